@@ -1,0 +1,67 @@
+// Program entry: the reader window, or one of the headless modes.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+
+#include "reader/CodePage.h"
+#include "shell/MainWindow.h"
+
+namespace {
+
+bool HaveDisplay() {
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  if (qpa && *qpa) return true;
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Options are read before any window exists, so --help and --version work
+  // without a display.
+  QCoreApplication::setApplicationName("kniga");
+  QCoreApplication::setApplicationVersion(KNIGA_VERSION);
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Kniga: a reader for collections of HTML pages.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  QCommandLineOption rootOpt("root", "Use DIR as the collection folder instead of the program's folder.", "DIR");
+  QCommandLineOption cpOpt("codepage", "The system single-byte code page (default 1251).", "N");
+  QCommandLineOption colorsOpt("display-colors", "Simulate a display of N bits per pixel (4, 8 or 24).", "N");
+  parser.addOptions({rootOpt, cpOpt, colorsOpt});
+  parser.process(args);
+
+  if (parser.isSet(cpOpt)) {
+    bool ok = false;
+    int cp = parser.value(cpOpt).toInt(&ok);
+    if (!ok || cp <= 0) {
+      std::fprintf(stderr, "kniga: --codepage needs a code-page number\n");
+      return 2;
+    }
+    kniga::SetSystemCodePage(cp);
+  }
+
+  QString root = parser.isSet(rootOpt) ? QDir(parser.value(rootOpt)).absolutePath()
+                                       : QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteDir().absolutePath();
+
+  if (!HaveDisplay()) {
+    std::fprintf(stderr,
+                 "kniga: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                 "Run it inside a desktop session, or under Xvfb.\n");
+    return 1;
+  }
+
+  QApplication app(argc, argv);
+  kniga::TForm1 form(root);
+  form.FormCreate();
+  form.show();
+  return app.exec();
+}

@@ -1,0 +1,37 @@
+// The main window and its start-up sequence.
+#pragma once
+
+#include <QWidget>
+
+#include "shell/ShellState.h"
+
+class QLabel;
+
+namespace kniga {
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TForm1(const QString& appFolder, QWidget* parent = nullptr);
+
+  // Runs the start-up sequence. An error ends it at the failing step; the
+  // message is shown and the window keeps whatever was set so far.
+  void FormCreate();
+
+  const TShellState& State() const { return state_; }
+  const TIniSettings& Settings() const { return settings_; }
+  QString StartPage() const { return startPage_; }
+
+ private:
+  void RunStartup();
+  void OpenStartPage(const std::string& path);
+
+  QString appFolder_;
+  TShellState state_;
+  TIniSettings settings_;
+  QString startPage_;
+  QWidget* viewBox_ = nullptr;
+  QLabel* pageLabel_ = nullptr;
+};
+
+}  // namespace kniga
