@@ -3,20 +3,44 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "reader/CodePage.h"
 #include "shell/MainWindow.h"
 
 namespace {
 
+// A local X display ":N" is reachable when its socket accepts a connection.
+// Qt aborts the process when it cannot reach the display, so we look first.
+bool LocalXDisplayReachable(const std::string& display) {
+  if (display.empty() || display[0] != ':') return true;  // remote: let Qt try
+  std::string number = display.substr(1, display.find('.') == std::string::npos ? std::string::npos
+                                                                                 : display.find('.') - 1);
+  const std::string path = "/tmp/.X11-unix/X" + number;
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return true;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  ::close(fd);
+  return ok;
+}
+
 bool HaveDisplay() {
   const char* qpa = std::getenv("QT_QPA_PLATFORM");
   if (qpa && *qpa) return true;
-  const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
+  if (w && *w) return true;
+  const char* x = std::getenv("DISPLAY");
+  return x && *x && LocalXDisplayReachable(x);
 }
 
 }  // namespace
@@ -54,7 +78,7 @@ int main(int argc, char** argv) {
 
   if (!HaveDisplay()) {
     std::fprintf(stderr,
-                 "kniga: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                 "kniga: no display to open the window on (DISPLAY is unset or unreachable).\n"
                  "Run it inside a desktop session, or under Xvfb.\n");
     return 1;
   }

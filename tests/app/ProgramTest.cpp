@@ -1,0 +1,49 @@
+// The program as a user starts it: options, and no crash without a display.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Result {
+  int status;
+  std::string output;
+};
+
+Result RunKniga(const std::string& env, const std::string& args) {
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + env + " " +
+                          std::string(KNIGA_BINARY) + " " + args + " 2>&1";
+  Result r{-1, {}};
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  }
+  return r;
+}
+
+TEST(Program, HelpAndVersionNeedNoDisplay) {
+  Result help = RunKniga("", "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("--root"), std::string::npos);
+  Result version = RunKniga("", "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.output.find("kniga"), std::string::npos);
+}
+
+TEST(Program, WithoutADisplayItSaysSoAndFails) {
+  for (const char* env : {"", "DISPLAY=:987"}) {
+    Result r = RunKniga(env, "--root /nonexistent");
+    EXPECT_EQ(r.status, 1) << env << "\n" << r.output;
+    EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+  }
+}
+
+TEST(Program, BadCodePageIsRefused) {
+  Result r = RunKniga("", "--codepage abc");
+  EXPECT_EQ(r.status, 2);
+}
+
+}  // namespace
