@@ -1,0 +1,401 @@
+#include "reader/HtmlReader.h"
+
+#include <istream>
+#include <iterator>
+
+#include "reader/CodePage.h"
+#include "reader/FileLookup.h"
+#include "reader/StringHelpers.h"
+
+namespace kniga {
+namespace {
+
+constexpr uint8_t kCR = 13;
+constexpr uint8_t kLF = 10;
+constexpr uint8_t kNoWrapSpace = 5;
+// Text symbols are cut into pieces of this size so that each builder step
+// does bounded work.
+constexpr int kMaxTextSymbol = 100;
+constexpr size_t kMaxTagName = 255;
+constexpr int kMaxNumericDigits = 5;
+constexpr size_t kMaxEntityName = 6;
+
+inline uint8_t UpperByte(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
+inline bool IsLetter(uint8_t upper) { return upper >= 'A' && upper <= 'Z'; }
+inline bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+// Control characters other than the carriage return; includes EofChar.
+inline bool IsControl(uint8_t c) { return c <= 12 || (c >= 14 && c <= 31); }
+
+}  // namespace
+
+THtmlReader::THtmlReader() { ResetState(); }
+
+void THtmlReader::ResetState() {
+  Sy = syEof;
+  Ch = UCh = EofChar;
+  SourcePos = -1;
+  TagStartPos = 0;
+  HeadingLevel = 0;
+  LastLineEnd = 0;
+  InComment = InPre = NoBreak = PlainText = false;
+  CurToken.Clear();
+  Attributes.Clear();
+  Attributes.InlineProps.reset();
+  include_.clear();
+  includePos_ = 0;
+}
+
+void THtmlReader::SetInput(TInputKind kind, std::string text) {
+  input_ = std::move(text);
+  pos_ = 0;
+  InputKind = SavedKind = kind == ikInclude ? ikString : kind;
+  ResetState();
+}
+
+bool THtmlReader::SetInputFile(const std::string& fileName) {
+  std::optional<std::string> data = ReadWholeFile(fileName);
+  SetInput(ikFile, data ? std::move(*data) : std::string());
+  return data.has_value();
+}
+
+void THtmlReader::SetInputStrings(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  SetInput(ikStrings, std::move(text));
+}
+
+void THtmlReader::SetInputStream(std::istream& stream) {
+  std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  SetInput(ikStream, std::move(text));
+}
+
+// ---------------------------------------------------------------------------
+// Character level
+
+uint8_t THtmlReader::TakeRawByte() {
+  if (InputKind == ikInclude) {
+    if (includePos_ < include_.size()) return uint8_t(include_[includePos_++]);
+    InputKind = SavedKind;
+    include_.clear();
+    includePos_ = 0;
+  }
+  if (pos_ >= input_.size()) return EofChar;
+  SourcePos = int(pos_);
+  return uint8_t(input_[pos_++]);
+}
+
+uint8_t THtmlReader::GetChar() {
+  uint8_t b = TakeRawByte();
+  // A CR LF or LF CR pair is one line end.
+  if ((b == kLF && LastLineEnd == 1) || (b == kCR && LastLineEnd == 2)) b = TakeRawByte();
+  if (b == kLF) {
+    b = kCR;
+    LastLineEnd = 2;
+  } else if (b == kCR) {
+    LastLineEnd = 1;
+  } else {
+    LastLineEnd = 0;
+    if (b == '\t') b = ' ';
+  }
+  Ch = b;
+  UCh = UpperByte(b);
+  if (Ch == EofChar && InComment) throw EParseError("Open Comment at End of HTML File");
+  return Ch;
+}
+
+uint8_t THtmlReader::PeekChar() {
+  if (InputKind == ikInclude && includePos_ < include_.size()) return uint8_t(include_[includePos_]);
+  return pos_ < input_.size() ? uint8_t(input_[pos_]) : EofChar;
+}
+
+void THtmlReader::SetCurrent(uint8_t ch) {
+  Ch = ch;
+  UCh = UpperByte(ch);
+}
+
+void THtmlReader::NextChar() {
+  for (;;) {
+    GetChar();
+    if (Ch != '<' || PlainText || PeekChar() != '!') return;
+    GetChar();  // the "!"
+    InComment = true;
+    GetChar();
+    if (Ch == '-' && PeekChar() == '-') {
+      GetChar();
+      GetChar();  // the first character of the comment text
+      if (OnInclude && Ch == '#' && InputKind != ikInclude) DoInclude();
+      else SkipComment();
+    } else {
+      // A declaration such as <!DOCTYPE ...>: skipped whole.
+      while (Ch != '>') GetChar();
+      InComment = false;
+    }
+    // The character after the closing ">" is read next; another comment may
+    // follow directly.
+  }
+}
+
+void THtmlReader::SkipWhite() {
+  while (Ch == ' ' || Ch == '\t' || Ch == kCR) NextChar();
+}
+
+void THtmlReader::SkipComment() {
+  // Only "--" followed (after spaces and line ends) by ">" closes; a lone
+  // "--" inside the text does not.
+  for (;;) {
+    while (Ch != '-') GetChar();
+    GetChar();
+    if (Ch != '-') continue;
+    while (Ch == '-') GetChar();
+    while (Ch == ' ' || Ch == kCR) GetChar();
+    if (Ch == '>') break;
+  }
+  InComment = false;
+}
+
+void THtmlReader::DoInclude() {
+  GetChar();  // past the "#"
+  std::string command;
+  while (IsLetter(UCh)) {
+    command += char(Ch);
+    GetChar();
+  }
+  std::vector<std::string> params;
+  TAttribute attribute;
+  std::string name;
+  while (ReadAttribute(attribute, name)) params.push_back(name + "=\"" + attribute.StrValue + "\"");
+  SkipComment();
+  std::string text = OnInclude(command, std::move(params));
+  if (!text.empty()) {
+    SavedKind = InputKind;
+    InputKind = ikInclude;
+    include_ = std::move(text);
+    includePos_ = 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Symbol level
+
+void THtmlReader::GetSymbol() {
+  CurToken.Clear();
+  if (Ch == EofChar) {
+    Sy = syEof;
+    return;
+  }
+  if (ReadTag() || ReadEntity() || ReadText()) return;
+  // A control character in running text.
+  Sy = syOtherChar;
+  CurToken.AddChar(Ch, SourcePos);
+  NextChar();
+}
+
+bool THtmlReader::ReadTag() {
+  if (UCh != '<') return false;
+  TagStartPos = SourcePos;
+  NextChar();
+  bool isEnd = false;
+  if (Ch == '/') {
+    isEnd = true;
+    NextChar();
+  } else if (!IsLetter(UCh)) {
+    // "< p>" or "a < b": the "<" is text.
+    CurToken.AddChar('<', TagStartPos);
+    Sy = syText;
+    return true;
+  }
+  Sy = syUnknownTag;
+  std::string name;
+  while (IsLetter(UCh)) {
+    if (name.size() < kMaxTagName) name += char(UCh);
+    NextChar();
+  }
+  Sy = TagSymbol(name, isEnd);
+  SkipWhite();
+  HeadingLevel = 0;
+  if ((Sy == syH || Sy == syHEnd) && UCh >= '1' && UCh <= '6') {
+    HeadingLevel = UCh - '0';
+    NextChar();
+  }
+  Attributes.Clear();
+  TAttribute attribute;
+  std::string attributeName;
+  while (ReadAttribute(attribute, attributeName)) Attributes.Add(std::move(attribute));
+  while (Ch != '>' && Ch != EofChar) NextChar();
+  // The style-sheet reader starts at the ">" of a STYLE tag with raw
+  // characters, so that it sees comment markers itself.
+  if (Sy != syStyle) NextChar();
+  return true;
+}
+
+bool THtmlReader::ReadAttribute(TAttribute& attribute, std::string& name) {
+  SkipWhite();
+  attribute = TAttribute();
+  name.clear();
+  if (!IsLetter(UCh)) return false;
+  while (IsLetter(UCh) || UCh == '-') {
+    name += char(UCh);
+    NextChar();
+  }
+  attribute.Symbol = AttributeSymbol(name);
+  SkipWhite();
+  attribute.IntValue = attribute.Symbol == syBorder ? 1 : 0;
+  if (Ch != '=') return true;
+  NextChar();
+  SkipWhite();
+  ReadAttributeValue(attribute);
+  if (attribute.Symbol == syId && !attribute.StrValue.empty() && OnSourceAnchor)
+    OnSourceAnchor(attribute.StrValue, SourcePos);
+  return true;
+}
+
+void THtmlReader::ReadAttributeValue(TAttribute& attribute) {
+  std::string& value = attribute.StrValue;
+  if (Ch == '"' || Ch == '\'') {
+    const uint8_t quote = Ch;
+    NextChar();
+    TokenObj entity;
+    while (Ch != quote && Ch != EofChar) {
+      if (Ch == kCR) {
+        NextChar();
+      } else if (Ch == '&') {
+        entity.Clear();
+        ReadEntityInto(entity);
+        value += entity.AsString();
+      } else {
+        value += char(Ch);
+        NextChar();
+      }
+    }
+    if (Ch == quote) NextChar();
+    std::string number = TrimCtl(value);
+    if (!number.empty() && number.find('%') == number.size() - 1) number.pop_back();
+    int n = 0;
+    attribute.IntValue = ParseDecimalRounded(number, n) ? n : 0;
+  } else if (Ch == '+' || Ch == '-' || IsDigit(Ch)) {
+    // Unquoted numbers are read upper-cased: "3x" gives "3X".
+    do {
+      value += char(UCh);
+      NextChar();
+    } while (!(Ch == '\t' || Ch == kCR || Ch == EofChar || Ch == ' ' || Ch == '%' || Ch == '>'));
+    SkipWhite();
+    int n = 0;
+    attribute.IntValue = ParseDecimalRounded(value, n) ? n : 0;
+    if (Ch == '%') {
+      value += '%';
+      NextChar();
+    }
+  } else {
+    while (!(Ch == '\t' || Ch == kCR || Ch == EofChar || Ch == ' ' || Ch == '>')) {
+      value += char(Ch);
+      NextChar();
+    }
+  }
+}
+
+bool THtmlReader::ReadEntity() {
+  if (UCh != '&') return false;
+  ReadEntityInto(CurToken);
+  Sy = syText;
+  return true;
+}
+
+void THtmlReader::ReadEntityInto(TokenObj& out) {
+  const int refPos = SourcePos;
+  TokenObj raw;  // the reference as written, kept when it cannot be decoded
+  raw.AddChar('&', SourcePos);
+  NextChar();
+  std::string_view decoded;
+  uint8_t single = 0;
+  bool valid = false;
+  if (Ch == '#') {
+    raw.AddChar(Ch, SourcePos);
+    NextChar();
+    int digits = 0;
+    int n = 0;
+    bool tooLong = false;
+    while (IsDigit(Ch)) {
+      const int digit = Ch - '0';
+      raw.AddChar(Ch, SourcePos);
+      NextChar();
+      if (digits == kMaxNumericDigits) {  // a sixth digit: kept as written
+        tooLong = true;
+        break;
+      }
+      n = n * 10 + digit;
+      ++digits;
+    }
+    if (!tooLong && digits > 0) {
+      if (Ch == ';') {
+        raw.AddChar(Ch, SourcePos);
+        NextChar();
+      }
+      if (n > 255) {
+        // The low 16 bits are one UTF-16 code unit. A code unit that lands
+        // on a control character would smuggle a reader or layout marker
+        // into the text, so it is kept as written instead.
+        single = TCodePage::Get(SystemCodePage()).FromUnicode(char32_t(n & 0xFFFF));
+        valid = single >= 32;
+      } else if (n == 9) {
+        single = ' ';
+        valid = true;
+      } else if (n == 10 || n >= 32) {
+        single = uint8_t(n);
+        valid = true;
+      }
+    }
+    if (valid) decoded = std::string_view(reinterpret_cast<const char*>(&single), 1);
+  } else {
+    std::string name;
+    bool tooLong = false;
+    while (IsDigit(UCh) || IsLetter(UCh)) {
+      raw.AddChar(Ch, SourcePos);
+      if (name.size() == kMaxEntityName) {
+        NextChar();
+        tooLong = true;
+        break;
+      }
+      name += char(Ch);
+      NextChar();
+    }
+    if (!tooLong) {
+      if (Ch == ';') {
+        raw.AddChar(Ch, SourcePos);
+        NextChar();
+      }
+      decoded = EntityText(name);
+      valid = !decoded.empty();
+    }
+  }
+  if (!valid) {
+    out.Append(raw);
+    return;
+  }
+  // "&hellip;" expands to three characters; they take the positions from
+  // the reference on.
+  for (size_t i = 0; i < decoded.size(); ++i) out.AddChar(uint8_t(decoded[i]), refPos + int(i));
+}
+
+bool THtmlReader::ReadText() {
+  CurToken.Clear();
+  while (CurToken.Count() < kMaxTextSymbol) {
+    const uint8_t c = Ch;
+    if (IsControl(c) || c == '&' || c == '<') break;
+    if (InPre || (c != ' ' && c != kCR)) {
+      CurToken.AddChar(c, SourcePos);
+      NextChar();
+    } else {
+      // A run of spaces and line ends outside preformatted text is one space.
+      CurToken.AddChar(NoBreak ? kNoWrapSpace : ' ', SourcePos);
+      SkipWhite();
+    }
+  }
+  if (CurToken.Empty()) return false;
+  Sy = syText;
+  return true;
+}
+
+}  // namespace kniga

@@ -1,0 +1,265 @@
+#include "reader/HtmlSymbols.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace kniga {
+namespace {
+
+constexpr std::array<std::string_view, HtmlSymbolCount> kSymbolNames = {
+    "syHtml", "syTitle", "syBody", "syHead", "syP", "syPEnd", "syB", "syBEnd", "syI", "syIEnd",
+    "syHtmlEnd", "syTitleEnd", "syBodyEnd", "syHeadEnd", "syBr", "syH", "syHEnd", "syEm",
+    "syEmEnd", "syStrong", "syStrongEnd", "syU", "syUEnd", "syHr", "syCite", "syVar", "syCiteEnd",
+    "syVarEnd", "syBase", "syTt", "syCode", "syKbd", "sySamp", "syTtEnd", "syCodeEnd", "syKbdEnd",
+    "sySampEnd", "syOl", "syOlEnd", "syLi", "syUl", "syUlEnd", "syDir", "syDirEnd", "syMenu",
+    "syMenuEnd", "syDl", "syDlEnd", "syDd", "syDt", "syAddress", "syAddressEnd", "syBlockquote",
+    "syBlockquoteEnd", "syPre", "syPreEnd", "syImg", "syCenter", "syCenterEnd", "syUnknownAttr",
+    "syA", "syAEnd", "syHref", "syName", "sySrc", "syAlt", "syAlign", "syOtherChar", "",
+    "syUnknownTag", "syText", "syEof", "syLink", "syBgcolor", "syBackground", "syTable",
+    "syTableEnd", "syTd", "syTdEnd", "syTr", "syTrEnd", "syTh", "syThEnd", "syColspan",
+    "syRowspan", "syBorder", "syCellpadding", "syCellspacing", "syValign", "syWidth", "syCaption",
+    "syCaptionEnd", "syStart", "syButton", "syInput", "syValue", "syType", "syCheckbox",
+    "syRadio", "syForm", "syFormEnd", "syMethod", "syAction", "syChecked", "sySize",
+    "syMaxlength", "syTextarea", "syTextareaEnd", "syCols", "syRows", "sySelect", "sySelectEnd",
+    "syOption", "syOptionEnd", "sySelected", "syMultiple", "syFont", "syFontEnd", "syColor",
+    "syFace", "syBasefont", "syTransp", "sySub", "sySubEnd", "sySup", "sySupEnd", "syClear",
+    "syIsmap", "syBig", "syBigEnd", "sySmall", "sySmallEnd", "syBordercolor", "syMap", "syMapEnd",
+    "syArea", "syShape", "syCoords", "syNohref", "syUsemap", "syHeight", "syPlain", "syFrameset",
+    "syFramesetEnd", "syFrame", "syTarget", "syNoframes", "syNoframesEnd", "syNoresize",
+    "syScrolling", "syPage", "syHspace", "syVspace", "syScript", "syScriptEnd", "syLanguage",
+    "syDiv", "syDivEnd", "syS", "sySEnd", "syStrike", "syStrikeEnd", "syFrameborder",
+    "syMarginwidth", "syMarginheight", "syBgsound", "syLoop", "syOnclick", "syWrap", "syNoshade",
+    "syMeta", "syHttpEquiv", "syContent", "syEnctype", "syVlink", "syOlink", "syActive",
+    "syPanel", "syNobr", "syNobrEnd", "syWbr", "syClass", "syId", "syStyle", "syStyleEnd",
+    "sySpan", "sySpanEnd", "syListNone", "syRel", "syRev", "syNowrap", "syBordercolorlight",
+    "syBordercolordark", "syCharset", "syTextLineEnd",
+};
+
+struct TTagRow {
+  std::string_view Name;
+  THtmlSymbol Start;
+  THtmlSymbol End;  // syUnknownTag for the tags without an end symbol
+};
+
+constexpr TTagRow kTags[] = {
+    {"HTML", syHtml, syHtmlEnd},
+    {"TITLE", syTitle, syTitleEnd},
+    {"BODY", syBody, syBodyEnd},
+    {"HEAD", syHead, syHeadEnd},
+    {"B", syB, syBEnd},
+    {"I", syI, syIEnd},
+    {"H", syH, syHEnd},
+    {"EM", syEm, syEmEnd},
+    {"STRONG", syStrong, syStrongEnd},
+    {"U", syU, syUEnd},
+    {"CITE", syCite, syCiteEnd},
+    {"VAR", syVar, syVarEnd},
+    {"TT", syTt, syTtEnd},
+    {"CODE", syCode, syCodeEnd},
+    {"KBD", syKbd, syKbdEnd},
+    {"SAMP", sySamp, sySampEnd},
+    {"OL", syOl, syOlEnd},
+    {"UL", syUl, syUlEnd},
+    {"DIR", syDir, syDirEnd},
+    {"MENU", syMenu, syMenuEnd},
+    {"DL", syDl, syDlEnd},
+    {"A", syA, syAEnd},
+    {"ADDRESS", syAddress, syAddressEnd},
+    {"BLOCKQUOTE", syBlockquote, syBlockquoteEnd},
+    {"PRE", syPre, syPreEnd},
+    {"CENTER", syCenter, syCenterEnd},
+    {"TABLE", syTable, syTableEnd},
+    {"TD", syTd, syTdEnd},
+    {"TH", syTh, syThEnd},
+    {"CAPTION", syCaption, syCaptionEnd},
+    {"FORM", syForm, syFormEnd},
+    {"TEXTAREA", syTextarea, syTextareaEnd},
+    {"SELECT", sySelect, sySelectEnd},
+    {"OPTION", syOption, syOptionEnd},
+    {"FONT", syFont, syFontEnd},
+    {"SUB", sySub, sySubEnd},
+    {"SUP", sySup, sySupEnd},
+    {"BIG", syBig, syBigEnd},
+    {"SMALL", sySmall, sySmallEnd},
+    {"P", syP, syPEnd},
+    {"MAP", syMap, syMapEnd},
+    {"FRAMESET", syFrameset, syFramesetEnd},
+    {"NOFRAMES", syNoframes, syNoframesEnd},
+    {"SCRIPT", syScript, syScriptEnd},
+    {"DIV", syDiv, syDivEnd},
+    {"S", syS, sySEnd},
+    {"STRIKE", syStrike, syStrikeEnd},
+    {"TR", syTr, syTrEnd},
+    {"NOBR", syNobr, syNobrEnd},
+    {"STYLE", syStyle, syStyleEnd},
+    {"SPAN", sySpan, sySpanEnd},
+    {"LI", syLi, syUnknownTag},
+    {"BR", syBr, syUnknownTag},
+    {"HR", syHr, syUnknownTag},
+    {"DD", syDd, syUnknownTag},
+    {"DT", syDt, syUnknownTag},
+    {"IMG", syImg, syUnknownTag},
+    {"BASE", syBase, syUnknownTag},
+    {"BUTTON", syButton, syUnknownTag},
+    {"INPUT", syInput, syUnknownTag},
+    {"SELECTED", sySelected, syUnknownTag},
+    {"BASEFONT", syBasefont, syUnknownTag},
+    {"AREA", syArea, syUnknownTag},
+    {"FRAME", syFrame, syUnknownTag},
+    {"PAGE", syPage, syUnknownTag},
+    {"BGSOUND", syBgsound, syUnknownTag},
+    {"WRAP", syWrap, syUnknownTag},
+    {"META", syMeta, syUnknownTag},
+    {"PANEL", syPanel, syUnknownTag},
+    {"WBR", syWbr, syUnknownTag},
+    {"LINK", syLink, syUnknownTag},
+};
+static_assert(std::size(kTags) == 71);
+
+struct TAttrRow {
+  std::string_view Name;
+  THtmlSymbol Symbol;
+};
+
+constexpr TAttrRow kAttributes[] = {
+    {"HREF", syHref}, {"NAME", syName}, {"SRC", sySrc}, {"ALT", syAlt}, {"ALIGN", syAlign},
+    {"TEXT", syText}, {"BGCOLOR", syBgcolor}, {"LINK", syLink}, {"BACKGROUND", syBackground},
+    {"COLSPAN", syColspan}, {"ROWSPAN", syRowspan}, {"BORDER", syBorder},
+    {"CELLPADDING", syCellpadding}, {"CELLSPACING", syCellspacing}, {"VALIGN", syValign},
+    {"WIDTH", syWidth}, {"START", syStart}, {"VALUE", syValue}, {"TYPE", syType},
+    {"CHECKBOX", syCheckbox}, {"RADIO", syRadio}, {"METHOD", syMethod}, {"ACTION", syAction},
+    {"CHECKED", syChecked}, {"SIZE", sySize}, {"MAXLENGTH", syMaxlength}, {"COLS", syCols},
+    {"ROWS", syRows}, {"MULTIPLE", syMultiple}, {"VALUE", syValue}, {"SELECTED", sySelected},
+    {"FACE", syFace}, {"COLOR", syColor}, {"TRANSP", syTransp}, {"CLEAR", syClear},
+    {"ISMAP", syIsmap}, {"BORDERCOLOR", syBordercolor}, {"USEMAP", syUsemap},
+    {"SHAPE", syShape}, {"COORDS", syCoords}, {"NOHREF", syNohref}, {"HEIGHT", syHeight},
+    {"PLAIN", syPlain}, {"TARGET", syTarget}, {"NORESIZE", syNoresize},
+    {"SCROLLING", syScrolling}, {"HSPACE", syHspace}, {"LANGUAGE", syLanguage},
+    {"FRAMEBORDER", syFrameborder}, {"MARGINWIDTH", syMarginwidth},
+    {"MARGINHEIGHT", syMarginheight}, {"LOOP", syLoop}, {"ONCLICK", syOnclick},
+    {"WRAP", syWrap}, {"NOSHADE", syNoshade}, {"HTTP-EQUIV", syHttpEquiv},
+    {"CONTENT", syContent}, {"ENCTYPE", syEnctype}, {"VLINK", syVlink}, {"OLINK", syOlink},
+    {"ACTIVE", syActive}, {"VSPACE", syVspace}, {"CLASS", syClass}, {"ID", syId},
+    {"STYLE", syStyle}, {"REL", syRel}, {"REV", syRev}, {"NOWRAP", syNowrap},
+    {"BORDERCOLORLIGHT", syBordercolorlight}, {"BORDERCOLORDARK", syBordercolordark},
+    {"CHARSET", syCharset},
+};
+static_assert(std::size(kAttributes) == 71);
+
+// Names of the references for the codes 160 to 255, in code order.
+constexpr std::string_view kLatin1Entities[96] = {
+    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",
+    "uml",    "copy",   "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",
+    "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",  "para",   "middot",
+    "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest",
+    "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
+    "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
+    "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",
+    "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
+    "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
+    "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
+    "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
+    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
+};
+
+struct TCharsetRow {
+  std::string_view Name;
+  int Charset;
+};
+
+constexpr TCharsetRow kCharsets[] = {
+    {"1252", 0},     {"8859-1", 0},   {"1253", 161},   {"8859-7", 161}, {"1250", 238},
+    {"8859-2", 238}, {"1251", 204},   {"8859-5", 204}, {"koi8-r", 204}, {"1254", 162},
+    {"8859-3", 162}, {"8859-9", 162}, {"1257", 186},   {"8859-4", 186},
+};
+
+struct TTables {
+  std::unordered_map<std::string_view, const TTagRow*> Tags;
+  std::unordered_map<std::string_view, THtmlSymbol> Attributes;
+  std::unordered_map<std::string_view, std::string> Entities;
+  std::array<const TTagRow*, HtmlSymbolCount> ByStart{};
+  std::array<const TTagRow*, HtmlSymbolCount> ByEnd{};
+
+  TTables() {
+    for (const TTagRow& row : kTags) {
+      Tags.emplace(row.Name, &row);
+      ByStart[row.Start] = &row;
+      if (row.End != syUnknownTag) ByEnd[row.End] = &row;
+    }
+    // emplace keeps the first row of a name, as a scan in table order would.
+    for (const TAttrRow& row : kAttributes) Attributes.emplace(row.Name, row.Symbol);
+    Entities.emplace("amp", "&");
+    Entities.emplace("lt", "<");
+    Entities.emplace("gt", ">");
+    Entities.emplace("quot", "\"");
+    Entities.emplace("rsquo", "'");
+    Entities.emplace("ndash", "-");
+    Entities.emplace("trade", std::string(1, char(153)));
+    Entities.emplace("hellip", "...");
+    for (int i = 0; i < 96; ++i) Entities.emplace(kLatin1Entities[i], std::string(1, char(160 + i)));
+  }
+};
+
+const TTables& Tables() {
+  static const TTables tables;
+  return tables;
+}
+
+std::string LowerName(std::string_view upper) {
+  std::string s(upper);
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
+
+std::string_view SymbolName(THtmlSymbol s) {
+  return size_t(s) < kSymbolNames.size() ? kSymbolNames[s] : std::string_view();
+}
+
+THtmlSymbol TagSymbol(std::string_view upperName, bool isEnd) {
+  const auto& tags = Tables().Tags;
+  auto it = tags.find(upperName);
+  if (it == tags.end()) return syUnknownTag;
+  return isEnd ? it->second->End : it->second->Start;
+}
+
+THtmlSymbol AttributeSymbol(std::string_view upperName) {
+  const auto& attrs = Tables().Attributes;
+  auto it = attrs.find(upperName);
+  return it == attrs.end() ? syUnknownAttr : it->second;
+}
+
+std::string_view EntityText(std::string_view name) {
+  const auto& entities = Tables().Entities;
+  auto it = entities.find(name);
+  return it == entities.end() ? std::string_view() : std::string_view(it->second);
+}
+
+std::string TagName(THtmlSymbol s) {
+  if (size_t(s) >= HtmlSymbolCount) return {};
+  const TTagRow* row = Tables().ByStart[s];
+  return row ? LowerName(row->Name) : std::string();
+}
+
+std::string EndTagName(THtmlSymbol s) {
+  if (size_t(s) >= HtmlSymbolCount) return {};
+  const TTagRow* row = Tables().ByEnd[s];
+  return row ? LowerName(row->Name) : std::string();
+}
+
+THtmlSymbol EndSymbolOf(THtmlSymbol s) {
+  if (size_t(s) >= HtmlSymbolCount) return syHtml;
+  const TTagRow* row = Tables().ByStart[s];
+  return row && row->End != syUnknownTag ? row->End : syHtml;
+}
+
+int CharsetFromName(int defaultCharset, std::string_view text) {
+  const std::string lower = LowerName(text);
+  for (const TCharsetRow& row : kCharsets)
+    if (lower.find(row.Name) != std::string::npos) return row.Charset;
+  return defaultCharset;
+}
+
+}  // namespace kniga
