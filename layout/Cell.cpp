@@ -1,0 +1,255 @@
+#include "layout/Cell.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "layout/SectionList.h"
+
+namespace kniga {
+
+TCellBasic::TCellBasic(TSectionList* doc) : Doc(doc) {}
+
+TCellBasic::TCellBasic(TSectionList* doc, const TCellBasic& src)
+    : Doc(doc), BkGnd(src.BkGnd), BkColor(src.BkColor), OwnersTag(src.OwnersTag) {
+  DepthGuard guard(doc);
+  if (!guard.Ok()) return;
+  for (const SectionPtr& sec : src.items_) items_.push_back(sec->Clone(doc));
+}
+
+TCellBasic::~TCellBasic() { Clear(); }
+
+void TCellBasic::Clear() {
+  // Freed through a work list: a page of deeply nested blocks would
+  // otherwise recurse once per level in the destructors.
+  std::vector<SectionPtr> work = std::move(items_);
+  items_.clear();
+  while (!work.empty()) {
+    SectionPtr sec = std::move(work.back());
+    work.pop_back();
+    sec->TakeChildren(work);
+  }
+}
+
+void TCellBasic::Add(SectionPtr sec) {
+  if (!sec) return;
+  if (!sec->FinishBuilding()) return;  // the section removed itself from the document's lists
+  sec->BindTo(Doc);
+  items_.push_back(std::move(sec));
+}
+
+void TCellBasic::BindTo(TSectionList* doc) {
+  Doc = doc;
+  for (SectionPtr& sec : items_) sec->BindTo(doc);
+}
+
+int TCellBasic::DoLayout(TSurface& s, int& curs, int& maxWidth, int width, int availHt, int yRef,
+                         int xRef, int y) {
+  return DoLayoutAt(s, 0, curs, maxWidth, width, availHt, yRef, xRef, y, false);
+}
+
+int TCellBasic::DoLayoutAt(TSurface& s, int x, int& curs, int& maxWidth, int width, int availHt,
+                           int yRef, int xRef, int y, bool catchErrors) {
+  YValue = y;
+  StartCurs = curs;
+  maxWidth = 0;
+  TCContentBot = y;
+  TCDrawTop = y;
+  TCDrawBot = y;
+  DepthGuard guard(Doc);
+  if (!guard.Ok() || !IMgr) {
+    Len = 0;
+    return 0;
+  }
+  int height = 0;
+  int drawTop = INT_MAX, drawBot = y, contentBot = y;
+  for (size_t i = 0; i < items_.size();) {
+    TSectionBase& sec = *items_[i];
+    int w = 0;
+    const int before = curs;
+    try {
+      height += sec.LayOut(s, x, curs, w, *IMgr, availHt, width, yRef, xRef, y + height);
+    } catch (const EProcessError& e) {
+      if (!catchErrors) throw;
+      if (Doc && Doc->ReportError) Doc->ReportError(e.what());
+      curs = before;
+      SectionPtr dropped = std::move(items_[i]);
+      items_.erase(items_.begin() + long(i));
+      if (Doc) Doc->ForgetSection(dropped.get());
+      std::vector<SectionPtr> work;
+      work.push_back(std::move(dropped));
+      while (!work.empty()) {
+        SectionPtr p = std::move(work.back());
+        work.pop_back();
+        p->TakeChildren(work);
+      }
+      continue;
+    }
+    maxWidth = std::max(maxWidth, w);
+    drawTop = std::min(drawTop, sec.DrawTop);
+    drawBot = std::max(drawBot, sec.DrawBot);
+    contentBot = std::max(contentBot, sec.ContentBot);
+    ++i;
+  }
+  Len = curs - StartCurs;
+  TCContentBot = std::max(contentBot, y + height);
+  TCDrawTop = drawTop == INT_MAX ? y : drawTop;
+  TCDrawBot = std::max(drawBot, TCContentBot);
+  return height;
+}
+
+void TCellBasic::MinMaxWidth(TSurface& s, int& minW, int& maxW) {
+  minW = maxW = 0;
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return;
+  for (SectionPtr& sec : items_) {
+    int mn = 0, mx = 0;
+    sec->MeasureWidths(s, mn, mx);
+    minW = std::max(minW, mn);
+    maxW = std::max(maxW, mx);
+  }
+}
+
+int TCellBasic::DoRender(TSurface& s, const TRect& clip, int yRef, int xRef, int x) {
+  int result = YValue;
+  DepthGuard guard(Doc);
+  if (!guard.Ok() || !IMgr) return result;
+  for (SectionPtr& sec : items_) result = sec->Render(s, clip, yRef, xRef, x, *IMgr);
+  return result;
+}
+
+bool TCellBasic::LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrlTarget& link) {
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return false;
+  for (SectionPtr& sec : items_)
+    if (sec->DrawTop <= y && y < sec->DrawBot && sec->LinkAtPoint(s, x, y, ctl, link)) return true;
+  return false;
+}
+
+bool TCellBasic::ObjectAtPoint(int x, int y, int& relX, int& relY, TFloatingObj*& obj) {
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return false;
+  for (SectionPtr& sec : items_)
+    if (sec->DrawTop <= y && y < sec->DrawBot && sec->ObjectAtPoint(x, y, relX, relY, obj)) return true;
+  return false;
+}
+
+int TCellBasic::CursorAtPoint(TSurface& s, int x, int y, int& caretX, int& caretY, int& caretHt,
+                              bool& inText) {
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return -1;
+  for (SectionPtr& sec : items_) {
+    if (sec->DrawTop <= y && y < sec->DrawBot) {
+      const int c = sec->CursorAtPoint(s, x, y, caretX, caretY, caretHt, inText);
+      if (c >= 0) return c;
+    }
+  }
+  return -1;
+}
+
+int TCellBasic::FindText(int from, std::string_view text, bool matchCase) {
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return -1;
+  for (SectionPtr& sec : items_) {
+    const int c = sec->FindText(from, text, matchCase);
+    if (c >= 0) return c;
+  }
+  return -1;
+}
+
+int TCellBasic::CursorToSource(int curs) const {
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return -1;
+  for (const SectionPtr& sec : items_) {
+    const int c = sec->CursorToSource(curs);
+    if (c >= 0) return c;
+  }
+  return -1;
+}
+
+int TCellBasic::SourceToCursor(int source, bool backward) const {
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return -1;
+  if (backward) {
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+      const int c = (*it)->SourceToCursor(source, true);
+      if (c >= 0) return c;
+    }
+  } else {
+    for (const SectionPtr& sec : items_) {
+      const int c = sec->SourceToCursor(source, false);
+      if (c >= 0) return c;
+    }
+  }
+  return -1;
+}
+
+bool TCellBasic::CursorPoint(TSurface* s, int curs, int& y, int& x) {
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return false;
+  for (SectionPtr& sec : items_)
+    if (sec->CursorPoint(s, curs, y, x)) return true;
+  return false;
+}
+
+bool TCellBasic::CharAtCursor(int curs, char& ch, TSectionBase*& owner) {
+  if (curs < StartCurs || curs >= StartCurs + Len) return false;
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return false;
+  for (SectionPtr& sec : items_)
+    if (sec->CharAtCursor(curs, ch, owner)) return true;
+  return false;
+}
+
+void TCellBasic::CollectSelectedText() {
+  if (!Doc) return;
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return;
+  for (SectionPtr& sec : items_) {
+    if (sec->StartCurs >= Doc->SelEnd) break;
+    if (sec->StartCurs + sec->Len >= Doc->SelStart) sec->CollectSelectedText();
+  }
+}
+
+void TCellBasic::RegisterPositions() {
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return;
+  for (SectionPtr& sec : items_) sec->RegisterPositions();
+}
+
+void TCellBasic::DumpChildren(std::string& out, int depth) const {
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return;
+  for (const SectionPtr& sec : items_) sec->Dump(out, depth);
+}
+
+TCell::TCell(TSectionList* doc) : TCellBasic(doc) { IMgr = &OwnIMgr; }
+
+TCell::TCell(TSectionList* doc, const TCell& src) : TCellBasic(doc, src) { IMgr = &OwnIMgr; }
+
+int TCell::DoLayout(TSurface& s, int& curs, int& maxWidth, int width, int availHt, int yRef,
+                    int xRef, int y) {
+  OwnIMgr.Reset();
+  OwnIMgr.Init(0, width);
+  const void* savedID = OwnIMgr.CurrentID;
+  OwnIMgr.CurrentID = this;
+  const int li = OwnIMgr.AddLeft(0, y);
+  const int ri = OwnIMgr.AddRight(width, y);
+  const int height = DoLayoutAt(s, 0, curs, maxWidth, width, availHt, yRef, xRef, y, true);
+  // Removed in the opposite order, so the first index still holds.
+  OwnIMgr.RemoveRight(ri);
+  OwnIMgr.RemoveLeft(li);
+  OwnIMgr.CurrentID = savedID;
+  return std::max(height, OwnIMgr.LowestFloatBottom() - y);
+}
+
+int TCell::DoRender(TSurface& s, const TRect& clip, int yRef, int xRef, int x, int y, int width,
+                    int clipWidth) {
+  OwnIMgr.LfEdge = x;
+  OwnIMgr.RtEdge = x + width;
+  OwnIMgr.Width = width;
+  OwnIMgr.ClipWidth = clipWidth;
+  DrawYY = y;
+  return DoRender(s, clip, yRef, xRef, x);
+}
+
+}  // namespace kniga

@@ -1,0 +1,104 @@
+#include "layout/FontObj.h"
+
+#include <algorithm>
+
+#include "layout/Section.h"
+#include "layout/SectionList.h"
+
+namespace kniga {
+
+TFontObj::TFontObj(TSection* section, int start, const TRunFont& font, TFontSystem& fonts)
+    : Section(section), Pos(start), TheFont(font), fonts_(&fonts) {
+  Measure();
+}
+
+TFontObj::~TFontObj() {
+  TSectionList* doc = Section ? Section->Doc : nullptr;
+  if (!doc) return;
+  if (doc->ActiveLink == this) doc->ActiveLink = nullptr;
+  if (InLinkList) {
+    auto& list = doc->LinkList;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+}
+
+void TFontObj::Measure() {
+  Face = fonts_->CreateFont(TheFont.Spec);
+  const TFontMetrics& m = Face->Metrics();
+  TmHeight = m.Height;
+  FontHeight = m.Height + m.ExternalLeading;
+  TmMaxCharWidth = m.MaxCharWidth;
+  Overhang = m.Overhang;
+  Descent = m.Descent;
+}
+
+void TFontObj::SetFont(const TRunFont& font) {
+  TheFont = font;
+  Measure();
+}
+
+std::unique_ptr<TFontObj> TFontObj::Clone(TSection* section) const {
+  auto r = std::make_unique<TFontObj>(section, Pos, TheFont, *fonts_);
+  if (LinkFonts) r->LinkFonts = std::make_unique<std::array<TRunFont, 4>>(*LinkFonts);
+  r->Visited = Visited;
+  r->Hover = Hover;
+  r->SScript = SScript;
+  r->UrlTarget = UrlTarget;
+  return r;
+}
+
+void TFontObj::TakeLinkVariant() {
+  if (!LinkFonts) return;
+  SetFont((*LinkFonts)[(Visited ? 1 : 0) + (Hover ? 2 : 0)]);
+}
+
+void TFontObj::SetVisited(bool visited) {
+  if (visited == Visited) return;
+  Visited = visited;
+  TakeLinkVariant();
+}
+
+void TFontObj::SetHover(bool hover) {
+  if (hover == Hover) return;
+  Hover = hover;
+  TakeLinkVariant();
+}
+
+void TFontObj::SetLinkHover(std::vector<TFontObj*>& linkList, bool hover) {
+  SetHover(hover);
+  auto it = std::find(linkList.begin(), linkList.end(), this);
+  if (it == linkList.end()) return;
+  const size_t i = size_t(it - linkList.begin());
+  for (size_t j = i + 1; j < linkList.size() && linkList[j]->UrlTarget.ID == UrlTarget.ID; ++j)
+    linkList[j]->SetHover(hover);
+  for (size_t j = i; j > 0 && linkList[j - 1]->UrlTarget.ID == UrlTarget.ID; --j)
+    linkList[j - 1]->SetHover(hover);
+}
+
+int TFontList::RunIndexAt(int index) const {
+  // Runs are in increasing start order; the first starts at 0.
+  auto it = std::upper_bound(items_.begin(), items_.end(), index,
+                             [](int i, const std::unique_ptr<TFontObj>& r) { return i < r->Pos; });
+  if (it == items_.begin()) return items_.empty() ? -1 : 0;
+  return int(it - items_.begin()) - 1;
+}
+
+TFontObj* TFontList::RunAt(int index) const {
+  const int i = RunIndexAt(index);
+  return i < 0 ? nullptr : items_[size_t(i)].get();
+}
+
+const FontRef& TFontList::FontAt(int index, int& overhang) const {
+  static const FontRef none;
+  TFontObj* r = RunAt(index);
+  overhang = r ? r->Overhang : 0;
+  return r ? r->Face : none;
+}
+
+int TFontList::RunRemaining(int index, int length) const {
+  const int i = RunIndexAt(index);
+  if (i < 0 || i + 1 >= int(items_.size())) return length - index;
+  return items_[size_t(i) + 1]->Pos - index;
+}
+
+}  // namespace kniga

@@ -1,0 +1,84 @@
+// Font runs of a text section: where each font starts, its measured metrics
+// and, for links, the four link fonts and the link itself.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/LayoutTypes.h"
+#include "layout/Surface.h"
+
+namespace kniga {
+
+class TSection;
+
+// The font of a run: what the platform needs to realise it, its colour and
+// the background colour painted behind the text (NoColor for none).
+struct TRunFont {
+  TFontSpec Spec;
+  TColor Color = clBlack;
+  TColor BgColor = NoColor;
+  bool operator==(const TRunFont&) const = default;
+};
+
+class TFontObj {
+ public:
+  TFontObj(TSection* section, int start, const TRunFont& font, TFontSystem& fonts);
+  ~TFontObj();
+  TFontObj(const TFontObj&) = delete;
+  TFontObj& operator=(const TFontObj&) = delete;
+
+  TSection* Section;
+  bool Visited = false;
+  bool Hover = false;
+  int Pos;  // buffer index where the run begins
+  TRunFont TheFont;
+  // Normal, visited, hover, visited and hovered; only for link runs.
+  std::unique_ptr<std::array<TRunFont, 4>> LinkFonts;
+  FontRef Face;
+  int FontHeight = 0;  // line height: cell height + external leading
+  int TmHeight = 0;
+  int TmMaxCharWidth = 0;
+  int Overhang = 0;
+  int Descent = 0;
+  TScriptState SScript = TScriptState::None;
+  TUrlTarget UrlTarget;
+  bool InLinkList = false;  // listed in the document's LinkList
+
+  std::unique_ptr<TFontObj> Clone(TSection* section) const;
+  void SetFont(const TRunFont& font);
+  void SetVisited(bool visited);
+  void SetHover(bool hover);
+  // Hover for the whole link: this run and its neighbours in the document's
+  // link list that carry the same link number.
+  void SetLinkHover(std::vector<TFontObj*>& linkList, bool hover);
+  const std::string& LinkUrl() const { return UrlTarget.Url; }
+  bool IsLink() const { return !UrlTarget.Url.empty(); }
+
+ private:
+  void Measure();
+  void TakeLinkVariant();
+  TFontSystem* fonts_;
+};
+
+class TFontList {
+ public:
+  std::vector<std::unique_ptr<TFontObj>>& Items() { return items_; }
+  const std::vector<std::unique_ptr<TFontObj>>& Items() const { return items_; }
+  int Count() const { return int(items_.size()); }
+  TFontObj* Last() const { return items_.empty() ? nullptr : items_.back().get(); }
+  void Add(std::unique_ptr<TFontObj> run) { items_.push_back(std::move(run)); }
+  // The run in force at a buffer index: the last whose start is <= index.
+  TFontObj* RunAt(int index) const;
+  int RunIndexAt(int index) const;
+  const FontRef& FontAt(int index, int& overhang) const;
+  // Characters from index to the next run's start (to length for the last).
+  int RunRemaining(int index, int length) const;
+
+ private:
+  std::vector<std::unique_ptr<TFontObj>> items_;
+};
+
+}  // namespace kniga

@@ -1,0 +1,73 @@
+#include "layout/LayoutDump.h"
+
+#include "layout/Section.h"
+#include "layout/SectionList.h"
+#include "reader/CodePage.h"
+
+namespace kniga {
+
+namespace dump {
+
+void Line(std::string& out, int depth, const std::string& kind, const TRect& r, const std::string& extra) {
+  out.append(size_t(depth) * 2, ' ');
+  out += kind;
+  out += ' ';
+  out += std::to_string(r.Left) + ',' + std::to_string(r.Top) + ' ' + std::to_string(r.Width()) + 'x' +
+         std::to_string(r.Height());
+  if (!extra.empty()) {
+    out += ' ';
+    out += extra;
+  }
+  out += '\n';
+}
+
+std::string Quoted(const std::string& utf8) {
+  std::string q = "\"";
+  for (char c : utf8) {
+    if (c == '"' || c == '\\') q += '\\';
+    q += c;
+  }
+  q += '"';
+  return q;
+}
+
+}  // namespace dump
+
+std::string DumpLayout(const TSectionList& doc) {
+  std::string out;
+  doc.DumpChildren(out, 0);
+  return out;
+}
+
+void TSection::Dump(std::string& out, int depth) const {
+  int charset = 1;
+  if (Fonts.Count()) charset = Fonts.Items().front()->TheFont.Spec.Charset;
+  const TCodePage& cp = TCodePage::Get(CodePageOfCharset(charset));
+  int y = StartY;
+  for (const LineRec& line : Lines) {
+    const int top = y + line.SpaceBefore;
+    std::string text;
+    for (int i = line.Start; i < line.Start + line.Ln; ++i) {
+      const char c = Buff[size_t(i)];
+      if (c == ch::Break || c == ch::Control || c == ch::ControlNoBr || c == ch::Object ||
+          c == ch::ObjectNoBr)
+        continue;
+      text += c;
+    }
+    const int w = line.Ln ? TextWidth(line.Start, line.Ln, true) : 0;
+    const int left = LayoutX + line.LineIndent;
+    dump::Line(out, depth, "line", {left, top, left + w, top + line.LineHt}, dump::Quoted(cp.ToUtf8(text)));
+    for (const auto& obj : Images) {
+      if (obj->FTextIndex < line.Start || obj->FTextIndex >= line.Start + line.Ln) continue;
+      // Floats carry their placed X; inline objects follow the text before them.
+      int x = obj->Floats() ? obj->FIndentX
+                            : left + TextWidth(line.Start, obj->FTextIndex - line.Start, false) + obj->FSpaceLeft;
+      const int oy = obj->Floats() ? obj->FDrawTop : top + line.LineHt - obj->FFullHeight;
+      dump::Line(out, depth + 1, obj->DumpKind(), {x, oy, x + obj->FFullWidth, oy + obj->FFullHeight},
+                 obj->Floats() ? (obj->FAlign == oaLeft ? "float=left" : "float=right") : "");
+    }
+    y = top + line.LineHt + line.SpaceAfter;
+  }
+}
+
+}  // namespace kniga

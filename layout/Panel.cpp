@@ -1,0 +1,108 @@
+#include "layout/Panel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "layout/SectionList.h"
+#include "reader/Attributes.h"
+#include "reader/StringHelpers.h"
+
+namespace kniga {
+
+namespace {
+
+bool IsValidName(const std::string& s) {
+  if (s.empty() || !(std::isalpha(uint8_t(s[0])) || s[0] == '_')) return false;
+  return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(uint8_t(c)) || c == '_'; });
+}
+
+int Space(const TAttribute& a) { return std::min(std::abs(a.IntValue), 40); }
+
+}  // namespace
+
+TPanelObj::TPanelObj(TSectionList* doc, const TAttributeList& attrs, int textIndex) : Doc(doc) {
+  FTextIndex = textIndex;
+  FAlign = oaBottom;
+  FSpaceLeft = FSpaceRight = 3;
+  FSpaceTop = FSpaceBottom = 0;
+  for (const TAttribute& a : attrs) {
+    switch (a.Symbol) {
+      case syName:
+        if (IsValidName(a.StrValue)) Name = a.StrValue;
+        break;
+      case sySrc:
+        Source = a.StrValue;
+        break;
+      case syAlt:
+        AltText = a.StrValue;
+        break;
+      case syAlign: {
+        const std::string v = UpperAscii(a.StrValue);
+        if (v == "TOP") FAlign = oaTop;
+        else if (v == "MIDDLE" || v == "ABSMIDDLE") FAlign = oaMiddle;
+        else if (v == "LEFT") FAlign = oaLeft;
+        else if (v == "RIGHT") FAlign = oaRight;
+        else FAlign = oaBottom;
+        break;
+      }
+      case syWidth:
+        if (a.IntValue > 0) PanelWidth = a.IntValue;
+        break;
+      case syHeight:
+        if (a.IntValue > 0) PanelHeight = a.IntValue;
+        break;
+      case syType:
+        Type = a.StrValue;
+        break;
+      case syHspace:
+        FSpaceLeft = FSpaceRight = Space(a);
+        break;
+      case syVspace:
+        FSpaceTop = FSpaceBottom = Space(a);
+        break;
+      default:
+        break;
+    }
+  }
+  Register();
+  if (Doc && Doc->PanelCreateEvent) Doc->PanelCreateEvent(Doc->TheOwner, Name, Type, Source, *this);
+  FFullWidth = PanelWidth;
+  FFullHeight = PanelHeight;
+}
+
+TPanelObj::TPanelObj(TSectionList* doc, const TPanelObj& src)
+    : TFloatingObj(src), Doc(doc), AltText(src.AltText), Name(src.Name), Source(src.Source),
+      Type(src.Type), PanelWidth(src.PanelWidth), PanelHeight(src.PanelHeight) {
+  FDrawTop = 0;
+  Register();
+  if (Doc && Doc->PanelCreateEvent) Doc->PanelCreateEvent(Doc->TheOwner, Name, Type, Source, *this);
+}
+
+void TPanelObj::Register() {
+  if (!Doc) return;
+  if (Doc->CreatePanelControl) Panel = Doc->CreatePanelControl();
+  if (Panel) {
+    Panel->MoveTo(PanelLeft, PanelTop);
+    Panel->SetVisible(true);
+  }
+  Doc->PanelList.push_back(this);
+}
+
+TPanelObj::~TPanelObj() {
+  if (!Doc) return;
+  if (Doc->PanelDestroyEvent) Doc->PanelDestroyEvent(Doc->TheOwner, *this);
+  auto& list = Doc->PanelList;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void TPanelObj::SizeForLayout(TSurface&, int, TFontObj*) {
+  FFullWidth = PanelWidth;
+  FFullHeight = PanelHeight;
+}
+
+std::unique_ptr<TFloatingObj> TPanelObj::Duplicate(TSectionList* doc) const {
+  return std::make_unique<TPanelObj>(doc, *this);
+}
+
+}  // namespace kniga

@@ -1,0 +1,145 @@
+// A paragraph of running text: a single-byte buffer in which inline images,
+// panels and form controls stand as one marker character each, its font
+// runs and, after layout, its lines. TPreFormated is one never-wrapped line
+// of preformatted text.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/FloatingObj.h"
+#include "layout/FontObj.h"
+#include "layout/SectionBase.h"
+
+namespace kniga {
+
+class TokenObj;
+class TProperties;
+class TAttributeList;
+class TCellBasic;
+
+// Marker and special character codes in a section buffer.
+namespace ch {
+constexpr char Control = 2;        // a form control, breakable
+constexpr char ControlNoBr = 6;    // a form control inside a no-break run
+constexpr char Object = 4;         // an image or floating panel, breakable
+constexpr char ObjectNoBr = 7;     // an image or panel inside a no-break run
+constexpr char Break = 8;          // forced line break
+constexpr char NoBrSpace = 5;      // space inside a no-break run, as read; never stored
+constexpr char Space = 32;
+constexpr char Nbsp = char(160);
+}  // namespace ch
+
+struct IndexObj {
+  int Pos;    // buffer index
+  int Index;  // source position
+};
+
+struct LineRec {
+  int Start = 0;
+  int SpaceBefore = 0;
+  int SpaceAfter = 0;
+  int LineHt = 0;
+  int LineImgHt = 0;  // extent that painting must cover
+  int Ln = 0;
+  int Descent = 0;
+  int LineIndent = 0;
+  int DrawXX = 0;
+  int DrawWidth = 0;  // available width at the line
+  int DrawY = 0;
+};
+
+enum class TJustify { Left, Center, Right };
+
+class TSection : public TSectionBase {
+ public:
+  // A section styled by the top entry of the property stack.
+  TSection(TSectionList* doc, TCellBasic* cell, const TUrlTarget* link, TProperties& props,
+           TAttributeList* attrs);
+  // A section with an explicit font (plain-text documents, tests).
+  TSection(TSectionList* doc, const TRunFont& font, const TUrlTarget* link = nullptr,
+           std::array<TRunFont, 4>* linkFonts = nullptr);
+  TSection(TSectionList* doc, const TSection& src);
+  ~TSection() override;
+
+  std::string Buff;
+  std::vector<int> SIndex;  // source positions while building
+  std::vector<IndexObj> SIndexList;
+  TFontList Fonts;
+  std::vector<std::unique_ptr<TFloatingObj>> Images;  // images and panels, by buffer index
+  std::vector<TInlineControl*> FormControls;          // not owned
+  std::vector<LineRec> Lines;
+  TJustify Justify = TJustify::Left;
+  TClearKind ClearAttr = TClearKind::None;
+  int LineHt = 0;
+  int DrawX = 0;
+  bool AnchorName = false;
+  int SectMin = 0;
+  int SectMax = 0;
+  bool MinMaxCached = false;
+  int LayoutX = 0;  // X given to the last layout
+  bool RegisteredName = false;
+
+  // Building.
+  virtual void AppendChar(char c, int sourcePos);
+  virtual void AppendToken(const TokenObj& token);
+  void ChangeFont(TProperties& props);
+  // href: the run starts a link (HREF); otherwise it ends one.
+  void StartLink(bool href, TProperties& props, const TUrlTarget& link);
+  // The same with fonts already resolved.
+  void ChangeRunFont(const TRunFont& font, const std::array<TRunFont, 4>* linkFonts);
+  void StartLinkRun(bool href, const TRunFont& font, const std::array<TRunFont, 4>* linkFonts,
+                    const TUrlTarget& link);
+  // Inline objects. Images come from the images layer; panels and controls
+  // are filled in by the builder's table and form code.
+  void AddObject(std::unique_ptr<TFloatingObj> obj, int sourcePos);
+  void AddControl(TInlineControl* ctl, int sourcePos);
+  int Length() const { return int(Buff.size()); }
+
+  SectionPtr Clone(TSectionList* doc) const override;
+  bool FinishBuilding() override;
+  int LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt, int width,
+             int yRef, int xRef, int y) override;
+  void MeasureWidths(TSurface& s, int& minW, int& maxW) override;
+  int CursorToSource(int curs) const override;
+  int SourceToCursor(int source, bool backward) const override;
+  bool CharAtCursor(int curs, char& c, TSectionBase*& owner) override;
+  void Dump(std::string& out, int depth) const override;
+
+  int TextWidth(int p, int n, bool trim) const;
+  TFloatingObj* ImageAt(int index) const;
+  TInlineControl* ControlAt(int index) const;
+
+ protected:
+  struct LayoutState;
+  int CountThatFits(LayoutState& st, int p, int remaining, int& floatHt);
+  void FinishLine(LayoutState& st, int& p, int n, int floatHt);
+  void AddEmptyLine(LayoutState& st, int height);
+  virtual bool IsPreformatted() const { return false; }
+  void AppendRaw(const TokenObj& token, int from);
+  TFontObj* RunForFont(const TRunFont& font);
+  void ApplyLink(TFontObj* run, const std::array<TRunFont, 4>* linkFonts);
+  void StartRun(const TRunFont& font, const std::array<TRunFont, 4>* linkFonts, const TUrlTarget* link);
+
+  int nextBreak_ = -1;  // cached index of the next code 8 at or after the search start
+  int floatMarkers_ = 0;  // leading markers of floating images
+};
+
+class TPreFormated : public TSection {
+ public:
+  using TSection::TSection;
+  // Later tokens are dropped once a line holds this many characters.
+  static constexpr int MaxLineLength = 20000;
+
+  SectionPtr Clone(TSectionList* doc) const override;
+  void AppendToken(const TokenObj& token) override;
+  int LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt, int width,
+             int yRef, int xRef, int y) override;
+  void MeasureWidths(TSurface& s, int& minW, int& maxW) override;
+
+ protected:
+  bool IsPreformatted() const override { return true; }
+};
+
+}  // namespace kniga

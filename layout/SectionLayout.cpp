@@ -1,0 +1,444 @@
+// Line breaking and width measuring of text sections.
+#include <algorithm>
+#include <cstring>
+
+#include "layout/IndentManager.h"
+#include "layout/Section.h"
+#include "layout/SectionList.h"
+
+namespace kniga {
+
+namespace {
+bool IsObjectCode(char c) {
+  return c == ch::Control || c == ch::Object || c == ch::ControlNoBr || c == ch::ObjectNoBr;
+}
+}  // namespace
+
+struct TSection::LayoutState {
+  TSurface& S;
+  IndentManager& Im;
+  int X;
+  int Y;
+  int MaxY;
+  std::vector<TFloatingObj*> Deferred;
+};
+
+int TSection::TextWidth(int p, int n, bool trim) const {
+  const int len = Length();
+  if (p < 0 || p >= len) return 0;
+  n = std::min(n, len - p);
+  if (trim) {
+    while (n > 1 && (Buff[size_t(p + n - 1)] == ch::Space || Buff[size_t(p + n - 1)] == ch::Break)) --n;
+  }
+  int w = 0;
+  int i = p;
+  const int end = p + n;
+  while (i < end) {
+    if (TFloatingObj* obj = ImageAt(i)) {
+      if (!obj->Floats()) w += obj->TotalWidth();
+      ++i;
+      continue;
+    }
+    if (TInlineControl* ctl = ControlAt(i)) {
+      w += ctl->ControlWidth() + ctl->SpaceLeft() + ctl->SpaceRight();
+      ++i;
+      continue;
+    }
+    // A text piece: up to the run's end or the next object or control.
+    int k = std::min(end - i, Fonts.RunRemaining(i, len));
+    int j = i + 1;
+    while (j < i + k && !ImageAt(j) && !ControlAt(j)) ++j;
+    k = j - i;
+    int overhang = 0;
+    const FontRef& f = Fonts.FontAt(i, overhang);
+    if (f) w += f->TextWidth(Buff.data() + i, size_t(k)) - overhang;
+    i += k;
+  }
+  return w;
+}
+
+void TSection::AddEmptyLine(LayoutState& st, int height) {
+  LineRec line;
+  line.Start = Length();
+  line.LineHt = height;
+  line.LineImgHt = height;
+  line.Ln = 0;
+  line.LineIndent = st.Im.LeftIndent(st.Y) - st.X;
+  line.DrawWidth = st.Im.RightIndent(st.Y) - st.Im.LeftIndent(st.Y);
+  Lines.push_back(line);
+  SectionHeight += height;
+  st.Y += height;
+}
+
+int TSection::CountThatFits(LayoutState& st, int p, int remaining, int& floatHt) {
+  floatHt = 0;
+  const int len = Length();
+  // The next forced break, cached: p only grows during one layout.
+  if (nextBreak_ < p) {
+    const void* hit = std::memchr(Buff.data() + p, ch::Break, size_t(len - p));
+    nextBreak_ = hit ? int(static_cast<const char*>(hit) - Buff.data()) : len;
+  }
+  int plus = 0;
+  if (nextBreak_ < p + remaining) {
+    if (nextBreak_ == p) return 1;
+    remaining = nextBreak_ - p;
+    plus = 1;
+  }
+  const int w = st.Im.RightIndent(st.Y) - st.Im.LeftIndent(st.Y);
+  if (p == 0 && Images.empty() && FormControls.empty() && !Fonts.Items().empty() &&
+      int64_t(w) >= int64_t(remaining) * Fonts.Items().front()->TmMaxCharWidth)
+    return remaining + plus;
+
+  int used = 0;
+  bool atLineStart = true;
+  int total = 0;
+  TFloatingObj* unplaced = nullptr;
+  while (total < remaining) {
+    const int i = p + total;
+    if (TInlineControl* ctl = ControlAt(i)) {
+      used += ctl->ControlWidth() + ctl->SpaceLeft() + ctl->SpaceRight();
+      atLineStart = false;
+      if (used > w) return total + plus;
+      ++total;
+      continue;
+    }
+    if (TFloatingObj* obj = ImageAt(i)) {
+      if (!obj->Floats()) {
+        used += obj->TotalWidth();
+        atLineStart = false;
+        if (used > w) return total + plus;
+      } else {
+        obj->FDrawTop = st.Y;
+        if (atLineStart) {
+          used += obj->TotalWidth();
+          if (used > w) {
+            unplaced = obj;
+            break;
+          }
+          st.Im.PlaceObject(st.Y, *obj);
+          floatHt = std::max(floatHt, obj->TotalHeight());
+        } else {
+          st.Deferred.push_back(obj);
+        }
+      }
+      ++total;
+      continue;
+    }
+    // Text up to the run's end, the next object or control, or the limit.
+    int k = std::min(remaining - total, Fonts.RunRemaining(i, len));
+    int overhang = 0;
+    const FontRef& f = Fonts.FontAt(i, overhang);
+    const int room = w - used + overhang;
+    // Advances are never negative, so the count that fits is found by
+    // adding them up until the room is exceeded: the same answer as a
+    // bisection over the run, in time proportional to the line.
+    int width = 0, c = 0;
+    for (; c < k; ++c) {
+      const char b = Buff[size_t(i + c)];
+      if (IsObjectCode(b) && (ImageAt(i + c) || ControlAt(i + c))) break;
+      const int next = width + (f ? f->Advance(uint8_t(b)) : 0);
+      if (next > room) break;
+      width = next;
+    }
+    const bool objectStop = c < k && (ImageAt(i + c) || ControlAt(i + c));
+    if (!objectStop && c < k) return total + c + plus;
+    used += width - overhang;
+    if (c > 0) atLineStart = false;
+    total += c;
+  }
+  if (!unplaced) return remaining + plus;
+  // A float at the line start that does not fit beside what is there.
+  if (total > 0 || st.Im.NextFloatBottom(st.Y) > st.Y) return total + plus;
+  st.Im.PlaceObject(st.Y, *unplaced);
+  floatHt = std::max(floatHt, unplaced->TotalHeight());
+  return 1 + plus;
+}
+
+void TSection::FinishLine(LayoutState& st, int& p, int n, int floatHt) {
+  const int end = p + n;
+  bool textPresent = false;
+  for (int i = p; i < end && !textPresent; ++i) {
+    const char c = Buff[size_t(i)];
+    textPresent = !(IsObjectCode(c) || c == ch::Break);
+  }
+  if (n == 1 && Buff[size_t(p)] == ch::Break) textPresent = true;
+
+  int h = 0, descent = 0;
+  if (textPresent) {
+    const int r0 = std::max(0, Fonts.RunIndexAt(p));
+    for (int r = r0; r < Fonts.Count(); ++r) {
+      const TFontObj& run = *Fonts.Items()[size_t(r)];
+      if (r > r0 && run.Pos >= end) break;
+      h = std::max(h, run.FontHeight);
+      descent = std::max(descent, run.Descent);
+    }
+  }
+  int before = 0, after = 0;
+  if (LineHt > h) {
+    after = (LineHt - h) - (LineHt - h) / 2;
+    before = (LineHt - h) / 2;
+  }
+  auto firstImage = std::lower_bound(Images.begin(), Images.end(), p,
+                                     [](const std::unique_ptr<TFloatingObj>& o, int i) { return o->FTextIndex < i; });
+  for (auto it = firstImage; it != Images.end() && (*it)->FTextIndex < end; ++it) {
+    TFloatingObj& obj = **it;
+    obj.FDrawTop = st.Y;
+    const int f = obj.TotalHeight();
+    switch (obj.FAlign) {
+      case oaTop:
+        after = std::max(after, f - h);
+        break;
+      case oaMiddle:
+        if (h == 0) {
+          if (TFontObj* run = Fonts.RunAt(p)) {
+            h = run->FontHeight;
+            descent = run->Descent;
+          }
+        }
+        after = std::max(after, (f - h) / 2);
+        before = std::max(before, f - h - (f - h) / 2);
+        break;
+      case oaBaseline:
+      case oaBottom:
+        before = std::max(before, f + descent - h);
+        break;
+      default:
+        break;
+    }
+  }
+  for (TInlineControl* ctl : FormControls) {
+    if (ctl->TextIndex < p || ctl->TextIndex >= end) continue;
+    ctl->SetLayoutY(st.Y);
+    const int f = ctl->ControlHeight();
+    switch (ctl->VertAlign()) {
+      case oaTop:
+        after = std::max(after, f - h);
+        break;
+      case oaMiddle:
+        after = std::max(after, (f - h) / 2);
+        before = std::max(before, (f - h) - (f - h) / 2);
+        break;
+      case oaBaseline:
+        before = std::max(before, f - h + descent);
+        break;
+      default:
+        before = std::max(before, f - h);
+        break;
+    }
+  }
+  const int li = st.Im.LeftIndent(st.Y);
+  const int ri = st.Im.RightIndent(st.Y);
+  const int w = TextWidth(p, n, true);
+  LineRec line;
+  switch (Justify) {
+    case TJustify::Left:
+      line.LineIndent = li - st.X;
+      break;
+    case TJustify::Center:
+      line.LineIndent = (li + ri - w) / 2 - st.X;
+      break;
+    case TJustify::Right:
+      line.LineIndent = ri - st.X - w;
+      break;
+  }
+  line.DrawWidth = ri - li;
+  line.Start = p;
+  line.LineHt = h;
+  line.Ln = n;
+  line.Descent = descent;
+  line.SpaceBefore = before;
+  line.SpaceAfter = after;
+  const int total = before + h + after;
+  SectionHeight += total;
+  st.Y += total;
+  p += n;
+  line.LineImgHt = std::max(total, floatHt);
+  int floatTotal = 0;
+  for (TFloatingObj* obj : st.Deferred) {
+    st.Im.PlaceObject(st.Y, *obj);
+    floatTotal = std::max(floatTotal, obj->TotalHeight());
+  }
+  if (!st.Deferred.empty()) {
+    line.LineImgHt = std::max(line.LineImgHt, total + floatTotal);
+    st.MaxY = std::max(st.MaxY, st.Y + floatTotal);
+  }
+  st.Deferred.clear();
+  Lines.push_back(line);
+}
+
+int TSection::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt,
+                     int width, int yRef, int xRef, int y) {
+  StartY = y;
+  YValue = y;
+  DrawTop = y;
+  StartCurs = curs;
+  LayoutX = x;
+  SectionHeight = 0;
+  Lines.clear();
+  nextBreak_ = -1;
+  const int len = Length();
+  Len = len;
+  if (len == 0) {
+    const int h = im.ClearDistance(ClearAttr, y);
+    SectionHeight = DrawHeight = h;
+    ContentBot = DrawBot = y + h;
+    maxWidth = 0;
+    return h;
+  }
+  maxWidth = std::min(im.RightIndent(y) - im.LeftIndent(y), width);
+  for (auto& obj : Images) {
+    obj->SizeForLayout(s, maxWidth, Fonts.RunAt(obj->FTextIndex));
+    maxWidth = std::max(maxWidth, obj->FFullWidth);
+  }
+  for (TInlineControl* ctl : FormControls) maxWidth = std::max(maxWidth, ctl->ControlWidth());
+
+  LayoutState st{s, im, x, y, y, {}};
+  int p = 0;
+  const bool pre = IsPreformatted();
+  auto isBreakable = [](char c) { return c == ch::Control || c == ch::Object || c == ch::Space; };
+  while (p < len) {
+    if (Lines.empty()) {
+      const int d = im.ClearDistance(ClearAttr, st.Y);
+      if (d > 0) AddEmptyLine(st, d);
+    }
+    const int remaining = len - p;
+    int floatHt = 0;
+    const int count = pre ? remaining : CountThatFits(st, p, remaining, floatHt);
+    int n = std::max(count, 1);
+    st.MaxY = std::max(st.MaxY, st.Y + floatHt);
+    if (count == 0) {
+      const int fb = im.NextFloatBottom(st.Y);
+      if (fb > st.Y) {
+        AddEmptyLine(st, fb - st.Y);
+        continue;
+      }
+    }
+    if (n >= remaining) {
+      FinishLine(st, p, remaining, floatHt);
+      break;
+    }
+    const int q = p + n - 1;
+    const char cq = Buff[size_t(q)];
+    if (cq == ch::Break || cq == ch::Space) {
+      while (p + n < len && Buff[size_t(p + n)] == ch::Space) ++n;
+      FinishLine(st, p, n, floatHt);
+      continue;
+    }
+    const char next = Buff[size_t(q + 1)];
+    if ((next == ch::Control || next == ch::Object) && cq != ch::Nbsp) {
+      FinishLine(st, p, n, floatHt);
+      continue;
+    }
+    int r = q;
+    while (r > p && !isBreakable(Buff[size_t(r)])) --r;
+    if (r > p) {
+      FinishLine(st, p, r - p + 1, floatHt);
+      continue;
+    }
+    const char cp = Buff[size_t(p)];
+    if (cp == ch::Control || cp == ch::Object || cp == ch::ObjectNoBr) {
+      FinishLine(st, p, 1, floatHt);
+      continue;
+    }
+    // The first word is wider than the line.
+    int e = q;
+    while (e + 1 < len) {
+      const char c = Buff[size_t(e + 1)];
+      if (c == ch::Control || c == ch::Object || c == ch::Break || c == ch::Space) break;
+      ++e;
+    }
+    while (e + 1 < len && Buff[size_t(e + 1)] == ch::Space) ++e;
+    // A break right after the word ends this line rather than making an
+    // empty line of its own.
+    if (e + 1 < len && Buff[size_t(e + 1)] == ch::Break) ++e;
+    const int fb = im.NextFloatBottom(st.Y);
+    if (fb > st.Y) {
+      AddEmptyLine(st, fb - st.Y);
+      continue;
+    }
+    maxWidth = std::max(maxWidth, TextWidth(p, e - p + 1, true));
+    FinishLine(st, p, e - p + 1, floatHt);
+  }
+  curs = StartCurs + len;
+  if (Doc && Doc->FirstLineHtPtr && *Doc->FirstLineHtPtr == 0 && !Lines.empty()) {
+    const LineRec& first = Lines.front();
+    *Doc->FirstLineHtPtr = StartY + first.LineHt + first.SpaceBefore - first.Descent;
+  }
+  DrawHeight = std::max(st.MaxY - StartY, SectionHeight);
+  ContentBot = StartY + SectionHeight;
+  DrawBot = StartY + DrawHeight;
+  return SectionHeight;
+}
+
+void TSection::MeasureWidths(TSurface& s, int& minW, int& maxW) {
+  if (MinMaxCached && Images.empty()) {
+    minW = SectMin;
+    maxW = SectMax;
+    return;
+  }
+  int minimum = 0, floatSum = 0;
+  for (auto& obj : Images) {
+    if (!obj->SizeNatural(s)) continue;
+    if (obj->Floats())
+      floatSum += obj->TotalWidth();
+    else
+      minimum = std::max(minimum, obj->FFullWidth);
+  }
+  const int len = Length();
+  int widest = 0;
+  for (int i = 0; i < len;) {
+    const void* hit = std::memchr(Buff.data() + i, ch::Break, size_t(len - i));
+    const int j = hit ? int(static_cast<const char*>(hit) - Buff.data()) : len;
+    if (j > i) widest = std::max(widest, TextWidth(i, j - i, false));
+    i = j + 1;
+  }
+  const int maximum = floatSum + widest;
+  auto separator = [](char c) { return c == 0 || c == ch::Object || c == ch::Break || c == ch::Space; };
+  int i = 0;
+  while (i < len && Buff[size_t(i)] == ch::Space) ++i;
+  while (i < len) {
+    while (i < len && separator(Buff[size_t(i)])) ++i;
+    int j = i;
+    while (j < len && !separator(Buff[size_t(j)])) ++j;
+    if (j > i) minimum = std::max(minimum, TextWidth(i, j - i, false));
+    i = j;
+  }
+  minimum = std::max(minimum, floatSum);
+  SectMin = minW = minimum;
+  SectMax = maxW = maximum;
+  MinMaxCached = true;
+}
+
+int TPreFormated::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im,
+                         int availHt, int width, int yRef, int xRef, int y) {
+  if (Length() == 0) {
+    // An empty preformatted line still takes the height of its font.
+    StartY = YValue = DrawTop = y;
+    StartCurs = curs;
+    LayoutX = x;
+    Lines.clear();
+    const TFontObj* run = Fonts.Count() ? Fonts.Items().front().get() : nullptr;
+    const int h = run ? int(run->TheFont.Spec.Size) : 0;
+    SectionHeight = DrawHeight = h;
+    ContentBot = DrawBot = y + h;
+    maxWidth = 0;
+    return h;
+  }
+  const int h = TSection::LayOut(s, x, curs, maxWidth, im, availHt, width, yRef, xRef, y);
+  int mn = 0, mx = 0;
+  MeasureWidths(s, mn, mx);
+  maxWidth = mx;
+  return h;
+}
+
+void TPreFormated::MeasureWidths(TSurface& s, int& minW, int& maxW) {
+  if (!MinMaxCached) {
+    SectMax = TextWidth(0, Length(), false);
+    SectMin = std::min(SectMax, 2000);
+    MinMaxCached = true;
+  }
+  minW = SectMin;
+  maxW = SectMax;
+}
+
+}  // namespace kniga

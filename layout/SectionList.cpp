@@ -1,0 +1,156 @@
+#include "layout/SectionList.h"
+
+#include <algorithm>
+
+#include "layout/FontObj.h"
+#include "layout/Panel.h"
+#include "style/StyleList.h"
+
+namespace kniga {
+
+TSectionList::TSectionList(TFontSystem& fonts, void* viewer)
+    : TCell(nullptr), Fonts(fonts), TheOwner(viewer) {
+  Doc = this;
+  OwnersTag = "default";
+  InitStyles();
+}
+
+TSectionList::~TSectionList() { Clear(); }
+
+void TSectionList::ForgetSection(TSectionBase*) { PositionList.clear(); }
+
+void TSectionList::Clear() {
+  IDNameList.Clear();
+  PositionList.clear();
+  BackgroundBitmap.reset();
+  BackgroundMask.reset();
+  BackgroundName.clear();
+  BitmapLoaded = true;
+  HtmlFormList.clear();
+  FormControlList.clear();
+  AGifList.clear();
+  Timer.reset();
+  SelStart = SelEnd = 0;
+  MapList.clear();
+  MissingImages.clear();
+  LinkList.clear();
+  ActiveLink = nullptr;
+  ActiveImage = nullptr;
+  PanelList.clear();
+  FirstLineHtPtr = nullptr;
+  ClearStyles();
+  TCell::Clear();
+}
+
+void TSectionList::SetBackground(TColor color) {
+  Background = color;
+  if (BackgroundChange) BackgroundChange();
+}
+
+void TSectionList::SetBackgroundName(const std::string& name) {
+  BackgroundBitmap.reset();
+  BackgroundMask.reset();
+  BackgroundName = name;
+  BitmapLoaded = false;
+}
+
+void TSectionList::AddSourceAnchor(const std::string& name, int sourcePos) {
+  IDNameList.AddOwned(name, std::make_unique<TChPosObj>(this, sourcePos));
+}
+
+int TSectionList::LayOut(TSurface& s, int y, int width, int availHt, int& maxWidth, int& curs) {
+  if (Timer) Timer->SetEnabled(false);
+  for (auto& form : HtmlFormList) form->ControlsSet(s);
+  const int height = TCell::DoLayout(s, curs, maxWidth, width, availHt, 0, 0, y);
+  for (TAnimatedImage* a : AGifList) a->Restart();
+  if (!Timer && CreateTimer && !AGifList.empty()) {
+    Timer = CreateTimer([this] { AnimationStep(); });
+    if (Timer) Timer->SetInterval(50);
+  }
+  if (Timer) Timer->SetEnabled(!AGifList.empty());
+  // Controls are placed again by the next paint.
+  YOffChange = true;
+  for (TPlacedControl* c : FormControlList) c->ShownInPaint = false;
+  for (TPanelObj* p : PanelList) p->ShownInPaint = false;
+  if (PositionList.empty()) RegisterPositions();
+  return height;
+}
+
+void TSectionList::AnimationStep() {
+  for (TAnimatedImage* a : AGifList)
+    if (a->PaintedSinceStep()) a->Step();
+  if (Timer) Timer->SetInterval(50);
+}
+
+void TSectionList::SetScrollOffset(int y) {
+  if (y == ScrollOffset) return;
+  ScrollOffset = y;
+  YOffChange = true;
+  for (TPlacedControl* c : FormControlList) c->ShownInPaint = false;
+  for (TPanelObj* p : PanelList) p->ShownInPaint = false;
+}
+
+void TSectionList::HideUnpaintedControls() {
+  if (!YOffChange) return;
+  for (TPanelObj* p : PanelList)
+    if (!p->ShownInPaint && p->Panel) p->Panel->SetVisible(false);
+  bool focused = false;
+  for (TPlacedControl* c : FormControlList) focused = focused || c->HasFocus();
+  for (TPlacedControl* c : FormControlList) {
+    if (c->ShownInPaint) continue;
+    if (focused) {
+      // Hiding the focused control would lose the focus: park it instead.
+      c->MoveTo(-4000, 0);
+      c->SetVisible(true);
+    } else {
+      c->SetVisible(false);
+    }
+  }
+  YOffChange = false;
+}
+
+bool TSectionList::LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrlTarget& link) {
+  TFontObj* oldLink = ActiveLink;
+  TFloatingObj* oldImage = ActiveImage;
+  ActiveLink = nullptr;
+  ActiveImage = nullptr;
+  const bool found = TCellBasic::LinkAtPoint(s, x, y, ctl, link);
+  UpdateHover(oldLink, oldImage);
+  return found;
+}
+
+void TSectionList::ClearHover() {
+  TFontObj* oldLink = ActiveLink;
+  TFloatingObj* oldImage = ActiveImage;
+  ActiveLink = nullptr;
+  ActiveImage = nullptr;
+  UpdateHover(oldLink, oldImage);
+}
+
+void TSectionList::UpdateHover(TFontObj* oldLink, TFloatingObj* oldImage) {
+  if (LinksActive && oldLink != ActiveLink) {
+    if (oldLink) oldLink->SetLinkHover(LinkList, false);
+    if (ActiveLink) ActiveLink->SetLinkHover(LinkList, true);
+    if (Invalidate) Invalidate();
+  }
+  if (oldImage != ActiveImage) {
+    if (oldImage) oldImage->SetHover(false);
+    if (ActiveImage) ActiveImage->SetHover(true);
+    if (Invalidate) Invalidate();
+  }
+}
+
+bool TSectionList::SectionAtY(int y, TSectionBase*& sec, int& secY, int& index) const {
+  for (int i = int(PositionList.size()) - 1; i >= 0; --i) {
+    const int ay = PositionList[size_t(i)]->AnchorY();
+    if (ay <= y) {
+      sec = PositionList[size_t(i)];
+      secY = ay;
+      index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace kniga

@@ -1,0 +1,155 @@
+// The root of one document: a cell of top-level sections plus everything
+// that belongs to the document as a whole.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/Cell.h"
+#include "layout/DocParts.h"
+#include "layout/IDNameList.h"
+
+namespace kniga {
+
+class TFontObj;
+class TPanelObj;
+class TStyleList;
+class TStringBitmapList;
+class TBlockLI;
+
+class TSectionList : public TCell {
+ public:
+  // Deep enough for any real page (tables and lists of the period nest a
+  // few dozen levels), shallow enough that every recursive pass stays far
+  // below the stack of a GUI thread. Content nested deeper is kept but not
+  // laid out, painted or hit.
+  static constexpr int MaxNesting = 256;
+
+  explicit TSectionList(TFontSystem& fonts, void* viewer = nullptr);
+  ~TSectionList() override;
+
+  TFontSystem& Fonts;
+  bool ShowImages = true;
+  int ScrollOffset = 0;
+  bool YOffChange = false;
+  int SelStart = 0;
+  int SelEnd = 0;
+  std::string PreFontName = "Courier New";
+  TColor OverLinkColor = 0x00FF0000;
+  TColor LinkVisitedColor = 0x00800080;
+  TColor HotSpotColor = 0x00FF0000;  // link colour
+  bool PrintTableBackground = false;
+  bool LinksActive = false;      // links change font while the mouse is over them
+  bool ShowDummyCaret = false;
+  void* TheOwner;                // the viewer
+  void* PPanel = nullptr;        // its paint surface control
+
+  // Hooks set by the viewer.
+  std::function<void(const std::string& name, void*& stream)> GetBitmap;
+  std::function<void(const std::string& name, void*& stream)> GetImage;
+  std::function<std::string(const std::string& name)> ExpandName;
+  std::function<void()> BackgroundChange;
+  std::function<void(const std::string& action, const std::string& target)> SubmitForm;
+  std::function<void(const std::string& name, const std::string& lang, const std::string& src)> ScriptEvent;
+  std::function<void(void* sender, const std::string& name, const std::string& type,
+                     const std::string& src, TPanelObj& panel)> PanelCreateEvent;
+  std::function<void(void* sender, TPanelObj& panel)> PanelDestroyEvent;
+  // Creates the platform control behind a floating panel.
+  std::function<std::unique_ptr<TPlacedControl>()> CreatePanelControl;
+  // Shows a layout error to the user (an error box with an OK button).
+  std::function<void(const std::string& message)> ReportError;
+  // Creates the animation timer, owned by the viewer's side.
+  std::function<std::unique_ptr<TDocTimer>(std::function<void()> onTimer)> CreateTimer;
+  // Invalidates the paint surface.
+  std::function<void()> Invalidate;
+
+  TColor Background = clWhite;
+  std::string BackgroundName;
+  std::shared_ptr<const TPixelImage> BackgroundBitmap;
+  std::shared_ptr<const TPixelImage> BackgroundMask;
+  bool BitmapLoaded = true;
+
+  std::vector<std::unique_ptr<TDocForm>> HtmlFormList;
+  std::vector<std::unique_ptr<TDocMap>> MapList;
+  std::vector<TAnimatedImage*> AGifList;
+  std::vector<TPlacedControl*> FormControlList;
+  std::vector<TPanelObj*> PanelList;
+  std::vector<std::pair<std::string, void*>> MissingImages;
+  std::vector<TFontObj*> LinkList;
+  std::vector<TSectionBase*> PositionList;
+
+  TFontObj* ActiveLink = nullptr;
+  TFloatingObj* ActiveImage = nullptr;
+
+  std::unique_ptr<TStyleList> Styles;
+  TIDNameList IDNameList;
+  TTextCollector* CB = nullptr;
+  int* FirstLineHtPtr = nullptr;  // a list item waiting for its first baseline
+  std::unique_ptr<TDocTimer> Timer;
+  TStringBitmapList* BitmapList = nullptr;  // shared with the viewer, not owned
+
+  // Builder state that text sections read while they are filled: the
+  // no-break mode of the reader and the sub/superscript state.
+  bool NoBreak = false;
+  TScriptState ScriptState = TScriptState::None;
+
+  // Depth of the recursive pass now running; see MaxNesting.
+  int PassDepth = 0;
+
+  void Clear();
+  // Drops what refers to a section that layout removed.
+  void ForgetSection(TSectionBase* sec);
+  void SetDefaults(const std::string& fontName, const std::string& preFontName, int marginWidth,
+                   int marginHeight, int charset, bool linkUnderline, bool overLinksActive,
+                   TColor background, TColor hotSpot, TColor visited, TColor linkColor,
+                   TColor textColor, double fontSize);
+  void SetBackground(TColor color);
+  void SetBackgroundName(const std::string& name);
+  void AddSourceAnchor(const std::string& name, int sourcePos);
+
+  int LayOut(TSurface& s, int y, int width, int availHt, int& maxWidth, int& curs);
+  void SetScrollOffset(int y);
+  // Hides what was not painted since the scroll offset last changed; the
+  // painting code calls it at the end of a paint.
+  void HideUnpaintedControls();
+  bool LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrlTarget& link);
+  void ClearHover();
+  bool SectionAtY(int y, TSectionBase*& sec, int& secY, int& index) const;
+  void AnimationStep();
+
+  // Default font sizes and the defaults handed to a style sheet.
+  std::string DefFontName = "Times New Roman";
+  double DefFontSize = 12;
+  TColor DefTextColor = clBlack;
+  int MarginWidth = 10;
+  int MarginHeight = 5;
+  int DefCharset = 1;
+  bool LinkUnderline = true;
+
+ private:
+  void InitStyles();
+  void ClearStyles();
+  void UpdateHover(TFontObj* oldLink, TFloatingObj* oldImage);
+};
+
+// Counts nesting of a recursive pass; Ok() is false past the bound.
+class DepthGuard {
+ public:
+  explicit DepthGuard(TSectionList* doc) : doc_(doc) {
+    if (doc_) ++doc_->PassDepth;
+  }
+  ~DepthGuard() {
+    if (doc_) --doc_->PassDepth;
+  }
+  bool Ok() const { return !doc_ || doc_->PassDepth <= TSectionList::MaxNesting; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  TSectionList* doc_;
+};
+
+}  // namespace kniga

@@ -1,0 +1,54 @@
+// Text sections built from style properties: fonts, link fonts, line height,
+// clear and alignment.
+#include "layout/Cell.h"
+#include "layout/Section.h"
+#include "layout/SectionList.h"
+#include "layout/StyleBridge.h"
+#include "reader/Attributes.h"
+#include "reader/StringHelpers.h"
+#include "style/Properties.h"
+
+namespace kniga {
+
+TSection::TSection(TSectionList* doc, TCellBasic* cell, const TUrlTarget* link, TProperties& props,
+                   TAttributeList* attrs)
+    : TSectionBase(doc) {
+  doc->ScriptState = TScriptState::None;
+  const bool isLink = link && !link->Url.empty();
+  std::array<TRunFont, 4> linkFonts;
+  const bool hasLinkFonts = isLink && LinkFontsOf(props, linkFonts);
+  StartRun(RunFontOf(props), hasLinkFonts ? &linkFonts : nullptr, isLink ? link : nullptr);
+
+  const TFontObj& run = *Fonts.Items().front();
+  const TFontMetrics& m = run.Face->Metrics();
+  LineHt = props.GetLineHeight(m.Height - m.InternalLeading);
+
+  if (attrs) {
+    if (const TAttribute* a = attrs->Find(syClear)) {
+      const std::string v = LowerAscii(a->StrValue);
+      ClearAttr = v == "left" ? TClearKind::Left : v == "right" ? TClearKind::Right : TClearKind::All;
+    }
+    const std::string id = attrs->TheID();
+    if (!id.empty()) {
+      doc->IDNameList.AddObject(id, this);
+      RegisteredName = true;
+    }
+  }
+  int clear = 0;
+  if (props.GetClear(clear)) ClearAttr = ClearKindOf(clear);
+  Justify = JustifyOf(props);
+}
+
+void TSection::ChangeFont(TProperties& props) {
+  std::array<TRunFont, 4> linkFonts;
+  const bool has = LinkFontsOf(props, linkFonts);
+  ChangeRunFont(RunFontOf(props), has ? &linkFonts : nullptr);
+}
+
+void TSection::StartLink(bool href, TProperties& props, const TUrlTarget& link) {
+  std::array<TRunFont, 4> linkFonts;
+  const bool has = LinkFontsOf(props, linkFonts);
+  StartLinkRun(href, RunFontOf(props), has ? &linkFonts : nullptr, link);
+}
+
+}  // namespace kniga

@@ -1,0 +1,53 @@
+#include "layout/StyleBridge.h"
+
+#include "reader/StringHelpers.h"
+#include "style/Properties.h"
+
+namespace kniga {
+
+TRunFont RunFontOf(const TMyFont& font) {
+  TRunFont r;
+  r.Spec = font.Spec();
+  r.Color = font.Color;
+  r.BgColor = font.bgColor;
+  return r;
+}
+
+TRunFont RunFontOf(const ThtFontInfo& info) {
+  TMyFont f;
+  f.Name = info.Name;
+  f.Size = info.Size;
+  f.Style = info.Style;
+  f.Charset = info.Charset;
+  f.Color = info.Color;
+  f.bgColor = info.BGColor;
+  return RunFontOf(f);
+}
+
+TRunFont RunFontOf(TProperties& props) { return RunFontOf(props.GetFont()); }
+
+bool LinkFontsOf(const TProperties& props, std::array<TRunFont, 4>& fonts) {
+  if (!props.HasLinkFonts || !props.FontInfos) return false;
+  for (size_t i = 0; i < 4; ++i) fonts[i] = RunFontOf(props.FontInfos->Ar[i]);
+  return true;
+}
+
+TClearKind ClearKindOf(int clear) {
+  switch (clear) {
+    case 1: return TClearKind::Left;
+    case 2: return TClearKind::Right;
+    case 3: return TClearKind::All;
+    default: return TClearKind::None;
+  }
+}
+
+TJustify JustifyOf(const TProperties& props) {
+  const std::string* a = props.Text(piTextAlign);
+  if (!a) return TJustify::Left;
+  const std::string v = LowerAscii(*a);
+  if (v == "right") return TJustify::Right;
+  if (v == "center") return TJustify::Center;
+  return TJustify::Left;
+}
+
+}  // namespace kniga
