@@ -38,6 +38,7 @@ void THtmlReader::ResetState() {
   HeadingLevel = 0;
   LastLineEnd = 0;
   InComment = InPre = NoBreak = PlainText = false;
+  openCommentAtEnd_ = false;
   CurToken.Clear();
   Attributes.Clear();
   Attributes.InlineProps.reset();
@@ -120,18 +121,28 @@ void THtmlReader::NextChar() {
   for (;;) {
     GetChar();
     if (Ch != '<' || PlainText || PeekChar() != '!') return;
-    GetChar();  // the "!"
-    InComment = true;
-    GetChar();
-    if (Ch == '-' && PeekChar() == '-') {
+    try {
+      GetChar();  // the "!"
+      InComment = true;
       GetChar();
-      GetChar();  // the first character of the comment text
-      if (OnInclude && Ch == '#' && InputKind != ikInclude) DoInclude();
-      else SkipComment();
-    } else {
-      // A declaration such as <!DOCTYPE ...>: skipped whole.
-      while (Ch != '>') GetChar();
+      if (Ch == '-' && PeekChar() == '-') {
+        GetChar();
+        GetChar();  // the first character of the comment text
+        if (OnInclude && Ch == '#' && InputKind != ikInclude) DoInclude();
+        else SkipComment();
+      } else {
+        // A declaration such as <!DOCTYPE ...>: skipped whole.
+        while (Ch != '>') GetChar();
+        InComment = false;
+      }
+    } catch (const EParseError&) {
+      // The comment runs to the end of the input. End the symbol being read
+      // here and report the error with the next one, so that text read just
+      // before the comment still reaches the document.
       InComment = false;
+      openCommentAtEnd_ = true;
+      SetCurrent(EofChar);
+      return;
     }
     // The character after the closing ">" is read next; another comment may
     // follow directly.
@@ -182,6 +193,11 @@ void THtmlReader::DoInclude() {
 
 void THtmlReader::GetSymbol() {
   CurToken.Clear();
+  if (openCommentAtEnd_) {
+    openCommentAtEnd_ = false;
+    Sy = syEof;
+    throw EParseError("Open Comment at End of HTML File");
+  }
   if (Ch == EofChar) {
     Sy = syEof;
     return;

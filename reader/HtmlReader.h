@@ -126,6 +126,9 @@ class THtmlReader : public TCharSource {
 
   std::string input_;
   size_t pos_ = 0;
+  // Set when the input ended inside a comment while a symbol was being
+  // read; raised by the next GetSymbol so that the symbol is not lost.
+  bool openCommentAtEnd_ = false;
   std::string include_;
   size_t includePos_ = 0;
 };

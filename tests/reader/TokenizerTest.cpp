@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "reader/CodePage.h"
+#include "reader/HtmlReader.h"
+#include "tests/reader/TokenizerTestUtil.h"
+
+namespace kniga {
+namespace {
+
+using test::AllText;
+using test::Describe;
+using test::ReadAll;
+using test::StartReader;
+using test::Tokenize;
+
+// Raw characters through GetChar, as the style-sheet reader sees them.
+std::string GetChars(const std::string& input) {
+  THtmlReader reader;
+  reader.SetInput(ikString, input);
+  std::string out;
+  for (uint8_t c = reader.GetChar(); c != EofChar; c = reader.GetChar()) out += char(c);
+  return out;
+}
+
+TEST(Tokenizer, LineEndsFoldToOneCarriageReturn) {
+  struct {
+    const char* input;
+    const char* chars;
+  } cases[] = {
+      {"a\r\nb", "a\rb"},    {"a\n\rb", "a\rb"},      {"a\rb", "a\rb"},       {"a\nb", "a\rb"},
+      {"a\r\rb", "a\r\rb"},  {"a\n\nb", "a\r\rb"},    {"a\r\n\r\nb", "a\r\rb"}, {"a\tb", "a b"},
+      {"a\r\n\nb", "a\r\rb"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetChars(c.input), c.chars) << testing::PrintToString(c.input);
+}
+
+TEST(Tokenizer, WhitespaceCollapsesOutsidePreformattedText) {
+  EXPECT_EQ(Describe(Tokenize("a\r\r b\t\tc")), "\"a b c\" syEof");
+  EXPECT_EQ(Describe(Tokenize("  a  ")), "\" a \" syEof");
+
+  THtmlReader reader;
+  reader.SetInput(ikString, "a \r\n b\tc");
+  reader.InPre = true;
+  reader.NextChar();
+  reader.GetSymbol();
+  EXPECT_EQ(AllText(ReadAll(reader)), "a \r b c");
+
+  reader.SetInput(ikString, "a  \r b");
+  reader.NoBreak = true;
+  reader.NextChar();
+  reader.GetSymbol();
+  EXPECT_EQ(AllText(ReadAll(reader)), "a\x05" "b");
+}
+
+TEST(Tokenizer, TextComesInPiecesOfAtMostHundredCharacters) {
+  const std::string text(250, 'x');
+  auto symbols = Tokenize(text + "<b>");
+  ASSERT_EQ(Describe(symbols), "\"" + std::string(100, 'x') + "\" \"" + std::string(100, 'x') + "\" \"" +
+                                   std::string(50, 'x') + "\" syB syEof");
+}
+
+TEST(Tokenizer, SourcePositionsFollowTheMainInput) {
+  THtmlReader reader;
+  StartReader(reader, "<p>ab &amp; c\r\nd</p>");
+  ASSERT_EQ(reader.Sy, syP);
+  EXPECT_EQ(reader.TagStartPos, 0);
+  reader.GetSymbol();
+  ASSERT_EQ(reader.CurToken.AsString(), "ab ");
+  EXPECT_EQ(reader.CurToken.Positions(), (std::vector<int>{3, 4, 5}));
+  reader.GetSymbol();
+  ASSERT_EQ(reader.CurToken.AsString(), "&");
+  EXPECT_EQ(reader.CurToken.Positions(), (std::vector<int>{6}));
+  reader.GetSymbol();
+  ASSERT_EQ(reader.CurToken.AsString(), " c d");
+  // A folded CR LF keeps the position of its CR.
+  EXPECT_EQ(reader.CurToken.Positions(), (std::vector<int>{11, 12, 13, 15}));
+  reader.GetSymbol();
+  EXPECT_EQ(reader.Sy, syPEnd);
+  EXPECT_EQ(reader.TagStartPos, 16);
+}
+
+TEST(Tokenizer, CommentsAndDeclarationsAreSkipped) {
+  struct {
+    const char* input;
+    const char* symbols;
+  } cases[] = {
+      {"a<!-- x -- >b", "\"ab\" syEof"},
+      {"a<!-- a -- b -->b", "\"ab\" syEof"},
+      {"a<!-- x -- \r\n >b", "\"ab\" syEof"},
+      {"<!---->b", "\"b\" syEof"},
+      {"<!-- <p> -->b<!--c--><!--d-->e", "\"be\" syEof"},
+      {"<!DOCTYPE html PUBLIC \"x\">\r\n<p>", "\" \" syP syEof"},
+      {"<!>x", "\"x\" syEof"},
+      {"<p><!-- a --->b", "syP \"b\" syEof"},
+      {"<!-x-y>z", "\"z\" syEof"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Describe(Tokenize(c.input)), c.symbols) << c.input;
+}
+
+TEST(Tokenizer, EndOfInputInsideACommentRaisesAfterTheTextBefore) {
+  for (const char* input : {"<p>kept<!-- open", "<p>kept<!DOCTYPE", "<p>kept<!-- a -- b", "<p>kept<!"}) {
+    THtmlReader reader;
+    StartReader(reader, input);
+    EXPECT_EQ(reader.Sy, syP);
+    std::string message;
+    try {
+      reader.GetSymbol();
+      EXPECT_EQ(reader.CurToken.AsString(), "kept");
+      reader.GetSymbol();
+    } catch (const EParseError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, "Open Comment at End of HTML File") << input;
+  }
+}
+
+TEST(Tokenizer, PlainTextKeepsCommentMarkers) {
+  THtmlReader reader;
+  reader.SetInput(ikString, "<!-- x -->");
+  reader.PlainText = true;
+  reader.NextChar();
+  reader.GetSymbol();
+  EXPECT_EQ(AllText(ReadAll(reader)), "<!-- x -->");
+}
+
+TEST(Tokenizer, TagsAndEndTags) {
+  struct {
+    const char* input;
+    const char* symbols;
+  } cases[] = {
+      {"<p><P></p>", "syP syP syPEnd syEof"},
+      {"< p>", "\"<\" \" p>\" syEof"},
+      {"a<3", "\"a\" \"<\" \"3\" syEof"},
+      {"</br><br/><br />", "syUnknownTag syBr syBr syEof"},
+      {"</><blink>x</blink>", "syUnknownTag syUnknownTag \"x\" syUnknownTag syEof"},
+      {"<style>", "syStyle \">\" syEof"},  // the ">" is left for the style-sheet reader
+      {"<TaBlE><tr><TD></td></TR></table>", "syTable syTr syTd syTdEnd syTrEnd syTableEnd syEof"},
+      {"<link><selected><wrap><text>", "syLink sySelected syWrap syUnknownTag syEof"},
+      {"<p", "syP syEof"},
+      {"<a href=x<b>c", "syA \"c\" syEof"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Describe(Tokenize(c.input)), c.symbols) << c.input;
+
+  auto symbols = Tokenize("</ p>");
+  ASSERT_EQ(symbols[0].Sy, syUnknownTag);
+  ASSERT_EQ(symbols[0].Attributes.size(), 1u);
+  EXPECT_EQ(symbols[0].Attributes[0].Symbol, syUnknownAttr);
+}
+
+TEST(Tokenizer, HeadingLevels) {
+  struct {
+    const char* input;
+    THtmlSymbol sy;
+    int level;
+  } cases[] = {
+      {"<h1>", syH, 1}, {"<H 1>", syH, 1}, {"<h6>", syH, 6},       {"<h7>", syH, 0},
+      {"<h>", syH, 0},  {"</h3>", syHEnd, 3}, {"<hr>", syHr, 0}, {"<p>", syP, 0},
+  };
+  for (const auto& c : cases) {
+    auto symbols = Tokenize(c.input);
+    EXPECT_EQ(symbols[0].Sy, c.sy) << c.input;
+    EXPECT_EQ(symbols[0].HeadingLevel, c.level) << c.input;
+    EXPECT_EQ(symbols[1].Sy, syEof) << c.input;
+  }
+  auto h2 = Tokenize("<h2 align=center>");
+  ASSERT_EQ(h2[0].Attributes.size(), 1u);
+  EXPECT_EQ(h2[0].HeadingLevel, 2);
+  EXPECT_EQ(h2[0].Attributes[0].Symbol, syAlign);
+  EXPECT_EQ(h2[0].Attributes[0].StrValue, "center");
+}
+
+TEST(Tokenizer, AttributeValues) {
+  struct {
+    const char* tag;
+    THtmlSymbol symbol;
+    const char* str;
+    int value;
+  } cases[] = {
+      {"<table border>", syBorder, "", 1},
+      {"<table border=\"\">", syBorder, "", 0},
+      {"<td nowrap>", syNowrap, "", 0},
+      {"<td width=50%>", syWidth, "50%", 50},
+      {"<td width=\"50%\">", syWidth, "50%", 50},
+      {"<td width=50 %>", syWidth, "50%", 50},
+      {"<td width=\" 75 \">", syWidth, " 75 ", 75},
+      {"<td width=\"2.5\">", syWidth, "2.5", 2},
+      {"<td width=\"3.5\">", syWidth, "3.5", 4},
+      {"<td width=\"5%%\">", syWidth, "5%%", 0},
+      {"<font size=+2>", sySize, "+2", 2},
+      {"<font size=-1>", sySize, "-1", -1},
+      {"<font size=3x>", sySize, "3X", 0},
+      {"<img src=2a.gif>", sySrc, "2A.GIF", 0},
+      {"<img src=a2.gif>", sySrc, "a2.gif", 0},
+      {"<img src=\"2a.gif\">", sySrc, "2a.gif", 0},
+      {"<img src='x y.gif'>", sySrc, "x y.gif", 0},
+      {"<img alt=\"Tom &amp; Jerry\">", syAlt, "Tom & Jerry", 0},
+      {"<img alt=Tom&amp;Jerry>", syAlt, "Tom&amp;Jerry", 0},
+      {"<img alt=\"a\r\nb\">", syAlt, "ab", 0},
+      {"<img alt = \"x\" >", syAlt, "x", 0},
+      {"<img alt=\"it's\">", syAlt, "it's", 0},
+      {"<img alt='say \"hi\"'>", syAlt, "say \"hi\"", 0},
+      {"<p data-x=\"1\">", syUnknownAttr, "1", 1},
+      {"<td width=\"99999999999\">", syWidth, "99999999999", 2147483647},
+      {"<img alt=\"unterminated>", syAlt, "unterminated>", 0},
+  };
+  for (const auto& c : cases) {
+    auto symbols = Tokenize(c.tag);
+    ASSERT_FALSE(symbols[0].Attributes.empty()) << c.tag;
+    const TAttribute& a = symbols[0].Attributes[0];
+    EXPECT_EQ(a.Symbol, c.symbol) << c.tag;
+    EXPECT_EQ(a.StrValue, c.str) << c.tag;
+    EXPECT_EQ(a.IntValue, c.value) << c.tag;
+  }
+}
+
+TEST(Tokenizer, AttributeNamesAndOrder) {
+  auto symbols = Tokenize("<p h1x=\"2\" class=Big>text");
+  ASSERT_EQ(symbols[0].Sy, syP);
+  // The digit ends the name "H"; what follows is skipped up to ">".
+  ASSERT_EQ(symbols[0].Attributes.size(), 1u);
+  EXPECT_EQ(symbols[0].Attributes[0].Symbol, syUnknownAttr);
+  EXPECT_EQ(Describe(symbols), "syP \"text\" syEof");
+
+  THtmlReader reader;
+  StartReader(reader, "<meta HTTP-EQUIV=\"Content-Type\" content=\"text/html\" value=1 data-x=y>");
+  ASSERT_EQ(reader.Sy, syMeta);
+  ASSERT_EQ(reader.Attributes.Count(), 4);
+  EXPECT_EQ(reader.Attributes[0].Symbol, syHttpEquiv);
+  EXPECT_EQ(reader.Attributes[1].Symbol, syContent);
+  EXPECT_EQ(reader.Attributes[2].Symbol, syValue);
+  EXPECT_EQ(reader.Attributes[3].Symbol, syUnknownAttr);
+  EXPECT_EQ(reader.Attributes[3].StrValue, "y");
+  // The next tag refills the list.
+  reader.GetSymbol();
+  EXPECT_EQ(reader.Sy, syEof);
+}
+
+TEST(Tokenizer, CharacterReferences) {
+  SetSystemCodePage(1251);
+  struct {
+    const char* input;
+    const char* text;
+  } cases[] = {
+      {"&copy;", "\xA9"},
+      {"&copy", "\xA9"},
+      {"&copy x", "\xA9 x"},
+      {"&Copy;", "&Copy;"},
+      {"&copyx;", "&copyx;"},
+      {"&#65;", "A"},
+      {"&#65", "A"},
+      {"&#065;", "A"},
+      {"&#1047;", "\xC7"},       // CYRILLIC CAPITAL LETTER ZE in 1251
+      {"&#99999;", "?"},         // low 16 bits: U+869F, not in 1251
+      {"&#66577;", "\xC1"},      // low 16 bits: U+0411
+      {"&#000065;", "&#000065;"},
+      {"&#13;", "&#13;"},
+      {"&#9;", " "},
+      {"&#10;", "\n"},
+      {"&#;", "&#;"},
+      {"&#x41;", "&#x41;"},
+      {"&hellip;", "..."},
+      {"&nbsp;&times;&divide;&yuml;", "\xA0\xD7\xF7\xFF"},
+      {"&trade;&ndash;&rsquo;&quot;&lt;&gt;&amp;", "\x99-'\"<>&"},
+      {"a & b", "a & b"},
+      {"&abcdefgh;", "&abcdefgh;"},
+      {"&", "&"},
+      {"&#65540;", "&#65540;"},  // would be control character 4
+  };
+  for (const auto& c : cases) EXPECT_EQ(AllText(Tokenize(c.input)), c.text) << c.input;
+}
+
+TEST(Tokenizer, EntityPositions) {
+  THtmlReader reader;
+  StartReader(reader, "x&hellip;&bogus");
+  reader.GetSymbol();
+  ASSERT_EQ(reader.CurToken.AsString(), "...");
+  EXPECT_EQ(reader.CurToken.Positions(), (std::vector<int>{1, 2, 3}));
+  reader.GetSymbol();
+  ASSERT_EQ(reader.CurToken.AsString(), "&bogus");
+  EXPECT_EQ(reader.CurToken.Positions(), (std::vector<int>{9, 10, 11, 12, 13, 14}));
+}
+
+TEST(Tokenizer, ControlCharactersAreOtherChars) {
+  EXPECT_EQ(Describe(Tokenize(std::string("a\x01" "b\x1b", 4))), "\"a\" syOtherChar \"b\" syOtherChar syEof");
+  // Ctrl-Z ends the input, as it did in files written on DOS.
+  EXPECT_EQ(Describe(Tokenize("a\x1a<p>")), "\"a\" syEof");
+  EXPECT_EQ(Describe(Tokenize(std::string("a\0b", 3))), "\"a\" syOtherChar \"b\" syEof");
+}
+
+TEST(Tokenizer, StyleTagLeavesItsBracketForTheRawReader) {
+  THtmlReader reader;
+  StartReader(reader, "<style type=text/css><!-- p {} --></style>x");
+  ASSERT_EQ(reader.Sy, syStyle);
+  EXPECT_EQ(reader.Ch, '>');
+  std::string body;
+  while (reader.GetChar() != '<' || reader.PeekChar() == '!') body += char(reader.Ch);
+  EXPECT_EQ(body, "<!-- p {} -->");
+  reader.SetCurrent(reader.Ch);
+  reader.GetSymbol();
+  EXPECT_EQ(reader.Sy, syStyleEnd);
+  reader.GetSymbol();
+  EXPECT_EQ(reader.CurToken.AsString(), "x");
+}
+
+TEST(Tokenizer, IncludeCommentsInsertTheHandlersText) {
+  THtmlReader reader;
+  std::string command;
+  std::vector<std::string> params;
+  reader.OnInclude = [&](const std::string& cmd, std::vector<std::string> p) {
+    command = cmd;
+    params = std::move(p);
+    return std::string("<b>in<!--#include file=x-->side</b>");
+  };
+  StartReader(reader, "a<!--#Include file=\"x.htm\" virtual=y -->z");
+  auto symbols = ReadAll(reader);
+  EXPECT_EQ(command, "Include");
+  EXPECT_EQ(params, (std::vector<std::string>{"FILE=\"x.htm\"", "VIRTUAL=\"y\""}));
+  // Text inside included text is not searched for further includes.
+  EXPECT_EQ(Describe(symbols), "\"a\" syB \"inside\" syBEnd \"z\" syEof");
+  // Included characters keep the source position of the comment's end.
+  reader.SetInput(ikString, "<!--#x-->ab");
+  reader.OnInclude = [](const std::string&, std::vector<std::string>) { return std::string("cd"); };
+  reader.NextChar();
+  reader.GetSymbol();
+  EXPECT_EQ(reader.CurToken.AsString(), "cdab");
+  EXPECT_EQ(reader.CurToken.Positions(), (std::vector<int>{8, 8, 9, 10}));
+}
+
+TEST(Tokenizer, IncludeCommentsWithoutHandlerOrTextAreComments) {
+  EXPECT_EQ(Describe(Tokenize("a<!--#include file=x -->b")), "\"ab\" syEof");
+  THtmlReader reader;
+  int calls = 0;
+  reader.OnInclude = [&](const std::string&, std::vector<std::string>) {
+    ++calls;
+    return std::string();
+  };
+  StartReader(reader, "a<!--#echo-->b");
+  EXPECT_EQ(AllText(ReadAll(reader)), "ab");
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(Tokenizer, IdAttributesRegisterSourceAnchors) {
+  THtmlReader reader;
+  std::vector<std::pair<std::string, int>> anchors;
+  reader.OnSourceAnchor = [&](const std::string& name, int pos) { anchors.emplace_back(name, pos); };
+  StartReader(reader, "<p id=Intro>x<div ID=\"\"><span id='Two'>");
+  ReadAll(reader);
+  EXPECT_EQ(anchors, (std::vector<std::pair<std::string, int>>{{"Intro", 11}, {"Two", 38}}));
+}
+
+TEST(Tokenizer, InputKinds) {
+  THtmlReader reader;
+  reader.SetInputStrings({"<p>a", "b"});
+  EXPECT_EQ(reader.InputKind, ikStrings);
+  reader.InPre = true;
+  reader.NextChar();
+  reader.GetSymbol();
+  EXPECT_EQ(reader.Sy, syP);
+  reader.InPre = false;
+  EXPECT_EQ(AllText(ReadAll(reader)), "a b ");
+
+  std::istringstream stream("<b>s</b>");
+  reader.SetInputStream(stream);
+  EXPECT_EQ(reader.InputKind, ikStream);
+  EXPECT_FALSE(reader.InPre);
+  reader.NextChar();
+  reader.GetSymbol();
+  EXPECT_EQ(Describe(ReadAll(reader)), "syB \"s\" syBEnd syEof");
+
+  EXPECT_FALSE(reader.SetInputFile("/nonexistent/dir/page.htm"));
+  reader.NextChar();
+  reader.GetSymbol();
+  EXPECT_EQ(reader.Sy, syEof);
+  EXPECT_EQ(reader.PeekChar(), EofChar);
+}
+
+}  // namespace
+}  // namespace kniga
