@@ -1,0 +1,81 @@
+#include "style/Fonts.h"
+
+#include <algorithm>
+
+#include "style/StyleText.h"
+
+namespace kniga {
+
+TFontSpec TMyFont::Spec() const {
+  TFontSpec s;
+  s.Name = Name;
+  s.Size = std::clamp(Size, MinFontPoints, MaxFontPoints);
+  if (!(s.Size == s.Size)) s.Size = 12;  // NaN
+  s.Style = Style;
+  s.Charset = Charset;
+  return s;
+}
+
+const FontRef& TMyFont::Font(TFontSystem& fonts) const {
+  TFontSpec s = Spec();
+  if (!font_ || !(s == fontSpec_)) {
+    font_ = fonts.CreateFont(s);
+    fontSpec_ = std::move(s);
+  }
+  return font_;
+}
+
+namespace {
+
+bool SameTextNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+  return true;
+}
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+std::array<double, 8> gHtmlSizes{0, 8, 10, 12, 14, 18, 24, 36};
+std::array<double, 8> gHtmlPreSizes{0, 7, 8, 10, 12, 15, 20, 30};
+
+}  // namespace
+
+bool ResolveFamily(std::string_view list, const std::vector<std::string>& installed, std::string& name) {
+  size_t pos = 0;
+  while (pos <= list.size()) {
+    size_t comma = list.find(',', pos);
+    std::string_view item = list.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+    item = TrimText(item);
+    if (item.empty()) return false;
+    if (SameTextNoCase(item, "serif")) item = "Times New Roman";
+    else if (SameTextNoCase(item, "monospace")) item = "Courier New";
+    else if (SameTextNoCase(item, "sans-serif")) item = "Arial";
+    else if (SameTextNoCase(item, "cursive")) item = "Lucida Handwriting";
+    if (!item.empty() && IsQuote(item.back())) item.remove_suffix(1);
+    if (!item.empty() && IsQuote(item.front())) item.remove_prefix(1);
+    for (const std::string& family : installed) {
+      if (SameTextNoCase(family, item)) {
+        name = family;
+        return true;
+      }
+    }
+    if (comma == std::string_view::npos) break;
+    pos = comma + 1;
+  }
+  return false;
+}
+
+void SetHtmlFontSizes(double defSize) {
+  static const double normal[8] = {0, 8, 10, 12, 14, 18, 24, 36};
+  static const double pre[8] = {0, 7, 8, 10, 12, 15, 20, 30};
+  for (int i = 1; i <= 7; ++i) {
+    gHtmlSizes[size_t(i)] = normal[i] * defSize / 12;
+    gHtmlPreSizes[size_t(i)] = pre[i] * defSize / 12;
+  }
+}
+
+const std::array<double, 8>& HtmlFontSizes() { return gHtmlSizes; }
+const std::array<double, 8>& HtmlPreFontSizes() { return gHtmlPreSizes; }
+
+}  // namespace kniga

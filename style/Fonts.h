@@ -1,0 +1,71 @@
+// Font records of the style system: the font a text run is drawn with
+// (TMyFont), a plain description (ThtFontInfo), the four link variants
+// (TFontInfoArray), family resolution and the HTML FONT SIZE tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layout/Surface.h"
+
+namespace kniga {
+
+// A font with the colour of its text and the background painted behind it.
+// A value type: copying copies bgColor too. The platform font is realised
+// on demand through a font system and kept until the description changes.
+class TMyFont {
+ public:
+  std::string Name;  // empty: the platform's default face
+  double Size = 12;  // points
+  uint8_t Style = 0; // TFontStyle bits
+  int Charset = 1;
+  TColor Color = 0;
+  TColor bgColor = NoColor;
+
+  TFontSpec Spec() const;
+  // The realised font; cached per description.
+  const FontRef& Font(TFontSystem& fonts) const;
+
+ private:
+  mutable FontRef font_;
+  mutable TFontSpec fontSpec_;
+};
+
+struct ThtFontInfo {
+  std::string Name;
+  int Size = 0;  // points
+  uint8_t Style = 0;
+  TColor Color = 0;
+  TColor BGColor = NoColor;
+  uint8_t Charset = 0;
+  bool operator==(const ThtFontInfo&) const = default;
+};
+
+// The link fonts: 0 normal, 1 visited, 2 hover, 3 visited and hovered.
+struct TFontInfoArray {
+  std::array<ThtFontInfo, 4> Ar;
+  bool operator==(const TFontInfoArray&) const = default;
+};
+
+// Font sizes outside this range are clamped when a platform font is made:
+// a style sheet may ask for any number, the platform must not be asked to
+// rasterise a glyph a kilometre high.
+constexpr double MinFontPoints = 1;
+constexpr double MaxFontPoints = 1000;
+
+// The first family of a CSS list ("Verdana, 'Times New Roman', serif") that
+// is installed; generic names map to Times New Roman, Courier New, Arial and
+// Lucida Handwriting. Names compare without regard to case; the installed
+// spelling is returned. An empty item ends the search.
+bool ResolveFamily(std::string_view list, const std::vector<std::string>& installed, std::string& name);
+
+// The FONT SIZE 1..7 tables in points (index 0 unused), for ordinary and for
+// preformatted text; recomputed when the viewer's default size changes.
+void SetHtmlFontSizes(double defSize);
+const std::array<double, 8>& HtmlFontSizes();
+const std::array<double, 8>& HtmlPreFontSizes();
+
+}  // namespace kniga

@@ -1,0 +1,87 @@
+#include "style/PropStack.h"
+
+namespace kniga {
+
+TPropStack::TPropStack(TFontSystem& fonts) : fonts_(fonts) { SetStylePixelsPerInch(fonts.PixelsPerInch()); }
+
+std::unique_ptr<TProperties> TPropStack::NewEntry() { return std::make_unique<TProperties>(&fonts_); }
+
+void TPropStack::Clear() { entries_.clear(); }
+
+void TPropStack::Start(TStyleList& styles) {
+  Clear();
+  styles_ = &styles;
+  auto base = NewEntry();
+  if (const TProperties* def = styles.DefaultProps()) base->CopyValuesFrom(*def);
+  base->PropTag = "default";
+  const FontRef& face = base->GetFont().Font(fonts_);
+  if (face) base->EmSize = face->Metrics().Height - face->Metrics().InternalLeading;
+  base->ExSize = base->EmSize / 2;
+  entries_.push_back(std::move(base));
+}
+
+bool TPropStack::PushProps(std::string_view tag, std::string_view cls, std::string_view id,
+                           TProperties* inlineProps, std::string_view pseudo) {
+  std::shared_ptr<TProperties> kept;
+  if (inlineProps) {
+    kept = inlineProps->weak_from_this().lock();
+    if (!kept) {
+      // Not shared yet: the entry keeps its own copy.
+      kept = std::make_shared<TProperties>(inlineProps->Fonts);
+      kept->CopyValuesFrom(*inlineProps);
+    }
+  }
+  return PushProps(tag, cls, id, std::move(kept), pseudo);
+}
+
+bool TPropStack::PushProps(std::string_view tag, std::string_view cls, std::string_view id,
+                           std::shared_ptr<TProperties> inlineProps, std::string_view pseudo) {
+  entries_.push_back(NewEntry());
+  const int index = TopIndex();
+  if (index > 0) entries_[size_t(index)]->Inherit(*entries_[size_t(index - 1)]);
+  AssignProps(*this, index, tag, std::move(inlineProps), pseudo, id, cls);
+  return true;
+}
+
+void TPropStack::PopProps(std::string_view tag) {
+  for (int k = TopIndex(); k >= 1; --k) {
+    if (entries_[size_t(k)]->PropTag != tag) continue;
+    entries_.erase(entries_.begin() + k);
+    // Closing an element that is not the innermost one takes its effect
+    // away from the elements still open inside it.
+    if (k == 1) return;
+    for (int j = k; j <= TopIndex(); ++j)
+      if (entries_[size_t(j)]->UpdateFromParent(*entries_[size_t(j - 1)])) BuildLinkFonts(j);
+    return;
+  }
+}
+
+void TPropStack::PopTop() {
+  if (entries_.size() > 1) entries_.pop_back();
+}
+
+void TPropStack::BuildLinkFonts(int index) {
+  TProperties& e = *entries_[size_t(index)];
+  if (!e.FontInfos) e.FontInfos = std::make_unique<TFontInfoArray>();
+  e.HasLinkFonts = true;
+  TFontInfoArray& fi = *e.FontInfos;
+  e.GetFontInfo(fi.Ar[0]);
+
+  // A temporary entry at `at`, inheriting from the one below, with the
+  // cascade of this link run for another pseudo-class.
+  auto variant = [&](int at, std::string_view pseudo, ThtFontInfo& out) {
+    entries_.insert(entries_.begin() + at, NewEntry());
+    TProperties& t = *entries_[size_t(at)];
+    t.Inherit(*entries_[size_t(at - 1)]);
+    AssignProps(*this, at, e.PropTag, e.InlineStyle, pseudo, e.PropID, e.PropClass);
+    t.SetFontBG();
+    t.GetFontInfo(out);
+  };
+  variant(index + 1, "visited", fi.Ar[1]);
+  variant(index + 2, "hover", fi.Ar[3]);
+  entries_.erase(entries_.begin() + index + 1, entries_.begin() + index + 3);
+  variant(index + 1, "hover", fi.Ar[2]);
+  entries_.erase(entries_.begin() + index + 1);
+}
+
+}  // namespace kniga

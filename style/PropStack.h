@@ -1,0 +1,73 @@
+// The stack of computed properties kept while a page is read: one entry per
+// open element, each inheriting from the one below and receiving the
+// matching style rules, its inline style and, weaker, its HTML attributes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layout/Surface.h"
+#include "style/Properties.h"
+#include "style/StyleList.h"
+
+namespace kniga {
+
+class TPropStack {
+ public:
+  explicit TPropStack(TFontSystem& fonts);
+
+  // Empties the stack (the end of a parse).
+  void Clear();
+  // Empties the stack and pushes the base entry, a copy of the style list's
+  // "default" rule with the tag "default"; later pushes take their rules
+  // from `styles`, which must outlive the parse.
+  void Start(TStyleList& styles);
+
+  // Pushes an entry for an element; tag, class and id lower-case. The entry
+  // keeps the inline properties alive. Always true.
+  bool PushProps(std::string_view tag, std::string_view cls = {}, std::string_view id = {},
+                 TProperties* inlineProps = nullptr, std::string_view pseudo = {});
+  bool PushProps(std::string_view tag, std::string_view cls, std::string_view id,
+                 std::shared_ptr<TProperties> inlineProps, std::string_view pseudo = {});
+  // Removes the nearest open entry with this tag (never the base entry) and
+  // re-derives the entries that were above it.
+  void PopProps(std::string_view tag);
+  // Removes the top entry unless only the base entry is left.
+  void PopTop();
+
+  int Count() const { return int(entries_.size()); }
+  int TopIndex() const { return Count() - 1; }
+  TProperties& Last() { return *entries_.back(); }
+  TProperties& operator[](int index) { return *entries_[size_t(index)]; }
+  const TProperties& operator[](int index) const { return *entries_[size_t(index)]; }
+
+  TFontSystem& Fonts() { return fonts_; }
+  TStyleList* Styles() const { return styles_; }
+
+  // Builds the four link fonts of the entry at `index` (normal, visited,
+  // hover, visited and hovered) from temporary entries that run the cascade
+  // with those pseudo-classes.
+  void BuildLinkFonts(int index);
+
+ private:
+  friend void AssignProps(TPropStack& stack, int index, std::string_view tag,
+                          std::shared_ptr<TProperties> inlineProps, std::string_view pseudo, std::string_view id,
+                          std::string_view cls);
+  std::unique_ptr<TProperties> NewEntry();
+
+  TFontSystem& fonts_;
+  TStyleList* styles_ = nullptr;
+  std::vector<std::unique_ptr<TProperties>> entries_;
+};
+
+// The cascade for the entry at `index`, which has just inherited from the
+// entry below it: the matching rules from weakest to strongest, contextual
+// rules, the inline properties, then the font size in points. Records tag,
+// class, id, pseudo-class and inline properties in the entry and, for
+// "link", its link fonts.
+void AssignProps(TPropStack& stack, int index, std::string_view tag, std::shared_ptr<TProperties> inlineProps,
+                 std::string_view pseudo, std::string_view id, std::string_view cls);
+
+}  // namespace kniga

@@ -1,0 +1,460 @@
+#include "style/Properties.h"
+
+#include "style/Colors.h"
+#include "style/StyleText.h"
+
+namespace kniga {
+
+namespace {
+
+const char* const kPropNames[PropCount] = {
+    "font-family", "font-size", "font-style", "font-weight", "text-align", "text-decoration",
+    "border-style", "color", "background-color", "border-color",
+    "margin-top", "margin-right", "margin-bottom", "margin-left",
+    "padding-top", "padding-right", "padding-bottom", "padding-left",
+    "border-top-width", "border-right-width", "border-bottom-width", "border-left-width",
+    "border-top-style", "border-right-style", "border-bottom-style", "border-left-style",
+    "width", "height", "top", "left",
+    "visibility", "line-height", "background-image", "background-position", "background-repeat",
+    "vertical-align", "position", "z-index", "list-style-type", "list-style-image", "float", "clear"};
+
+bool IsBoxIndex(int i) { return i >= piMarginTop && i <= piLeft; }
+
+// Properties a child takes over from its parent when it is pushed.
+bool IsInherited(int i) {
+  return (i >= piFontFamily && i <= piTextDecoration) || i == piColor || i == piVisibility ||
+         i == piLineHeight || i == piZIndex || i == piListStyleType || i == piListStyleImage;
+}
+
+bool IsBoldWeight(const TPropValue& v) {
+  if (const std::string* s = StringOf(v)) {
+    if (Contains(*s, "bold")) return true;
+    double n = 0;
+    return ReadReal(*s, n) && n > 599;
+  }
+  if (const int* n = std::get_if<int>(&v)) return *n > 599;
+  if (const double* d = std::get_if<double>(&v)) return *d > 599;
+  return false;
+}
+
+double NumberOf(const TPropValue& v, double otherwise) {
+  if (const int* n = std::get_if<int>(&v)) return *n;
+  if (const double* d = std::get_if<double>(&v)) return *d;
+  return otherwise;
+}
+
+}  // namespace
+
+const char* PropName(int index) { return index >= 0 && index < PropCount ? kPropNames[index] : ""; }
+
+bool PropIndexOf(std::string_view name, int& index) {
+  for (int i = 0; i < PropCount; ++i) {
+    if (name == kPropNames[i]) {
+      index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool UrlFromValue(std::string_view text, std::string& url) {
+  size_t at = text.find("url(");
+  if (at == std::string_view::npos) {
+    url.clear();
+    return false;
+  }
+  std::string_view s = text.substr(at + 4);
+  size_t close = s.find(')');
+  if (close != std::string_view::npos) s = s.substr(0, close);
+  if (s.size() > 2 && (s.front() == '"' || s.front() == '\'')) s = s.substr(1, s.size() - 2);
+  url = s;
+  return !url.empty();
+}
+
+TProperties::TProperties(TFontSystem* fonts) : Fonts(fonts) {
+  for (int i = piMarginTop; i <= piLeft; ++i) Props[size_t(i)] = UnsetInt;
+  Props[piZIndex] = 0;
+}
+
+void TProperties::CopyValuesFrom(const TProperties& source) {
+  Props = source.Props;
+  Charset = source.Charset;
+  DropFont();
+}
+
+void TProperties::SetValue(int index, TPropValue value) {
+  if (index < 0 || index >= PropCount) return;
+  Props[size_t(index)] = std::move(value);
+  DropFont();
+}
+
+void TProperties::Inherit(const TProperties& parent) {
+  for (int i = 0; i < PropCount; ++i) {
+    if (IsBoxIndex(i)) Props[size_t(i)] = UnsetInt;
+    else if (IsInherited(i)) Props[size_t(i)] = parent.Props[size_t(i)];
+    else Props[size_t(i)] = std::monostate{};
+  }
+  FontBG = parent.FontBG;
+  Charset = parent.Charset;
+  HasLinkFonts = parent.HasLinkFonts;
+  if (HasLinkFonts) {
+    if (!FontInfos) FontInfos = std::make_unique<TFontInfoArray>();
+    if (parent.FontInfos) *FontInfos = *parent.FontInfos;
+  }
+  DropFont();
+  // The em is the parent's: the height of its font less the internal
+  // leading, as the screen measures it.
+  EmSize = parent.EmSize;
+  if (Fonts) {
+    TMyFont font = const_cast<TProperties&>(parent).GetFont();
+    const FontRef& face = font.Font(*Fonts);
+    if (face) EmSize = face->Metrics().Height - face->Metrics().InternalLeading;
+  }
+  ExSize = EmSize / 2;
+}
+
+bool TProperties::UpdateFromParent(const TProperties& parent) {
+  for (int i = 0; i < PropCount; ++i)
+    if (!PropSet[size_t(i)]) Props[size_t(i)] = parent.Props[size_t(i)];
+  DropFont();
+  if (!FontInfos) return false;
+  if (parent.HasLinkFonts && parent.FontInfos) {
+    *FontInfos = *parent.FontInfos;
+    return false;
+  }
+  if (PropPseudo != "link") {
+    FontInfos.reset();
+    HasLinkFonts = false;
+    return false;
+  }
+  return true;
+}
+
+void TProperties::UpdateLinkFonts(int index) {
+  if (!HasLinkFonts || !FontInfos) return;
+  const TPropValue& v = Props[size_t(index)];
+  const std::string* s = StringOf(v);
+  for (ThtFontInfo& info : FontInfos->Ar) {
+    switch (index) {
+      case piFontFamily: {
+        std::string name;
+        if (s && Fonts && ResolveFamily(*s, Fonts->InstalledFamilies(), name)) info.Name = name;
+        break;
+      }
+      case piFontSize:
+        info.Size = s ? RoundEven(FontSizeConv(*s, info.Size)) : RoundEven(NumberOf(v, info.Size));
+        break;
+      case piFontStyle:
+        if (s && (*s == "italic" || *s == "oblique")) info.Style |= fsItalic;
+        else if (s && *s == "normal") info.Style &= uint8_t(~fsItalic);
+        break;
+      case piFontWeight:
+        if (s && Contains(*s, "bold")) info.Style |= fsBold;
+        else if (s && Contains(*s, "normal")) info.Style &= uint8_t(~fsBold);
+        else if (IsBoldWeight(v)) info.Style |= fsBold;
+        break;
+      case piTextDecoration:
+        if (s && *s == "underline") info.Style |= fsUnderline;
+        else if (s && *s == "line-through") info.Style |= fsStrikeOut;
+        else if (s && *s == "none") info.Style &= uint8_t(~(fsUnderline | fsStrikeOut));
+        break;
+      case piColor:
+        if (IsIntValue(v)) info.Color = TColor(std::get<int>(v));
+        break;
+      case piBackgroundColor:
+        if (IsIntValue(v)) info.BGColor = TColor(std::get<int>(v));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TProperties::MergeProps(const TProperties& source) {
+  for (int i = 0; i < PropCount; ++i) {
+    const TPropValue& v = source.Props[size_t(i)];
+    if (IsEmptyValue(v)) continue;
+    if (IsBoxIndex(i) && IsIntValue(v) && std::get<int>(v) == UnsetInt) continue;
+    Props[size_t(i)] = v;
+    PropSet[size_t(i)] = true;
+    switch (i) {
+      case piFontFamily: case piFontSize: case piFontStyle: case piFontWeight:
+      case piTextDecoration: case piColor: case piBackgroundColor:
+        UpdateLinkFonts(i);
+        break;
+      default:
+        break;
+    }
+  }
+  DropFont();
+}
+
+void TProperties::SetPropIfUnset(int index, const TPropValue& value) {
+  if (index < 0 || index >= PropCount || PropSet[size_t(index)]) return;
+  Props[size_t(index)] = value;
+  PropSet[size_t(index)] = true;
+  DropFont();
+  if (!HasLinkFonts || !FontInfos) return;
+  for (ThtFontInfo& info : FontInfos->Ar) {
+    if (index == piFontFamily) {
+      if (const std::string* s = StringOf(value)) info.Name = *s;
+    } else if (index == piFontSize) {
+      if (const std::string* s = StringOf(value)) info.Size = RoundEven(FontSizeConv(*s, info.Size));
+      else info.Size = RoundEven(NumberOf(value, info.Size));
+    } else if (index == piColor && IsIntValue(value)) {
+      info.Color = TColor(std::get<int>(value));
+    }
+  }
+}
+
+void TProperties::SetPropByName(std::string_view name, std::string_view text) {
+  int index;
+  if (PropIndexOf(name, index)) SetPropByIndex(index, text);
+}
+
+void TProperties::SetPropByIndex(int index, std::string_view text) {
+  if (index < 0 || index >= PropCount) return;
+  DropFont();
+  switch (index) {
+    case piBorderStyle:
+      Props[piBorderStyle] = std::string(text);
+      for (int i = piBorderTopStyle; i <= piBorderLeftStyle; ++i) Props[size_t(i)] = std::string(text);
+      break;
+    case piBorderTopStyle: case piBorderRightStyle: case piBorderBottomStyle: case piBorderLeftStyle:
+      Props[size_t(index)] = std::string(text);
+      Props[piBorderStyle] = std::string(text);
+      break;
+    case piColor: case piBackgroundColor: case piBorderColor: {
+      TColor c = index == piColor ? 0 : NoColor;
+      ColorFromString(text, false, c);
+      Props[size_t(index)] = ColorValue(c);
+      break;
+    }
+    case piVisibility:
+      if (text == "visible") Props[piVisibility] = 2;
+      else if (text == "hidden") Props[piVisibility] = 1;
+      break;
+    default:
+      Props[size_t(index)] = std::string(text);
+      break;
+  }
+}
+
+double TProperties::FontSizePoints() const {
+  const TPropValue& v = Props[piFontSize];
+  if (const std::string* s = StringOf(v)) return FontSizeConv(*s, StyleDefFontSize());
+  return NumberOf(v, StyleDefFontSize());
+}
+
+void TProperties::GetFontInfo(ThtFontInfo& info) const {
+  info.BGColor = FontBG;
+  info.Color = IsIntValue(Props[piColor]) ? TColor(std::get<int>(Props[piColor])) : 0;
+  info.Charset = Charset;
+  info.Size = RoundEven(FontSizePoints());
+  uint8_t style = 0;
+  if (IsBoldWeight(Props[piFontWeight])) style |= fsBold;
+  if (const std::string* s = Text(piFontStyle); s && (*s == "italic" || *s == "oblique")) style |= fsItalic;
+  if (const std::string* s = Text(piTextDecoration)) {
+    if (*s == "underline") style |= fsUnderline;
+    else if (*s == "line-through") style |= fsStrikeOut;
+  }
+  info.Style = style;
+  std::string name;
+  if (const std::string* s = Text(piFontFamily); s && Fonts && ResolveFamily(*s, Fonts->InstalledFamilies(), name))
+    info.Name = name;
+}
+
+TMyFont TProperties::GetFont() {
+  if (!CachedFont) {
+    ThtFontInfo info;
+    GetFontInfo(info);
+    auto f = std::make_unique<TMyFont>();
+    f->Name = info.Name;
+    f->Size = info.Size;
+    f->Style = info.Style;
+    f->Charset = info.Charset;
+    f->Color = info.Color;
+    f->bgColor = info.BGColor;
+    CachedFont = std::move(f);
+  }
+  return *CachedFont;
+}
+
+bool TProperties::GetBackgroundImageUrl(std::string& url) const {
+  const std::string* s = Text(piBackgroundImage);
+  if (!s) return false;
+  if (*s == "none") {
+    url.clear();
+    return true;
+  }
+  return UrlFromValue(*s, url);
+}
+
+bool TProperties::GetListStyleImage(std::string& url) const {
+  const std::string* s = Text(piListStyleImage);
+  if (!s) return false;
+  if (*s == "none") {
+    url.clear();
+    return true;
+  }
+  return UrlFromValue(*s, url);
+}
+
+void TProperties::GetBackgroundPos(int emSize, int exSize, TBgPosition& x, TBgPosition& y) const {
+  TBgPosition axes[2];
+  const std::string* s = Text(piBackgroundPosition);
+  if (s) {
+    std::string_view text = TrimText(*s);
+    std::string_view words[2];
+    int count = 1;
+    size_t sp = text.find(' ');
+    if (sp == std::string_view::npos) {
+      words[0] = text;
+    } else {
+      words[0] = text.substr(0, sp);
+      words[1] = TrimText(text.substr(sp + 1));
+      count = 2;
+    }
+    int cur = 0;
+    for (int i = 0; i < count && cur < 2; ++i) {
+      std::string_view w = words[i];
+      const bool vertical = w == "top" || w == "bottom";
+      bool stay = false;
+      axes[cur].PosType = bpLength;
+      axes[cur].Value = 0;
+      if (w == "center") {
+        axes[cur].PosType = bpCenter;
+      } else if (Contains(w, "%")) {
+        axes[cur].PosType = bpPercent;
+      } else if (w == "left" || w == "right") {
+        // "50% left": what was read for X belongs to Y.
+        if (cur == 1) axes[1] = axes[0];
+        axes[0].PosType = w == "left" ? bpLeft : bpRight;
+      } else if (vertical) {
+        axes[1].PosType = w == "top" ? bpTop : bpBottom;
+        stay = cur == 0;  // "top left": the next word is still X
+      }
+      if (!(i == 0 && vertical) && (axes[cur].PosType == bpPercent || axes[cur].PosType == bpLength))
+        axes[cur].Value = LengthConv(w, false, 100, 0, exSize, emSize);
+      if (!stay) ++cur;
+    }
+    if (count == 1) {
+      if (words[0] == "top" || words[0] == "bottom") axes[0].PosType = bpCenter;
+      else axes[1].PosType = bpCenter;
+    }
+  }
+  axes[0].Repeat = axes[1].Repeat = true;
+  if (const std::string* r = Text(piBackgroundRepeat)) {
+    if (*r == "no-repeat") axes[0].Repeat = axes[1].Repeat = false;
+    else if (*r == "repeat-x") axes[1].Repeat = false;
+    else if (*r == "repeat-y") axes[0].Repeat = false;
+  }
+  x = axes[0];
+  y = axes[1];
+}
+
+bool TProperties::GetVertAlign(TObjAlign& align) const {
+  const std::string* s = Text(piVerticalAlign);
+  if (!s) return false;
+  if (*s == "top" || *s == "text-top") align = oaTop;
+  else if (*s == "middle") align = oaMiddle;
+  else if (*s == "baseline") align = oaBaseline;
+  else if (*s == "bottom") align = oaBottom;
+  else return false;
+  return true;
+}
+
+bool TProperties::GetFloat(TObjAlign& align) const {
+  const std::string* s = Text(piFloat);
+  if (!s) return false;
+  if (*s == "left") align = oaLeft;
+  else if (*s == "right") align = oaRight;
+  else if (*s == "none") align = oaNone;
+  else return false;
+  return true;
+}
+
+bool TProperties::GetClear(int& clear) const {
+  const std::string* s = Text(piClear);
+  if (!s) return false;
+  if (*s == "left") clear = 1;
+  else if (*s == "right") clear = 2;
+  else if (*s == "both") clear = 3;
+  else if (*s == "none") clear = 0;
+  else return false;
+  return true;
+}
+
+TListStyleType TProperties::GetListStyleType() const {
+  static const char* const names[] = {"blank", "circle", "decimal", "disc", "lower-alpha",
+                                      "lower-roman", "none", "square", "upper-alpha", "upper-roman"};
+  if (const std::string* s = Text(piListStyleType))
+    for (int i = 0; i < 10; ++i)
+      if (*s == names[i]) return TListStyleType(i);
+  return lsBlank;
+}
+
+int TProperties::GetPosition() const {
+  const std::string* s = Text(piPosition);
+  if (s && *s == "absolute") return 1;
+  if (s && *s == "relative") return 2;
+  return 0;
+}
+
+int TProperties::GetVisibility() const {
+  const TPropValue& v = Props[piVisibility];
+  return IsIntValue(v) && std::get<int>(v) == 1 ? 1 : 2;
+}
+
+int TProperties::GetZIndex() const {
+  const TPropValue& v = Props[piZIndex];
+  if (const std::string* s = StringOf(v)) {
+    int n = 0;
+    return ReadInteger(TrimText(*s), n) ? n : 0;
+  }
+  return RoundEven(NumberOf(v, 0));
+}
+
+int TProperties::GetLineHeight(int normalHeight) const {
+  const std::string* s = Text(piLineHeight);
+  if (!s) return 0;
+  double n = 0;
+  if (ReadReal(*s, n)) return RoundEven(normalHeight * n);
+  return LengthConv(*s, true, EmSize, 0, ExSize, EmSize);
+}
+
+TColor TProperties::GetBackgroundColor() const {
+  const TPropValue& v = Props[piBackgroundColor];
+  return IsIntValue(v) && PropSet[piBackgroundColor] ? TColor(std::get<int>(v)) : NoColor;
+}
+
+TColor TProperties::GetOriginalForegroundColor() const {
+  const TPropValue& v = Props[piColor];
+  return IsIntValue(v) && PropSet[piColor] ? TColor(std::get<int>(v)) : NoColor;
+}
+
+bool TProperties::HasBorderStyle() const {
+  const std::string* s = Text(piBorderStyle);
+  return s && *s != "none";
+}
+
+void TProperties::SetFontBG() {
+  const TPropValue& v = Props[piBackgroundColor];
+  if (IsIntValue(v) && PropSet[piBackgroundColor]) {
+    FontBG = TColor(std::get<int>(v));
+    DropFont();
+  }
+}
+
+void TProperties::GetVMarginArray(TVMarginArray& a) const {
+  for (int i = piBackgroundColor; i <= piLeft; ++i) {
+    if (i >= piBorderTopStyle && i <= piBorderLeftStyle) {
+      const std::string* s = Text(i);
+      a[size_t(i)] = (s && *s != "none") ? 1 : 0;
+    } else {
+      a[size_t(i)] = Props[size_t(i)];
+    }
+  }
+}
+
+}  // namespace kniga

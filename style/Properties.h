@@ -1,0 +1,147 @@
+// The computed style properties of one element (or the properties one style
+// rule or one STYLE attribute sets): 42 dynamically typed values with their
+// "set explicitly" flags, the font charset, em and ex sizes, the cached font
+// and the link font variants.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "layout/LayoutTypes.h"
+#include "layout/Surface.h"
+#include "style/Fonts.h"
+#include "style/Lengths.h"
+
+namespace kniga {
+
+// Property indexes; the order is that of the CSS name table.
+enum TPropIndex : int {
+  piFontFamily, piFontSize, piFontStyle, piFontWeight, piTextAlign, piTextDecoration,
+  piBorderStyle, piColor, piBackgroundColor, piBorderColor,
+  piMarginTop, piMarginRight, piMarginBottom, piMarginLeft,
+  piPaddingTop, piPaddingRight, piPaddingBottom, piPaddingLeft,
+  piBorderTopWidth, piBorderRightWidth, piBorderBottomWidth, piBorderLeftWidth,
+  piBorderTopStyle, piBorderRightStyle, piBorderBottomStyle, piBorderLeftStyle,
+  piWidth, piHeight, piTop, piLeft,
+  piVisibility, piLineHeight, piBackgroundImage, piBackgroundPosition, piBackgroundRepeat,
+  piVerticalAlign, piPosition, piZIndex, piListStyleType, piListStyleImage, piFloat, piClear,
+  PropCount
+};
+
+// The CSS name of a property, and the look-up the other way (exact,
+// lower-case).
+const char* PropName(int index);
+bool PropIndexOf(std::string_view name, int& index);
+
+// One property value: empty (not set), an integer (colours, pixels, the
+// special integers), a real (font size in points) or a text.
+using TPropValue = std::variant<std::monostate, int, double, std::string>;
+
+inline bool IsEmptyValue(const TPropValue& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool IsIntValue(const TPropValue& v) { return std::holds_alternative<int>(v); }
+inline bool IsRealValue(const TPropValue& v) { return std::holds_alternative<double>(v); }
+inline bool IsStringValue(const TPropValue& v) { return std::holds_alternative<std::string>(v); }
+inline const std::string* StringOf(const TPropValue& v) { return std::get_if<std::string>(&v); }
+inline TPropValue ColorValue(TColor c) { return TPropValue(static_cast<int>(c)); }
+
+// One axis of a background position.
+enum TBgPosType { bpTop, bpCenter, bpBottom, bpLeft, bpRight, bpPercent, bpLength };
+struct TBgPosition {
+  int PosType = bpLength;
+  int Value = 0;
+  bool Repeat = true;
+  bool operator==(const TBgPosition&) const = default;
+};
+
+// The box properties 8 to 29, indexed by property index (0 to 7 unused), as
+// GetVMarginArray delivers them, and their pixel conversions.
+using TVMarginArray = std::array<TPropValue, piLeft + 1>;
+using TMarginArray = std::array<int, piLeft + 1>;
+
+// The list-style-type kinds, in the order of their names.
+enum TListStyleType {
+  lsBlank, lsCircle, lsDecimal, lsDisc, lsLowerAlpha, lsLowerRoman, lsNone, lsSquare, lsUpperAlpha, lsUpperRoman
+};
+
+class TProperties : public std::enable_shared_from_this<TProperties> {
+ public:
+  // `fonts` gives the installed families and realises fonts; without one no
+  // family resolves and EmSize stays as it is.
+  explicit TProperties(TFontSystem* fonts = nullptr);
+  TProperties(const TProperties&) = delete;
+  TProperties& operator=(const TProperties&) = delete;
+
+  TFontSystem* Fonts;
+  std::unique_ptr<TMyFont> CachedFont;
+  bool HasLinkFonts = false;
+  std::string PropTag, PropClass, PropID, PropPseudo;
+  std::shared_ptr<TProperties> InlineStyle;
+  TColor FontBG = NoColor;
+  uint8_t Charset = 0;
+  int EmSize = 12;
+  int ExSize = 6;
+  std::array<TPropValue, PropCount> Props;
+  std::array<bool, PropCount> PropSet{};
+  std::unique_ptr<TFontInfoArray> FontInfos;
+
+  // Copies the 42 values (not the flags) and the charset.
+  void CopyValuesFrom(const TProperties& source);
+
+  // Fills a new stack entry from the entry below it.
+  void Inherit(const TProperties& parent);
+  // Re-derives this entry after the one below it changed: every value not
+  // set explicitly comes from `parent`; the font is dropped; link fonts are
+  // copied from the parent or dropped. Returns true when the caller must
+  // rebuild this entry's own link variants.
+  bool UpdateFromParent(const TProperties& parent);
+  // Takes every value `source` holds and marks it set.
+  void MergeProps(const TProperties& source);
+  // For presentational HTML attributes: a style rule or inline style wins.
+  void SetPropIfUnset(int index, const TPropValue& value);
+  // Stores a CSS value text; unknown names are ignored.
+  void SetPropByName(std::string_view name, std::string_view text);
+  void SetPropByIndex(int index, std::string_view text);
+  void SetValue(int index, TPropValue value);
+
+  // The font of this entry, built once.
+  TMyFont GetFont();
+  // Fills `info` from this entry; Name is kept when no listed family is
+  // installed.
+  void GetFontInfo(ThtFontInfo& info) const;
+  // The font size in points, whatever form the value has.
+  double FontSizePoints() const;
+
+  // Getters of the layout.
+  bool GetBackgroundImageUrl(std::string& url) const;
+  void GetBackgroundPos(int emSize, int exSize, TBgPosition& x, TBgPosition& y) const;
+  bool GetVertAlign(TObjAlign& align) const;
+  bool GetFloat(TObjAlign& align) const;
+  bool GetClear(int& clear) const;  // 0 none, 1 left, 2 right, 3 both
+  TListStyleType GetListStyleType() const;
+  bool GetListStyleImage(std::string& url) const;
+  int GetPosition() const;  // 0 static, 1 absolute, 2 relative
+  int GetVisibility() const;  // 1 hidden, 2 visible
+  int GetZIndex() const;
+  int GetLineHeight(int normalHeight) const;
+  TColor GetBackgroundColor() const;
+  TColor GetOriginalForegroundColor() const;
+  bool HasBorderStyle() const;
+  void SetFontBG();
+  void GetVMarginArray(TVMarginArray& a) const;
+
+  const std::string* Text(int index) const { return StringOf(Props[size_t(index)]); }
+
+ private:
+  void UpdateLinkFonts(int index);
+  void DropFont() { CachedFont.reset(); }
+};
+
+// Extracts the name from "url(name)" or "url('name')"; false when there is
+// none.
+bool UrlFromValue(std::string_view text, std::string& url);
+
+}  // namespace kniga

@@ -1,0 +1,190 @@
+#include "style/StyleList.h"
+
+#include "style/Colors.h"
+#include "style/StyleText.h"
+
+namespace kniga {
+
+bool TCaseLessKey::operator()(std::string_view a, std::string_view b) const {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char x = static_cast<unsigned char>(LowerChar(a[i]));
+    const unsigned char y = static_cast<unsigned char>(LowerChar(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+TStyleList::TStyleList(TFontSystem* fonts) : Fonts(fonts) {
+  if (fonts) SetStylePixelsPerInch(fonts->PixelsPerInch());
+}
+
+void TStyleList::Clear() {
+  rules_.clear();
+  SeqCounter = 10;
+  storedBytes_ = 0;
+  propCalls_ = 0;
+}
+
+TProperties* TStyleList::Find(std::string_view key) const {
+  auto it = rules_.lower_bound(key);
+  if (it == rules_.end() || TCaseLessKey()(key, it->first)) return nullptr;
+  return it->second.get();
+}
+
+TProperties* TStyleList::RuleFor(std::string_view key) {
+  if (TProperties* p = Find(key)) return p;
+  if (int(rules_.size()) >= MaxRules) return nullptr;
+  storedBytes_ += static_cast<long long>(key.size()) * 2 + 2048;
+  auto props = std::make_unique<TProperties>(Fonts);
+  props->PropTag = key;
+  TProperties& ref = *props;
+  rules_.emplace(std::string(key), std::move(props));
+  return &ref;
+}
+
+TProperties& TStyleList::AddDuplicate(std::string_view key, const TProperties& props) {
+  auto copy = std::make_unique<TProperties>(Fonts);
+  copy->CopyValuesFrom(props);
+  copy->PropTag = key;
+  TProperties& ref = *copy;
+  rules_.emplace(std::string(key), std::move(copy));
+  return ref;
+}
+
+void TStyleList::SetLinkColor(std::string_view name, TColor color) {
+  std::string key = "::";
+  key += name;
+  if (TProperties* p = Find(key)) p->SetValue(piColor, ColorValue(color));
+}
+
+std::string TStyleList::ContextKey(std::string_view selector) {
+  std::vector<std::string_view> parts;
+  size_t pos = 0;
+  while (pos < selector.size()) {
+    size_t sp = selector.find(' ', pos);
+    if (sp == std::string_view::npos) sp = selector.size();
+    if (sp > pos) parts.push_back(selector.substr(pos, sp - pos));
+    pos = sp + 1;
+  }
+  if (parts.empty()) return std::string();
+  std::string key(parts.back());
+  key += ' ';
+  key += std::to_string(parts.size() - 1);
+  key += std::to_string(SeqCounter++);
+  for (size_t i = parts.size() - 1; i-- > 0;) {
+    key += parts[i];
+    key += ' ';
+  }
+  return key;
+}
+
+void TStyleList::AddModifyProp(std::string_view selector, std::string_view propName, std::string_view value) {
+  int index;
+  if (!PropIndexOf(propName, index)) return;
+  if (++propCalls_ > MaxPropCalls || storedBytes_ > MaxStoredBytes) return;
+  TProperties* found = RuleFor(selector);
+  if (!found) return;
+  TProperties& rule = *found;
+  switch (index) {
+    case piBorderStyle:
+    case piBorderTopStyle: case piBorderRightStyle: case piBorderBottomStyle: case piBorderLeftStyle:
+      rule.SetPropByIndex(index, value);
+      break;
+    case piColor: {
+      TColor c;
+      if (ColorFromString(value, false, c)) {
+        rule.SetValue(piColor, ColorValue(c));
+        // A link colour set for ":link" also holds for visited and hovered
+        // links unless they say otherwise later.
+        if (selector == ":link") {
+          SetLinkColor("hover", c);
+          SetLinkColor("visited", c);
+        } else if (selector == ":visited") {
+          SetLinkColor("hover", c);
+        }
+      }
+      break;
+    }
+    case piBackgroundColor: case piBorderColor: {
+      TColor c = NoColor;
+      ColorFromString(value, false, c);
+      rule.SetValue(index, ColorValue(c));
+      break;
+    }
+    case piVisibility:
+      if (value == "visible") rule.SetValue(index, 2);
+      else if (value == "hidden") rule.SetValue(index, 1);
+      break;
+    default:
+      storedBytes_ += static_cast<long long>(value.size());
+      rule.SetValue(index, std::string(value));
+      break;
+  }
+  if (Contains(selector, ":hover")) {
+    HoverSeen = true;
+    if (OnHover) OnHover();
+  }
+}
+
+void TStyleList::Initialize(const std::string& fontName, const std::string& preFontName, double fontSize,
+                            TColor fontColor, TColor hotSpotColor, TColor visitedColor, TColor overLinkColor,
+                            bool underlineLinks, uint8_t charset, int marginHeight, int marginWidth) {
+  Clear();
+  SetStyleDefFontSize(fontSize);
+  using V = TPropValue;
+  auto set = [this](std::string_view key, std::initializer_list<std::pair<int, V>> values) -> TProperties& {
+    TProperties& p = *RuleFor(key);
+    for (const auto& [i, v] : values) p.SetValue(i, v);
+    return p;
+  };
+  auto text = [](const char* s) { return V(std::string(s)); };
+  auto plainFont = [&](std::string_view key, V family, V size) {
+    set(key, {{piFontFamily, family}, {piFontSize, size}, {piFontStyle, text("none")},
+              {piFontWeight, text("normal")}, {piTextAlign, text("left")}, {piTextDecoration, text("none")}});
+  };
+
+  plainFont("default", V(fontName), V(fontSize));
+  set("default", {{piColor, ColorValue(fontColor)}, {piMarginTop, marginHeight}, {piMarginBottom, marginHeight},
+                  {piMarginLeft, marginWidth}, {piMarginRight, marginWidth}, {piVisibility, 2}})
+      .Charset = charset;
+  set("::link", {{piColor, ColorValue(hotSpotColor | ExplicitColorFlag)},
+                 {piTextDecoration, text(underlineLinks ? "underline" : "none")}});
+  set("::visited", {{piColor, ColorValue(visitedColor | ExplicitColorFlag)}});
+  set("::hover", {{piColor, ColorValue(overLinkColor | ExplicitColorFlag)}});
+  RuleFor("null");  // a key that matches nothing
+  plainFont("pre", V(preFontName), V(fontSize * 10 / 12));
+  set("p", {{piMarginTop, ParaSpaceValue}, {piMarginBottom, ParaSpaceValue}});
+  set("p 11pre", {{piMarginTop, 0}});
+  for (const char* k : {"ul", "ol", "menu", "dir"})
+    set(k, {{piMarginLeft, 35}, {piMarginTop, 0}, {piMarginBottom, 0}, {piListStyleType, text("blank")}});
+  set("dl", {{piMarginLeft, 0}, {piMarginTop, 0}, {piMarginBottom, 0}, {piListStyleType, text("none")}});
+  set("dd", {{piMarginLeft, 40}, {piMarginTop, 0}, {piMarginBottom, 0}});
+  set("blockquote", {{piMarginLeft, 35}, {piMarginTop, ParaSpaceValue}, {piMarginBottom, 14}});
+  for (const char* k : {"code", "tt", "kbd", "samp"})
+    set(k, {{piFontFamily, V(preFontName)}, {piFontSize, text("0.833em")}});
+  for (const char* k : {"b", "strong", "th"}) set(k, {{piFontWeight, text("bold")}});
+  for (const char* k : {"sup", "sub"}) set(k, {{piFontSize, text("75%")}});
+  set("big", {{piFontSize, text("1.25em")}});
+  set("small", {{piFontSize, text("0.75em")}});
+  set("table", {{piTextAlign, text("none")}});
+  for (const char* k : {"i", "em", "cite", "var", "address"}) set(k, {{piFontStyle, text("italic")}});
+  set("u", {{piTextDecoration, text("underline")}});
+  for (const char* k : {"s", "strike"}) set(k, {{piTextDecoration, text("line-through")}});
+  for (const char* k : {"center", "caption"}) set(k, {{piTextAlign, text("center")}});
+  for (const char* k : {"input", "select"}) {
+    plainFont(k, text("MS sans serif, sans-serif"), text("10pt"));
+    set(k, {{piColor, ColorValue(fontColor)}});
+  }
+  plainFont("textarea", V(preFontName), text("10pt"));
+  set("textarea", {{piColor, ColorValue(fontColor)}});
+  set("hr", {{piMarginLeft, 0}, {piMarginRight, 0}, {piMarginTop, 10}, {piMarginBottom, 10}});
+  const double headings[6] = {24, 18, 14, 12, 10, 8};
+  for (int h = 0; h < 6; ++h) {
+    const std::string key = "h" + std::to_string(h + 1);
+    set(key, {{piFontSize, V(fontSize / 12 * headings[h])}, {piMarginTop, 19}, {piMarginBottom, 19},
+              {piFontWeight, text("bold")}});
+  }
+}
+
+}  // namespace kniga

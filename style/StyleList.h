@@ -1,0 +1,77 @@
+// A document's style sheet: rules keyed by selector, each a TProperties
+// holding only what the rule sets.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "layout/Surface.h"
+#include "style/Properties.h"
+
+namespace kniga {
+
+// Keys compare without regard to ASCII case, so that every key beginning
+// with a given prefix sits in one run starting at the prefix's own place.
+struct TCaseLessKey {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+
+class TStyleList {
+ public:
+  using TRules = std::multimap<std::string, std::unique_ptr<TProperties>, TCaseLessKey>;
+
+  explicit TStyleList(TFontSystem* fonts = nullptr);
+
+  // Frees the rules and restarts the numbering of contextual keys.
+  void Clear();
+  // Empties the list and makes the viewer's default rules; sets the default
+  // font size the font-size keywords refer to.
+  void Initialize(const std::string& fontName, const std::string& preFontName, double fontSize,
+                  TColor fontColor, TColor hotSpotColor, TColor visitedColor, TColor overLinkColor,
+                  bool underlineLinks, uint8_t charset, int marginHeight, int marginWidth);
+
+  // Sets one property (CSS name and value text) of the rule `selector`,
+  // creating the rule; unknown property names are ignored.
+  void AddModifyProp(std::string_view selector, std::string_view propName, std::string_view value);
+  // Recolours the rule "::" + name when it exists (BODY's LINK, VLINK...).
+  void SetLinkColor(std::string_view name, TColor color);
+  // A new rule under `key` with a copy of the 42 values of `props`.
+  TProperties& AddDuplicate(std::string_view key, const TProperties& props);
+
+  // The key of a contextual selector "a b c": "c 2<seq>b a ".
+  std::string ContextKey(std::string_view selector);
+
+  // The first rule with exactly this key (case-blind), or nullptr.
+  TProperties* Find(std::string_view key) const;
+  // The "default" rule, or nullptr before Initialize.
+  TProperties* DefaultProps() const { return Find("default"); }
+  const TRules& Rules() const { return rules_; }
+  int Count() const { return int(rules_.size()); }
+
+  // Limits that keep a hostile or broken sheet from exhausting memory or
+  // time; real sheets stay far below them. Past a limit further rules or
+  // values are dropped.
+  static constexpr int MaxRules = 100000;
+  static constexpr long long MaxStoredBytes = 256LL << 20;
+  static constexpr long long MaxPropCalls = 4000000;
+  static constexpr int MaxSelectorsPerRule = 256;
+
+  int SeqCounter = 10;
+  // Set once a rule mentions ":hover": links must then be redrawn when the
+  // mouse is over them. OnHover tells the owning document at once.
+  bool HoverSeen = false;
+  std::function<void()> OnHover;
+  TFontSystem* Fonts;
+
+ private:
+  TProperties* RuleFor(std::string_view key);
+  TRules rules_;
+  long long storedBytes_ = 0;
+  long long propCalls_ = 0;
+};
+
+}  // namespace kniga
