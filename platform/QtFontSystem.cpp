@@ -1,0 +1,252 @@
+#include "platform/QtFontSystem.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "reader/CodePage.h"
+
+namespace kniga {
+namespace {
+
+// More distinct fonts than this means style values gone wild; start over
+// rather than grow without end.
+constexpr size_t kMaxCachedFonts = 1024;
+constexpr int kMaxPixelSize = 2000;
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
+QFontDatabase::WritingSystem WritingSystemOf(int codePage) {
+  switch (codePage) {
+    case 1251: case 866: case 20866: case 21866: case 28595: return QFontDatabase::Cyrillic;
+    case 1253: return QFontDatabase::Greek;
+    case 1255: return QFontDatabase::Hebrew;
+    case 1256: return QFontDatabase::Arabic;
+    case 874: return QFontDatabase::Thai;
+    case 1258: return QFontDatabase::Vietnamese;
+    default: return QFontDatabase::Latin;
+  }
+}
+
+bool LooksLikeScript(const std::string& family) {
+  const std::string f = Lower(family);
+  for (const char* word : {"script", "handwriting", "chancery", "cursive", "calligraph", "brush"})
+    if (f.find(word) != std::string::npos) return true;
+  return false;
+}
+
+// Looks a character up in a raw font; 0 is the "missing glyph".
+quint32 GlyphFor(const QRawFont& raw, char32_t c) {
+  if (!raw.isValid()) return 0;
+  QChar units[2];
+  int n = 1;
+  if (c > 0xFFFF) {
+    units[0] = QChar::highSurrogate(c);
+    units[1] = QChar::lowSurrogate(c);
+    n = 2;
+  } else {
+    units[0] = QChar(char16_t(c));
+  }
+  quint32 glyphs[2] = {0, 0};
+  int count = 2;
+  if (!raw.glyphIndexesForChars(units, n, glyphs, &count) || count < 1) return 0;
+  return glyphs[0];
+}
+
+int AdvanceOf(const QRawFont& raw, quint32 glyph) {
+  QPointF adv;
+  // Design metrics: the advance must not depend on hinting settings, or the
+  // same page would break lines differently from one machine to the next.
+  if (!raw.advancesForGlyphIndexes(&glyph, &adv, 1, QRawFont::UseDesignMetrics)) return 0;
+  return std::max(0, int(std::lround(adv.x())));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TQtFontFace::TQtFontFace(const TFontSpec& spec, const QString& family, int pixelSize)
+    : pixelSize_(pixelSize), codePage_(CodePageOfCharset(spec.Charset)) {
+  spec_ = spec;
+  font_.setFamily(family);
+  font_.setPixelSize(pixelSize);
+  font_.setWeight((spec.Style & fsBold) ? QFont::Bold : QFont::Normal);
+  font_.setItalic((spec.Style & fsItalic) != 0);
+  font_.setUnderline((spec.Style & fsUnderline) != 0);
+  font_.setStrikeOut((spec.Style & fsStrikeOut) != 0);
+  font_.setKerning(false);
+  QFont fallbackQuery = font_;
+  // The face's own metrics must be its own, not those of a font Qt would
+  // merge in for missing characters.
+  font_.setStyleStrategy(QFont::NoFontMerging);
+
+  raw_[0] = QRawFont::fromFont(font_);
+  raw_[1] = QRawFont::fromFont(fallbackQuery, WritingSystemOf(codePage_));
+
+  const TCodePage& page = TCodePage::Get(codePage_);
+  for (int b = 0; b < 256; ++b) {
+    fontIndex_[b] = -1;
+    glyph_[b] = 0;
+    advances_[b] = 0;
+    char32_t c = page.ToUnicode(uint8_t(b));
+    // Control codes are the engine's markers and take no room; code 5 is a
+    // space that must not wrap.
+    if (b == 5)
+      c = U' ';
+    else if (b < 32)
+      continue;
+    int index = 0;
+    quint32 glyph = GlyphFor(raw_[0], c);
+    if (glyph == 0) {
+      if (quint32 g = GlyphFor(raw_[1], c)) {
+        index = 1;
+        glyph = g;
+      }
+    }
+    // Still nothing: the face's missing-glyph box, as a user would expect.
+    if (!raw_[index].isValid()) {
+      if (!raw_[1].isValid()) continue;
+      index = 1;
+    }
+    fontIndex_[b] = index;
+    glyph_[b] = glyph;
+    advances_[b] = AdvanceOf(raw_[index], glyph);
+  }
+
+  const QFontMetrics fm(font_);
+  metrics_.Ascent = std::max(0, fm.ascent());
+  metrics_.Descent = std::max(0, fm.descent());
+  metrics_.Height = metrics_.Ascent + metrics_.Descent;
+  // Windows counts the cell above the em square as internal leading.
+  metrics_.InternalLeading = std::max(0, metrics_.Height - pixelSize);
+  metrics_.ExternalLeading = std::max(0, fm.leading());
+  metrics_.Overhang = 0;
+  metrics_.MaxCharWidth = std::max(fm.maxWidth(), *std::max_element(advances_, advances_ + 256));
+  metrics_.AveCharWidth = fm.averageCharWidth();
+  lineThickness_ = std::max(1, fm.lineWidth());
+  underlineOffset_ = std::min(std::max(1, fm.underlinePos()), std::max(1, metrics_.Descent));
+  strikeOutOffset_ = -std::max(1, fm.strikeOutPos());
+}
+
+int TQtFontFace::InkOverrun(uint8_t byte) const {
+  const int index = fontIndex_[byte];
+  if (index < 0) return 0;
+  const QRectF box = raw_[index].boundingRect(glyph_[byte]);
+  return std::max(0, int(std::ceil(box.right())) - advances_[byte]);
+}
+
+// ---------------------------------------------------------------------------
+
+std::vector<std::pair<std::string, std::string>> FontAliases(const std::vector<std::string>& installed,
+                                                             const std::vector<std::string>& italicOnly) {
+  auto has = [&](const std::string& name) {
+    const std::string l = Lower(name);
+    return std::any_of(installed.begin(), installed.end(), [&](const std::string& f) { return Lower(f) == l; });
+  };
+  static const std::pair<const char*, const char*> kTable[] = {
+      {"Times New Roman", "Liberation Serif"}, {"Arial", "Liberation Sans"},
+      {"Courier New", "Liberation Mono"},      {"MS Sans Serif", "Liberation Sans"},
+      {"Verdana", "DejaVu Sans"},              {"Tahoma", "DejaVu Sans"},
+  };
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [alias, target] : kTable)
+    if (has(target)) out.emplace_back(alias, target);
+  for (const std::string& f : installed) {
+    const bool italic = std::find(italicOnly.begin(), italicOnly.end(), f) != italicOnly.end();
+    if (italic || LooksLikeScript(f)) {
+      out.emplace_back("Lucida Handwriting", f);
+      break;
+    }
+  }
+  return out;
+}
+
+TQtFontSystem::TQtFontSystem(int pixelsPerInch) : ppi_(pixelsPerInch) {
+  if (ppi_ <= 0) {
+    ppi_ = 96;
+    if (QGuiApplication::instance())
+      if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const int dpi = int(std::lround(s->logicalDotsPerInchY()));
+        if (dpi >= 48 && dpi <= 480) ppi_ = dpi;
+      }
+  }
+}
+
+int TQtFontSystem::PixelSizeOf(double points) const {
+  if (!std::isfinite(points)) return int(std::lround(12.0 * ppi_ / 72));
+  const double px = std::fabs(points) * ppi_ / 72;
+  if (px >= kMaxPixelSize) return kMaxPixelSize;
+  return std::max(1, int(std::lround(px)));
+}
+
+void TQtFontSystem::LoadFamilies() {
+  if (loaded_) return;
+  loaded_ = true;
+  std::vector<std::string> real, italicOnly;
+  for (QString f : QFontDatabase::families()) {
+    if (QFontDatabase::isPrivateFamily(f)) continue;
+    // Qt tells apart one family from several foundries as "Name [foundry]";
+    // pages name only the family, and Qt finds it by that name alone.
+    if (const qsizetype bracket = f.indexOf(QLatin1String(" [")); bracket > 0 && f.endsWith(u']'))
+      f.truncate(bracket);
+    if (byLowerName_.count(Lower(f.toStdString()))) continue;
+    real.push_back(f.toStdString());
+    byLowerName_.emplace(Lower(real.back()), f);
+    const QStringList styles = QFontDatabase::styles(f);
+    const bool allItalic = !styles.isEmpty() && std::all_of(styles.begin(), styles.end(), [&](const QString& st) {
+      return QFontDatabase::italic(f, st);
+    });
+    if (allItalic) italicOnly.push_back(real.back());
+  }
+  families_ = real;
+  for (const auto& [alias, target] : FontAliases(real, italicOnly)) {
+    // A real family of that name wins over the alias.
+    if (byLowerName_.count(Lower(alias))) continue;
+    byLowerName_.emplace(Lower(alias), QString::fromStdString(target));
+    families_.push_back(alias);
+  }
+  auto arial = byLowerName_.find("arial");
+  if (arial != byLowerName_.end())
+    default_ = arial->second;
+  else
+    default_ = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+const std::vector<std::string>& TQtFontSystem::InstalledFamilies() {
+  LoadFamilies();
+  return families_;
+}
+
+QString TQtFontSystem::ResolveFamily(const std::string& name) {
+  LoadFamilies();
+  auto it = byLowerName_.find(Lower(name));
+  return it == byLowerName_.end() ? QString() : it->second;
+}
+
+QString TQtFontSystem::DefaultFamily() {
+  LoadFamilies();
+  return default_;
+}
+
+FontRef TQtFontSystem::CreateFont(const TFontSpec& spec) {
+  const Key key{spec.Name, std::bit_cast<uint64_t>(spec.Size), spec.Style, spec.Charset};
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  QString family = ResolveFamily(spec.Name);
+  if (family.isEmpty()) family = DefaultFamily();
+  auto face = std::make_shared<const TQtFontFace>(spec, family, PixelSizeOf(spec.Size));
+  if (cache_.size() >= kMaxCachedFonts) cache_.clear();
+  cache_.emplace(key, face);
+  return face;
+}
+
+}  // namespace kniga

@@ -1,0 +1,496 @@
+#include "platform/QtSurface.h"
+
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/PlatformInfo.h"
+#include "platform/QtFontSystem.h"
+#include "platform/TextConvert.h"
+#include "reader/CodePage.h"
+
+namespace kniga {
+namespace {
+
+// A page may ask for any bitmap size; past this a bitmap would only exhaust
+// memory (64 M pixels is 256 MB).
+constexpr int64_t kMaxBitmapPixels = int64_t(1) << 26;
+constexpr int kMaxSide = 32767;
+// Coordinates are pulled into this range first so that widths and sums of
+// them cannot overflow an int.
+constexpr int kCoordLimit = 1 << 29;
+
+int Clamp(int v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
+
+TRect Sane(const TRect& r) { return {Clamp(r.Left), Clamp(r.Top), Clamp(r.Right), Clamp(r.Bottom)}; }
+
+TRect Normalized(TRect r) {
+  if (r.Left > r.Right) std::swap(r.Left, r.Right);
+  if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
+  return r;
+}
+
+QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+
+// Brightness decides which side of a mask a colour falls on.
+uint32_t SnapToMono(uint32_t rgb) {
+  const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  return (r * 299 + g * 587 + b * 114) >= 128 * 1000 ? 0xFFFFFF : 0;
+}
+
+// Windows' classic scheme, for system colours when there is no application
+// palette to ask.
+TColor ClassicSystemColor(TColor c) {
+  switch (c) {
+    case clBtnHighlight: return clWhite;
+    case clBtnShadow: return MakeRGB(128, 128, 128);
+    case clWindow: return clWhite;
+    case clHighlight: return MakeRGB(0, 0, 128);
+    case clHighlightText: return clWhite;
+    case clBtnFace: return clSilver;
+    default: return clBlack;
+  }
+}
+
+TColor FromQColor(const QColor& q) { return MakeRGB(q.red(), q.green(), q.blue()); }
+
+// The palette role that plays a Windows system colour (the low byte is the
+// COLOR_ index).
+QColor PaletteColor(const QPalette& pal, TColor c) {
+  switch (c & 0xFF) {
+    case 0: return pal.color(QPalette::Button);            // scroll bar
+    case 2: return pal.color(QPalette::Highlight);         // active caption
+    case 3: return pal.color(QPalette::Mid);               // inactive caption
+    case 5: return pal.color(QPalette::Base);              // window
+    case 6: return pal.color(QPalette::Shadow);            // window frame
+    case 7: return pal.color(QPalette::WindowText);        // menu text
+    case 8: return pal.color(QPalette::Text);              // window text
+    case 9: return pal.color(QPalette::HighlightedText);   // caption text
+    case 12: return pal.color(QPalette::Dark);             // application workspace
+    case 13: return pal.color(QPalette::Highlight);
+    case 14: return pal.color(QPalette::HighlightedText);
+    case 15: return pal.color(QPalette::Button);            // button face
+    case 16: return pal.color(QPalette::Dark);              // button shadow
+    case 17: return pal.color(QPalette::Disabled, QPalette::Text);  // grey text
+    case 18: return pal.color(QPalette::ButtonText);
+    case 19: return pal.color(QPalette::Disabled, QPalette::WindowText);
+    case 20: return pal.color(QPalette::Light);             // button highlight
+    case 21: return pal.color(QPalette::Shadow);            // 3-D dark shadow
+    case 22: return pal.color(QPalette::Midlight);          // 3-D light
+    case 23: return pal.color(QPalette::ToolTipText);
+    case 24: return pal.color(QPalette::ToolTipBase);
+    default: return pal.color(QPalette::Window);            // desktop, menu, borders
+  }
+}
+
+QPainter::CompositionMode ModeOf(TRasterOp op) {
+  switch (op) {
+    case TRasterOp::Xor: return QPainter::RasterOp_SourceXorDestination;
+    case TRasterOp::And: return QPainter::RasterOp_SourceAndDestination;
+    case TRasterOp::Or: return QPainter::RasterOp_SourceOrDestination;
+    case TRasterOp::AndNot: return QPainter::RasterOp_NotSourceAndDestination;
+    case TRasterOp::Copy: break;
+  }
+  return QPainter::CompositionMode_Source;
+}
+
+}  // namespace
+
+int DisplayColorClass() {
+  const int bits = ScreenColorBits();
+  return bits > 0 && bits <= 8 ? bits : 24;
+}
+
+uint32_t ApplyRasterOp(TRasterOp op, uint32_t dest, uint32_t src) {
+  uint32_t v = src;
+  switch (op) {
+    case TRasterOp::Copy: v = src; break;
+    case TRasterOp::Xor: v = dest ^ src; break;
+    case TRasterOp::And: v = dest & src; break;
+    case TRasterOp::Or: v = dest | src; break;
+    case TRasterOp::AndNot: v = dest & ~src; break;
+  }
+  return v | 0xFF000000u;
+}
+
+// ---------------------------------------------------------------------------
+
+TQtSurface::TQtSurface(int width, int height, bool monochrome) : mono_(monochrome), colorBits_(DisplayColorClass()) {
+  if (width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+      int64_t(width) * height <= kMaxBitmapPixels) {
+    image_ = QImage(width, height, QImage::Format_RGB32);
+    if (!image_.isNull()) {
+      image_.fill(0xFF000000u);
+      width_ = width;
+      height_ = height;
+    }
+  }
+}
+
+TQtSurface::TQtSurface(QPainter* painter, int width, int height)
+    : width_(std::max(0, width)), height_(std::max(0, height)), colorBits_(DisplayColorClass()),
+      external_(painter) {
+  external_->save();
+  if (external_->hasClipping()) baseClip_ = external_->clipRegion();
+  external_->setRenderHint(QPainter::Antialiasing, false);
+  external_->setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+TQtSurface::~TQtSurface() {
+  if (external_) external_->restore();
+}
+
+bool TQtSurface::Drawable() const {
+  if (clip_ && clip_->IsEmpty()) return false;
+  return external_ != nullptr || !image_.isNull();
+}
+
+QPainter& TQtSurface::Painter() {
+  if (external_) return *external_;
+  if (!own_) {
+    own_ = std::make_unique<QPainter>(&image_);
+    own_->setRenderHint(QPainter::Antialiasing, false);
+    own_->setRenderHint(QPainter::TextAntialiasing, !mono_);
+    ApplyClip(*own_);
+  }
+  return *own_;
+}
+
+void TQtSurface::EndPainting() const { own_.reset(); }
+
+const QImage& TQtSurface::Image() const {
+  EndPainting();
+  return image_;
+}
+
+void TQtSurface::ApplyClip(QPainter& p) const {
+  if (baseClip_) {
+    p.setClipRegion(*baseClip_);
+    if (clip_) p.setClipRect(ToQRect(*clip_), Qt::IntersectClip);
+  } else if (clip_) {
+    p.setClipRect(ToQRect(*clip_));
+  } else {
+    p.setClipping(false);
+  }
+}
+
+void TQtSurface::SetClip(const TRect* clip) {
+  if (clip)
+    clip_ = Sane(*clip);
+  else
+    clip_.reset();
+  if (external_)
+    ApplyClip(*external_);
+  else if (own_)
+    ApplyClip(*own_);
+}
+
+TRect TQtSurface::Visible(const TRect& r) const {
+  TRect v = Sane(r).Intersected({0, 0, width_, height_});
+  if (clip_) v = v.Intersected(*clip_);
+  return v;
+}
+
+TColor TQtSurface::ResolveColor(TColor c) const {
+  if (!IsSystemColor(c)) return c & 0x00FFFFFF;
+  if (palette_) return FromQColor(PaletteColor(*palette_, c));
+  if (QGuiApplication::instance()) return FromQColor(PaletteColor(QGuiApplication::palette(), c));
+  return ClassicSystemColor(c);
+}
+
+QColor TQtSurface::ToQColor(TColor c) const {
+  uint32_t rgb = ResolveColor(c);
+  uint32_t argb = (uint32_t(RedOf(rgb)) << 16) | (uint32_t(GreenOf(rgb)) << 8) | BlueOf(rgb);
+  if (mono_) argb = SnapToMono(argb);
+  return QColor::fromRgb(argb | 0xFF000000u);
+}
+
+void TQtSurface::Fill(const TRect& r, TColor color) {
+  const TRect v = Visible(Normalized(Sane(r)));
+  if (v.IsEmpty()) return;
+  Painter().fillRect(ToQRect(v), ToQColor(color));
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+void TQtSurface::SetFont(const FontRef& font, TColor color) {
+  font_ = font;
+  textColor_ = color;
+}
+
+void TQtSurface::TextOut(int x, int y, const char* s, size_t n, bool opaque, const TRect* clip) {
+  if (!font_ || !s || n == 0 || !Drawable()) return;
+  TRect area = Visible({-kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit});
+  if (clip) area = area.Intersected(Normalized(Sane(*clip)));
+  if (area.IsEmpty()) return;
+  x = Clamp(x);
+  y = Clamp(y);
+
+  const TFontFace& face = *font_;
+  const TFontMetrics& m = face.Metrics();
+  // Glyphs that start this far outside the visible area cannot reach into
+  // it; long preformatted lines are mostly outside.
+  const int reach = std::max({m.MaxCharWidth, m.Height, 1}) * 2;
+  const int64_t total = face.TextWidth(s, n);
+  const int width = int(std::min<int64_t>(total, 2 * int64_t(kCoordLimit)));
+
+  QPainter& p = Painter();
+  p.save();
+  p.setClipRect(ToQRect(area), Qt::ReplaceClip);
+  if (opaque && brush_ != NoColor)
+    p.fillRect(QRect(x, y - m.Ascent, width, m.Ascent + m.Descent), ToQColor(brush_));
+  const QColor color = ToQColor(textColor_ == NoColor ? clWindowText : textColor_);
+
+  if (const auto* qf = dynamic_cast<const TQtFontFace*>(&face)) {
+    QList<quint32> glyphs[2];
+    QList<QPointF> positions[2];
+    int64_t pen = x;
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t b = uint8_t(s[i]);
+      const int adv = face.Advance(b);
+      if (pen > area.Right + reach) break;
+      const int index = qf->FontIndexOf(b);
+      if (index >= 0 && pen + adv + reach >= area.Left) {
+        glyphs[index].append(qf->GlyphOf(b));
+        positions[index].append(QPointF(double(pen), double(y)));
+      }
+      pen += adv;
+    }
+    p.setPen(color);
+    for (int f = 0; f < 2; ++f) {
+      if (glyphs[f].isEmpty()) continue;
+      QGlyphRun run;
+      run.setRawFont(qf->RawFont(f));
+      run.setGlyphIndexes(glyphs[f]);
+      run.setPositions(positions[f]);
+      p.drawGlyphRun(QPointF(0, 0), run);
+    }
+    const uint8_t style = face.Spec().Style;
+    const int thick = qf->LineThickness();
+    if (style & fsUnderline) p.fillRect(QRect(x, y + qf->UnderlineOffset(), width, thick), color);
+    if (style & fsStrikeOut) p.fillRect(QRect(x, y + qf->StrikeOutOffset(), width, thick), color);
+  } else {
+    DrawTextFallback(x, y, s, n, color);
+    const uint8_t style = face.Spec().Style;
+    if (style & fsUnderline) p.fillRect(QRect(x, y + std::max(1, m.Descent / 2), width, 1), color);
+    if (style & fsStrikeOut) p.fillRect(QRect(x, y - m.Ascent / 3, width, 1), color);
+  }
+  p.restore();
+}
+
+// A face from another font system (a test font, say): draw each byte with a
+// Qt font of the same em size, still at the face's own advances.
+void TQtSurface::DrawTextFallback(int x, int y, const char* s, size_t n, const QColor& color) {
+  const TFontFace& face = *font_;
+  const TFontMetrics& m = face.Metrics();
+  QFont font;
+  font.setPixelSize(std::clamp(m.Height - m.InternalLeading, 1, 2000));
+  font.setBold((face.Spec().Style & fsBold) != 0);
+  font.setItalic((face.Spec().Style & fsItalic) != 0);
+  QPainter& p = Painter();
+  p.setFont(font);
+  p.setPen(color);
+  const int codePage = CodePageOfCharset(face.Spec().Charset);
+  int64_t pen = x;
+  for (size_t i = 0; i < n && pen < kCoordLimit; ++i) {
+    const uint8_t b = uint8_t(s[i]);
+    if (b >= 32) p.drawText(QPointF(double(pen), double(y)), ToQString(std::string_view(s + i, 1), codePage));
+    pen += face.Advance(b);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Shapes
+
+void TQtSurface::SetPen(TColor color, TPenStyle style, int width) {
+  pen_ = color;
+  penStyle_ = color == NoColor ? TPenStyle::Clear : style;
+  penWidth_ = std::clamp(width, 1, 1000);
+}
+
+void TQtSurface::SetBrush(TColor color, TBrushStyle style) {
+  brush_ = color;
+  brushStyle_ = color == NoColor ? TBrushStyle::Clear : style;
+}
+
+void TQtSurface::MoveTo(int x, int y) { pos_ = {Clamp(x), Clamp(y)}; }
+
+void TQtSurface::LineTo(int x, int y) {
+  const TPoint from = pos_;
+  pos_ = {Clamp(x), Clamp(y)};
+  if (penStyle_ == TPenStyle::Clear || from == pos_ || !Drawable()) return;
+  QPainter& p = Painter();
+  // A flat cap leaves the end point out, so joined segments do not paint
+  // their shared corner twice (which matters for exclusive-or drawing).
+  QPen pen(ToQColor(pen_), penWidth_ <= 1 ? 0 : penWidth_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  p.setPen(pen);
+  p.drawLine(from.X, from.Y, pos_.X, pos_.Y);
+}
+
+void TQtSurface::Rectangle(const TRect& r0) {
+  const TRect r = Normalized(Sane(r0));
+  if (r.IsEmpty() || !Drawable()) return;
+  if (brushStyle_ == TBrushStyle::Solid) Fill(r, brush_);
+  if (penStyle_ == TPenStyle::Clear) return;
+  // The outline lies inside the rectangle, however wide the pen.
+  const int w = std::min({penWidth_, (r.Width() + 1) / 2, (r.Height() + 1) / 2});
+  Fill({r.Left, r.Top, r.Right, r.Top + w}, pen_);
+  Fill({r.Left, r.Bottom - w, r.Right, r.Bottom}, pen_);
+  Fill({r.Left, r.Top + w, r.Left + w, r.Bottom - w}, pen_);
+  Fill({r.Right - w, r.Top + w, r.Right, r.Bottom - w}, pen_);
+}
+
+void TQtSurface::Ellipse(const TRect& r0) {
+  const TRect r = Normalized(Sane(r0));
+  if (r.IsEmpty() || !Drawable()) return;
+  const bool pen = penStyle_ == TPenStyle::Solid, brush = brushStyle_ == TBrushStyle::Solid;
+  if (!pen && !brush) return;
+  QPainter& p = Painter();
+  p.save();
+  p.setBrush(brush ? QBrush(ToQColor(brush_)) : QBrush(Qt::NoBrush));
+  if (pen) {
+    const int w = std::min({penWidth_, r.Width(), r.Height()});
+    p.setPen(QPen(ToQColor(pen_), w <= 1 ? 0 : w));
+    // An aliased outline covers one pixel more than its rectangle, and a
+    // wide one half its width outside; keep both inside the corners.
+    const double inset = w <= 1 ? 0.0 : w / 2.0;
+    const double extra = w <= 1 ? 1.0 : double(w);
+    p.drawEllipse(QRectF(r.Left + inset, r.Top + inset, r.Width() - extra, r.Height() - extra));
+  } else {
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(ToQRect(r));
+  }
+  p.restore();
+}
+
+void TQtSurface::FillRect(const TRect& r) {
+  if (brushStyle_ == TBrushStyle::Clear || !Drawable()) return;
+  Fill(r, brush_);
+}
+
+void TQtSurface::FillRegion(const TRegion& region, TColor color) {
+  if (color == NoColor || !Drawable()) return;
+  for (const TRect& r : region.Rects()) Fill(r, color);
+}
+
+// ---------------------------------------------------------------------------
+// Bitmaps
+
+std::unique_ptr<TSurface> TQtSurface::CreateBitmap(int width, int height, bool monochrome) {
+  auto bitmap = std::make_unique<TQtSurface>(width, height, monochrome);
+  bitmap->colorBits_ = colorBits_;
+  bitmap->palette_ = palette_;
+  return bitmap;
+}
+
+void TQtSurface::CopyRect(const TRect& dest0, const TSurface& src, int srcX, int srcY, TRasterOp op) {
+  const auto* from = dynamic_cast<const TQtSurface*>(&src);
+  if (!from || !from->IsBitmap() || !Drawable()) return;
+  const TRect dest = Sane(dest0);
+  if (dest.IsEmpty()) return;
+  srcX = Clamp(srcX);
+  srcY = Clamp(srcY);
+  // What the source has, moved to where it lands, then what of it is visible.
+  const int dx = dest.Left - srcX, dy = dest.Top - srcY;
+  const TRect have = TRect{srcX, srcY, srcX + dest.Width(), srcY + dest.Height()}.Intersected(
+      {0, 0, from->width_, from->height_});
+  const TRect v = Visible(have.Offset(dx, dy)).Intersected(dest);
+  if (v.IsEmpty()) return;
+  // A private copy of the source: the source may be this very bitmap.
+  QImage piece = from->Image().copy(v.Left - dx, v.Top - dy, v.Width(), v.Height());
+  if (piece.isNull()) return;
+  if (mono_ && !from->mono_) {
+    for (int yy = 0; yy < piece.height(); ++yy) {
+      auto* line = reinterpret_cast<uint32_t*>(piece.scanLine(yy));
+      for (int xx = 0; xx < piece.width(); ++xx) line[xx] = SnapToMono(line[xx] & 0xFFFFFF) | 0xFF000000u;
+    }
+  }
+
+  if (external_) {
+    QPainter& p = Painter();
+    p.save();
+    QPainter::CompositionMode mode = ModeOf(op);
+    // Without raster operations in the paint engine the best left is a copy.
+    if (op != TRasterOp::Copy && !(p.paintEngine() && p.paintEngine()->hasFeature(QPaintEngine::RasterOpModes)))
+      mode = QPainter::CompositionMode_Source;
+    p.setCompositionMode(mode);
+    p.drawImage(v.Left, v.Top, piece);
+    p.restore();
+    return;
+  }
+  EndPainting();
+  for (int yy = 0; yy < v.Height(); ++yy) {
+    auto* out = reinterpret_cast<uint32_t*>(image_.scanLine(v.Top + yy)) + v.Left;
+    const auto* in = reinterpret_cast<const uint32_t*>(piece.constScanLine(yy));
+    for (int xx = 0; xx < v.Width(); ++xx) out[xx] = ApplyRasterOp(op, out[xx], in[xx]);
+  }
+}
+
+void TQtSurface::DrawImage(const TRect& dest0, const TPixelImage& image, const TRect& srcRect0,
+                           const TPixelImage* mask) {
+  if (!Drawable() || image.IsEmpty() || image.Pixels.size() < size_t(image.Width) * size_t(image.Height)) return;
+  const TRect dest = Sane(dest0), sr = Sane(srcRect0);
+  if (dest.IsEmpty() || sr.IsEmpty()) return;
+  const bool masked = mask && !mask->IsEmpty() &&
+                      mask->Pixels.size() >= size_t(mask->Width) * size_t(mask->Height);
+  const TRect v = Visible(dest);
+  if (v.IsEmpty()) return;
+
+  // Each destination column and row takes the source span [lo, hi) that
+  // maps onto it: its first pixel gives the colour, and any white mask pixel
+  // in it makes it transparent, so thin transparent gaps survive shrinking.
+  const int64_t dw = dest.Width(), dh = dest.Height(), sw = sr.Width(), sh = sr.Height();
+  auto spans = [](int first, int count, int destStart, int64_t dsize, int srcStart, int64_t ssize) {
+    std::vector<std::pair<int, int>> out(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const int64_t off = first + i - destStart;
+      const int lo = srcStart + int(off * ssize / dsize);
+      const int hi = std::max(lo + 1, srcStart + int((off + 1) * ssize / dsize));
+      out[size_t(i)] = {lo, hi};
+    }
+    return out;
+  };
+  const auto cols = spans(v.Left, v.Width(), dest.Left, dw, sr.Left, sw);
+  const auto rows = spans(v.Top, v.Height(), dest.Top, dh, sr.Top, sh);
+
+  auto white = [&](int x0, int x1, int y0, int y1) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, mask->Width);
+    y1 = std::min(y1, mask->Height);
+    for (int yy = y0; yy < y1; ++yy)
+      for (int xx = x0; xx < x1; ++xx)
+        if ((mask->At(xx, yy) & 0xFFFFFF) == 0xFFFFFF) return true;
+    return false;
+  };
+
+  QImage tile(v.Width(), v.Height(), QImage::Format_ARGB32);
+  if (tile.isNull()) return;
+  for (int j = 0; j < v.Height(); ++j) {
+    auto* out = reinterpret_cast<uint32_t*>(tile.scanLine(j));
+    const auto [y0, y1] = rows[size_t(j)];
+    for (int i = 0; i < v.Width(); ++i) {
+      const auto [x0, x1] = cols[size_t(i)];
+      // Outside the picture is nothing to draw.
+      if (x0 < 0 || y0 < 0 || x0 >= image.Width || y0 >= image.Height || (masked && white(x0, x1, y0, y1))) {
+        out[i] = 0;
+        continue;
+      }
+      uint32_t rgb = image.At(x0, y0) & 0xFFFFFF;
+      if (mono_) rgb = SnapToMono(rgb);
+      out[i] = rgb | 0xFF000000u;
+    }
+  }
+  QPainter& p = Painter();
+  p.save();
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.drawImage(v.Left, v.Top, tile);
+  p.restore();
+}
+
+}  // namespace kniga
