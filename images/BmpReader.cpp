@@ -26,20 +26,25 @@ class TBytes {
   std::string_view d_;
 };
 
-// One colour channel described by a bit mask, scaled to 0..255.
+// One colour channel described by a bit mask, widened to 8 bits by
+// repeating its bits (5-bit 0x1F becomes 0xFF, 0x10 becomes 0x84).
 struct TChannel {
   uint32_t Mask = 0;
   int Shift = 0;
-  uint32_t Max = 0;
+  int Bits = 0;
   explicit TChannel(uint32_t mask = 0) : Mask(mask) {
     if (mask) {
       Shift = std::countr_zero(mask);
-      Max = mask >> Shift;
+      Bits = std::min(32 - std::countl_zero(mask >> Shift), 32);
     }
   }
   uint32_t Of(uint32_t v) const {
-    if (!Max) return 0;
-    return uint32_t((uint64_t((v & Mask) >> Shift) * 255 + Max / 2) / Max);
+    if (!Bits) return 0;
+    uint32_t x = (v & Mask) >> Shift;
+    if (Bits >= 8) return (x >> (Bits - 8)) & 0xFF;
+    uint32_t out = 0;
+    for (int filled = 0; filled < 8; filled += Bits) out |= (x << (8 - Bits)) >> filled;
+    return out & 0xFF;
   }
 };
 

@@ -331,7 +331,6 @@ int64_t TGIFImage::Now() const {
 
 void TGIFImage::ReleaseFrames() {
   FFrames.clear();
-  FData.clear();
   FFrameCount = 0;
   FCurrentFrame = 1;
   FLoopCount = 1;
@@ -344,6 +343,7 @@ void TGIFImage::ReleaseFrames() {
 
 void TGIFImage::ReleaseAll() {
   ReleaseFrames();
+  FData.clear();
   FComposite = TPixelImage();
   FCompositeMask = TPixelImage();
   FWorkSurface.reset();
@@ -358,7 +358,7 @@ bool TGIFImage::Load(std::string data, bool scanOnly) {
   FScanOnly = scanOnly;
   try {
     ReleaseAll();
-    FData = std::move(data);
+    FData = std::move(data);  // Parse reads it from the start
     const bool ok = Parse();
     FData.clear();
     if (ok) return true;
