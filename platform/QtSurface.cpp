@@ -134,6 +134,10 @@ TQtSurface::TQtSurface(int width, int height, bool monochrome) : mono_(monochrom
 TQtSurface::TQtSurface(QPainter* painter, int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)), colorBits_(DisplayColorClass()),
       external_(painter) {
+  if (!external_) {
+    width_ = height_ = 0;
+    return;
+  }
   external_->save();
   if (external_->hasClipping()) baseClip_ = external_->clipRegion();
   external_->setRenderHint(QPainter::Antialiasing, false);
@@ -241,7 +245,8 @@ void TQtSurface::TextOut(int x, int y, const char* s, size_t n, bool opaque, con
 
   QPainter& p = Painter();
   p.save();
-  p.setClipRect(ToQRect(area), Qt::ReplaceClip);
+  // Intersect, so a painter's own clip (a widget's paint event) still holds.
+  p.setClipRect(ToQRect(area), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   if (opaque && brush_ != NoColor)
     p.fillRect(QRect(x, y - m.Ascent, width, m.Ascent + m.Descent), ToQColor(brush_));
   const QColor color = ToQColor(textColor_ == NoColor ? clWindowText : textColor_);

@@ -2,6 +2,8 @@
 // breaks lines and places runs by the advance tables alone.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include "QtTestApp.h"
 #include "platform/QtFontSystem.h"
 #include "platform/QtSurface.h"
@@ -142,6 +144,28 @@ TEST_F(QtTextDrawingTest, ClipRectangleBoundsTheText) {
   const test::TInkSpan ink = test::InkColumns(page2->Image(), kWhite);
   EXPECT_GE(ink.Left, 40);
   EXPECT_LE(ink.Right, 60);
+}
+
+TEST_F(QtTextDrawingTest, PainterSurfaceKeepsTheCallersClip) {
+  QImage target(300, 40, QImage::Format_RGB32);
+  target.fill(Qt::white);
+  {
+    QPainter painter(&target);
+    painter.setClipRect(0, 0, 50, 40);
+    TQtSurface s(&painter, 300, 40);
+    s.SetFont(fonts.CreateFont({"Arial", 12, 0, 204}), clBlack);
+    const TRect clip{20, 0, 300, 40};
+    s.TextOut(5, 30, pangram.data(), pangram.size(), false, &clip);
+  }
+  const test::TInkSpan ink = test::InkColumns(target, kWhite);
+  EXPECT_GE(ink.Left, 20);
+  EXPECT_LE(ink.Right, 50);
+  EXPECT_GT(ink.Right, 40);
+  TQtSurface none(nullptr, 10, 10);  // no painter: a surface that draws nothing
+  none.SetFont(fonts.CreateFont({"Arial", 12, 0, 204}), clBlack);
+  none.TextOut(0, 5, "x", 1, true);
+  none.FillRect({0, 0, 5, 5});
+  EXPECT_EQ(none.Width(), 0);
 }
 
 TEST_F(QtTextDrawingTest, ControlCodesAndOddInputDrawNothingExtra) {
