@@ -59,6 +59,10 @@ class TSectionList : public TCell {
   std::function<void(void* sender, TPanelObj& panel)> PanelDestroyEvent;
   // Creates the platform control behind a floating panel.
   std::function<std::unique_ptr<TPlacedControl>()> CreatePanelControl;
+  // Obtains a picture by name for backgrounds and list markers, with its
+  // mask (white = transparent) when it has one; false when it cannot be had.
+  std::function<bool(const std::string& name, std::shared_ptr<const TPixelImage>& image,
+                     std::shared_ptr<const TPixelImage>& mask)> FetchPicture;
   // Shows a layout error to the user (an error box with an OK button).
   std::function<void(const std::string& message)> ReportError;
   // Creates the animation timer, owned by the viewer's side.

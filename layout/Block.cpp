@@ -1,0 +1,527 @@
+#include "layout/Block.h"
+
+#include <algorithm>
+
+#include "layout/IndentManager.h"
+#include "layout/LayoutDump.h"
+#include "layout/SectionList.h"
+#include "layout/StyleBridge.h"
+#include "style/BoxMeasures.h"
+
+namespace kniga {
+
+namespace {
+
+int NotAuto(int v) { return v == AutoValue ? 0 : v; }
+
+// Removes the block's two edge records when layout leaves the block, even
+// when an error passes through.
+class EdgeScope {
+ public:
+  EdgeScope(IndentManager& im, int left, int right) : im_(im), left_(left), right_(right) {}
+  ~EdgeScope() {
+    im_.RemoveRight(right_);
+    im_.RemoveLeft(left_);
+  }
+
+ private:
+  IndentManager& im_;
+  int left_, right_;
+};
+
+}  // namespace
+
+TColor PaintColor(TColor c) { return (c & 0x80000000u) ? c : (c & 0x00FFFFFFu); }
+
+TBlock::TBlock(TSectionList* doc, TCellBasic* owner, TProperties& props, bool isBody, bool collapse)
+    : TSectionBase(doc), OwnerCell(owner) {
+  MyCell = std::make_unique<TBlockCell>(doc);
+  MyCell->OwnersTag = props.PropTag;
+  props.GetVMarginArray(MargArrayO);
+  TagClass = props.PropTag + "." + props.PropClass;
+
+  TObjAlign fl = oaNone;
+  if (props.GetFloat(fl) && (fl == oaLeft || fl == oaRight)) FloatLR = fl;
+  int clear = 0;
+  if (props.GetClear(clear)) ClearAttr = ClearKindOf(clear);
+  HasBorderStyle = props.HasBorderStyle();
+  TextColor = props.GetFont().Color;
+  EmSize = props.EmSize;
+  ExSize = props.ExSize;
+
+  std::string url;
+  if (!isBody && props.GetBackgroundImageUrl(url) && !url.empty()) {
+    BGImageName = url;
+    props.GetBackgroundPos(EmSize, ExSize, BGPos[0], BGPos[1]);
+  }
+
+  Positioning = TPositioning(std::clamp(props.GetPosition(), 0, 2));
+  Hidden = props.GetVisibility() == 1;
+  if (Positioned()) ZIndex = props.GetZIndex() * 10;
+  if (Positioning == TPositioning::Absolute && ZIndex == 0) ZIndex = 1;
+  if (Floats() && ZIndex == 0) ZIndex = 1;
+
+  ConvVertMargins(MargArrayO, EmSize, ExSize, 400, MargArray[piMarginTop], MargArray[piMarginBottom],
+                  TopAuto, BottomAuto);
+  if (collapse) CollapseTopMargin(owner);
+}
+
+TBlock::TBlock(TSectionList* doc, const TBlock& src)
+    : TSectionBase(doc, src),
+      MargArray(src.MargArray),
+      MargArrayO(src.MargArrayO),
+      MyCell(std::make_unique<TBlockCell>(doc, *src.MyCell)),
+      EmSize(src.EmSize),
+      ExSize(src.ExSize),
+      TextColor(src.TextColor),
+      HasBorderStyle(src.HasBorderStyle),
+      FloatLR(src.FloatLR),
+      ClearAttr(src.ClearAttr),
+      IsListBlock(src.IsListBlock),
+      BGPos{src.BGPos[0], src.BGPos[1]},
+      Positioning(src.Positioning),
+      Hidden(src.Hidden),
+      TopAuto(src.TopAuto),
+      BottomAuto(src.BottomAuto),
+      OwnerCell(nullptr),
+      TagClass(src.TagClass),
+      BGImageName(src.BGImageName) {}
+
+SectionPtr TBlock::Clone(TSectionList* doc) const { return std::make_unique<TBlock>(doc, *this); }
+SectionPtr TBodyBlock::Clone(TSectionList* doc) const { return std::make_unique<TBodyBlock>(doc, *this); }
+
+void TBlock::CollapseTopMargin(TCellBasic* owner) {
+  int& top = MargArray[piMarginTop];
+  if (Positioning == TPositioning::Absolute) {
+    if (TopAuto) top = 0;
+    return;
+  }
+  if (Floats()) return;
+  TSectionBase* last = nullptr;
+  if (owner) {
+    auto& items = owner->Items();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      auto* b = dynamic_cast<TBlock*>(it->get());
+      if (b && b->Positioning == TPositioning::Absolute) continue;
+      last = it->get();
+      break;
+    }
+  }
+  if (auto* prev = dynamic_cast<TBlock*>(last)) {
+    if (prev->IsTableBlock() && prev->Floats()) {
+      if (TopAuto) top = 0;
+      return;
+    }
+    const int b = prev->MargArray[piMarginBottom];
+    prev->MargArray[piMarginBottom] = 0;
+    if (top >= 0 && b >= 0)
+      top = std::max(top, b);
+    else if (top < 0 && b < 0)
+      top = std::min(top, b);
+    else
+      top = top + b;
+  } else if (!last && TopAuto) {
+    const std::string& tag = owner ? owner->OwnersTag : std::string();
+    if (tag != "body" && tag != "default") top = 0;
+  }
+}
+
+void ZeroLastDefaultMargin(TCellBasic& cell) {
+  auto& items = cell.Items();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    auto* b = dynamic_cast<TBlock*>(it->get());
+    if (b && b->Positioning == TPositioning::Absolute) continue;
+    if (b && b->BottomAuto) b->MargArray[piMarginBottom] = 0;
+    if (b && b->IsListItem()) ZeroLastDefaultMargin(*b->MyCell);
+    return;
+  }
+}
+
+int TBlock::MarginLeft() const { return NotAuto(MargArray[piMarginLeft]); }
+int TBlock::MarginRight() const { return NotAuto(MargArray[piMarginRight]); }
+int TBlock::LeftSide() const {
+  return MarginLeft() + MargArray[piBorderLeftWidth] + MargArray[piPaddingLeft];
+}
+int TBlock::RightSide() const {
+  return MarginRight() + MargArray[piBorderRightWidth] + MargArray[piPaddingRight];
+}
+
+void TBlock::TakeChildren(std::vector<SectionPtr>& out) {
+  DrawList.clear();
+  for (SectionPtr& sec : MyCell->Items()) out.push_back(std::move(sec));
+  MyCell->Items().clear();
+}
+
+void TBlock::BindTo(TSectionList* doc) {
+  Doc = doc;
+  MyCell->BindTo(doc);
+}
+
+int TBlock::ResolveWidth(TSurface& s, int w, int autoCount, int availHt) {
+  int mn = 0, mx = 0;
+  MyCell->MinMaxWidth(s, mn, mx);
+  const int pb = MargArray[piPaddingLeft] + MargArray[piPaddingRight] + MargArray[piBorderLeftWidth] +
+                 MargArray[piBorderRightWidth];
+  int& ml = MargArray[piMarginLeft];
+  int& mr = MargArray[piMarginRight];
+  int& width = MargArray[piWidth];
+  int available = w - pb - NotAuto(ml) - NotAuto(mr);
+  if (Positioning == TPositioning::Absolute) available = std::min(available - NotAuto(LeftP), mx);
+  switch (autoCount) {
+    case 0:
+      return std::max(mn, std::min(width, w - pb));
+    case 1:
+      if (width == AutoValue) {
+        width = std::max(mn, available);
+      } else {
+        width = std::max(width, mn);
+        if (ml == AutoValue) ml = std::max(0, w - pb - NotAuto(mr) - width);
+        if (mr == AutoValue) mr = Floats() ? 0 : std::max(0, w - pb - NotAuto(ml) - width);
+      }
+      return width;
+    case 2:
+      if (width == AutoValue) {
+        if (ml == AutoValue) ml = 0;
+        if (mr == AutoValue) mr = 0;
+        width = std::max(mn, available);
+      } else {
+        ml = mr = std::max(0, w - width - pb) / 2;
+      }
+      return width;
+    default:
+      ml = mr = 0;
+      width = std::max(mn, available);
+      return width;
+  }
+}
+
+int TBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt,
+                   int width, int yRef, int xRef, int y) {
+  StartY = y;
+  ClearAddon = im.ClearDistance(ClearAttr, y);
+  StartCurs = curs;
+  maxWidth = width;
+
+  int autoCount = 0;
+  ConvMargArray(MargArrayO, width, availHt, EmSize, ExSize, MargArray, autoCount);
+  TopP = MargArray[piTop];
+  LeftP = MargArray[piLeft];
+  if (Positioning == TPositioning::Relative) {
+    if (TopP == AutoValue) TopP = 0;
+    if (LeftP == AutoValue) LeftP = 0;
+  } else if (Positioning == TPositioning::Absolute) {
+    if (TopP == AutoValue) TopP = y;
+    if (LeftP == AutoValue) LeftP = x;
+    x = LeftP;
+    y = TopP + yRef;
+  }
+  NewWidth = ResolveWidth(s, width, autoCount, availHt);
+
+  int cx = 0;
+  {
+  OwnerScope owner(im, this);
+  const int y0 = y + ClearAddon;
+  const int mt = MargArray[piMarginTop];
+  DrawTop = y0 + std::min(mt, 0);
+  if (FloatLR == oaLeft)
+    Indent = std::max(x, im.LeftIndent(y0)) + LeftSide() - x;
+  else if (FloatLR == oaRight)
+    Indent = std::min(width, im.RightIndent(y0) - x) - RightSide() - NewWidth;
+  else
+    Indent = LeftSide();
+  cx = x + Indent;
+  if (IsListBlock) {
+    const int want = im.LeftIndent(y0) + 35;
+    if (cx < want) {
+      const int d = want - cx;
+      cx += d;
+      NewWidth = std::max(0, NewWidth - d);
+      Indent += d;
+    }
+  }
+  ContentLeft = cx;
+  const int contentTop = y0 + mt + MargArray[piBorderTopWidth] + MargArray[piPaddingTop];
+  YValue = contentTop;
+  const int heightValue = MargArray[piHeight];
+  int cellMax = 0;
+  {
+    EdgeScope edges(im, im.AddLeft(cx - im.LfEdge, contentTop), im.AddRight(cx + NewWidth - im.LfEdge, contentTop));
+    MyCell->IMgr = &im;
+    switch (Positioning) {
+      case TPositioning::Static:
+        MyCell->DoLayoutAt(s, cx, curs, cellMax, NewWidth, heightValue, yRef, xRef, contentTop, false);
+        break;
+      case TPositioning::Relative:
+        MyCell->DoLayoutAt(s, cx, curs, cellMax, NewWidth, heightValue, contentTop + TopP, xRef,
+                           contentTop + TopP, false);
+        break;
+      case TPositioning::Absolute:
+        MyCell->DoLayoutAt(s, cx, curs, cellMax, NewWidth, heightValue,
+                           TopP + yRef + mt + MargArray[piBorderTopWidth],
+                           LeftP + xRef + MarginLeft() + MargArray[piBorderLeftWidth], contentTop, false);
+        break;
+    }
+  }
+  Len = curs - StartCurs;
+  maxWidth = cellMax + LeftSide() + RightSide();
+  if (Positioned()) maxWidth += NotAuto(LeftP) - MarginRight();
+
+  int contentBot = std::max(contentTop, MyCell->TCContentBot);
+  if (Positioning == TPositioning::Relative) contentBot -= TopP;
+  if (heightValue != AutoValue && heightValue > 0) contentBot = std::max(contentBot, contentTop + heightValue);
+  ContentBot = contentBot;
+  const int bottom = contentBot + MargArray[piPaddingBottom] + MargArray[piBorderBottomWidth] +
+                     MargArray[piMarginBottom];
+  DrawBot = std::max(contentBot, MyCell->TCDrawBot) + MargArray[piPaddingBottom] +
+            MargArray[piBorderBottomWidth];
+
+  LoadBackground();
+  SectionHeight = bottom - y;
+  }
+
+  if (Floats() || Positioning == TPositioning::Absolute) {
+    DrawHeight = Positioning == TPositioning::Absolute ? 0 : SectionHeight;
+    SectionHeight = 0;
+    if (FloatLR == oaLeft)
+      im.AddFloatBlock(y, cx + NewWidth + RightSide(), true, DrawBot - y);
+    else if (FloatLR == oaRight)
+      im.AddFloatBlock(y, NewWidth + LeftSide() + RightSide(), false, DrawBot - y);
+  } else {
+    DrawHeight = std::max(SectionHeight, im.LowestFloatBottom() - y);
+  }
+  StartY = y;
+  BuildDrawList();
+  return SectionHeight;
+}
+
+void TBlock::BuildDrawList() {
+  if (drawListBuilt_ && DrawList.size() == MyCell->Items().size()) return;
+  DrawList.clear();
+  for (auto& sec : MyCell->Items()) DrawList.push_back(sec.get());
+  std::stable_sort(DrawList.begin(), DrawList.end(),
+                   [](const TSectionBase* a, const TSectionBase* b) { return a->ZIndex < b->ZIndex; });
+  drawListBuilt_ = true;
+}
+
+void TBlock::LoadBackground() {
+  if (BGImageName.empty() || BGImage || !Doc || !Doc->ShowImages) return;
+  std::shared_ptr<const TPixelImage> image, mask;
+  if (!Doc->FetchPicture || !Doc->FetchPicture(BGImageName, image, mask) || !image || image->IsEmpty()) {
+    BGImageName.clear();  // a picture that fails is dropped
+    return;
+  }
+  BGImage = std::move(image);
+  BGMask = std::move(mask);
+  NeedsTiling = true;
+}
+
+void TBlock::MeasureWidths(TSurface& s, int& minW, int& maxW) {
+  int mn = 0, mx = 0;
+  MyCell->MinMaxWidth(s, mn, mx);
+  if (IsListBlock) {
+    mn += 35;
+    mx += 35;
+  }
+  TMarginArray v{};
+  int autoCount = 0;
+  ConvMargArray(MargArrayO, 0, 400, EmSize, ExSize, v, autoCount);
+  const int left = NotAuto(v[piMarginLeft]) + v[piBorderLeftWidth] + v[piPaddingLeft];
+  const int right = NotAuto(v[piMarginRight]) + v[piBorderRightWidth] + v[piPaddingRight];
+  const int width = NotAuto(v[piWidth]);
+  minW = left + std::max(mn, width) + right;
+  maxW = width == 0 ? left + std::max(mx, width) + right : minW;
+}
+
+TRect TBlock::BorderBox(int x, int yRef, int xRef) const {
+  int bx = x, by = StartY;
+  if (Positioning == TPositioning::Relative) {
+    bx += LeftP;
+    by += TopP;
+  } else if (Positioning == TPositioning::Absolute) {
+    bx = xRef + LeftP;
+    by = yRef + TopP;
+  }
+  const int cx = bx + Indent;
+  TRect r;
+  r.Left = cx - MargArray[piPaddingLeft] - MargArray[piBorderLeftWidth];
+  r.Top = by + ClearAddon + MargArray[piMarginTop];
+  r.Right = r.Left + MargArray[piBorderLeftWidth] + MargArray[piPaddingLeft] + NewWidth +
+            MargArray[piPaddingRight] + MargArray[piBorderRightWidth];
+  const int shift = by - StartY;
+  r.Bottom = (Floats() ? DrawBot : ContentBot + MargArray[piPaddingBottom] + MargArray[piBorderBottomWidth]) +
+             (Positioning == TPositioning::Relative ? shift : 0);
+  return r;
+}
+
+int TBlock::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, IndentManager& im) {
+  const int result = StartY + SectionHeight;
+  if (Hidden || !Doc) return result;
+  const int off = Doc->ScrollOffset;
+  TRect border = BorderBox(x, yRef, xRef).Offset(0, -off);
+  TRect padding{border.Left + MargArray[piBorderLeftWidth], border.Top + MargArray[piBorderTopWidth],
+                border.Right - MargArray[piBorderRightWidth], border.Bottom - MargArray[piBorderBottomWidth]};
+  if (border.Intersects(clip)) {
+    const TColor bg = TColor(MargArray[piBackgroundColor]);
+    if (bg != NoColor) {
+      TRect slack = clip;
+      slack.Top -= 2;
+      const TRect area = padding.Intersected(slack);
+      if (!area.IsEmpty()) {
+        s.SetBrush(PaintColor(bg));
+        s.FillRect(area);
+      }
+    }
+    if (BGImage) DrawBackground(s, padding, clip);
+    if (HasBorderStyle) {
+      TRegion ring(border);
+      ring.Subtract(padding);
+      TColor bc = TColor(MargArray[piBorderColor]);
+      if (bc == NoColor) bc = TextColor;
+      if (!ring.IsEmpty()) s.FillRegion(ring, PaintColor(bc));
+    }
+  }
+  int cx = x + Indent;
+  int ny = yRef, nx = xRef;
+  if (Positioning == TPositioning::Relative) {
+    cx += LeftP;
+    ny = YValue + TopP;
+    nx = cx;
+  } else if (Positioning == TPositioning::Absolute) {
+    cx = xRef + LeftP + Indent;
+    ny = padding.Top + off;
+    nx = padding.Left;
+  }
+  RenderChildren(s, clip, ny, nx, cx, im);
+  return result;
+}
+
+void TBlock::RenderChildren(TSurface& s, const TRect& clip, int yRef, int xRef, int cx, IndentManager& im) {
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return;
+  BuildDrawList();
+  OwnerScope owner(im, this);
+  for (TSectionBase* sec : DrawList) sec->Render(s, clip, yRef, xRef, cx, im);
+}
+
+void TBlock::DrawBackground(TSurface& s, const TRect& box, const TRect& clip) {
+  const TRect visible = box.Intersected(clip);
+  if (visible.IsEmpty()) return;
+  const int iw = BGImage->Width, ih = BGImage->Height;
+  const int aw = box.Width(), ah = box.Height();
+  auto start = [](const TBgPosition& p, int area, int image) {
+    int v = 0;
+    switch (p.PosType) {
+      case bpCenter: v = (area - image) / 2; break;
+      case bpRight:
+      case bpBottom: v = area - image; break;
+      case bpPercent: v = int(int64_t(area - image) * p.Value / 100); break;
+      case bpLength: v = p.Value; break;
+      default: v = 0; break;
+    }
+    return std::clamp(v, -image, area);
+  };
+  int sx = start(BGPos[0], aw, iw), sy = start(BGPos[1], ah, ih);
+  const bool rx = BGPos[0].Repeat, ry = BGPos[1].Repeat;
+  // A repeating axis starts at the last position <= 0 congruent to the start.
+  if (rx) sx = ((sx % iw) + iw) % iw - (sx % iw == 0 ? 0 : iw);
+  if (ry) sy = ((sy % ih) + ih) % ih - (sy % ih == 0 ? 0 : ih);
+  // Only the tiles that meet the painted part are drawn, so a tall page
+  // with a small picture costs what is visible.
+  const int vx0 = visible.Left - box.Left, vx1 = visible.Right - box.Left;
+  const int vy0 = visible.Top - box.Top, vy1 = visible.Bottom - box.Top;
+  int tx0 = sx, ty0 = sy;
+  if (rx && vx0 > sx) tx0 = sx + (vx0 - sx) / iw * iw;
+  if (ry && vy0 > sy) ty0 = sy + (vy0 - sy) / ih * ih;
+  s.SetClip(&visible);
+  for (int ty = ty0; ty < vy1 && ty < ah; ty += ih) {
+    if (ty + ih > vy0) {
+      for (int tx = tx0; tx < vx1 && tx < aw; tx += iw) {
+        if (tx + iw > vx0) {
+          const TRect dest{box.Left + tx, box.Top + ty, box.Left + tx + iw, box.Top + ty + ih};
+          s.DrawImage(dest, *BGImage, {0, 0, iw, ih}, BGMask.get());
+        }
+        if (!rx) break;
+      }
+    }
+    if (!ry) break;
+  }
+  s.SetClip(nullptr);
+}
+
+bool TBlock::LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrlTarget& link) {
+  return MyCell->LinkAtPoint(s, x, y, ctl, link);
+}
+bool TBlock::ObjectAtPoint(int x, int y, int& relX, int& relY, TFloatingObj*& obj) {
+  return MyCell->ObjectAtPoint(x, y, relX, relY, obj);
+}
+int TBlock::CursorAtPoint(TSurface& s, int x, int y, int& caretX, int& caretY, int& caretHt, bool& inText) {
+  return MyCell->CursorAtPoint(s, x, y, caretX, caretY, caretHt, inText);
+}
+int TBlock::FindText(int from, std::string_view text, bool matchCase) {
+  return MyCell->FindText(from, text, matchCase);
+}
+
+void TBlock::Dump(std::string& out, int depth) const {
+  const TRect r = const_cast<TBlock*>(this)->BorderBox(ContentLeft - Indent, 0, 0);
+  std::string extra = MyCell->OwnersTag;
+  if (FloatLR == oaLeft) extra += " float=left";
+  if (FloatLR == oaRight) extra += " float=right";
+  if (Positioning == TPositioning::Absolute) extra += " absolute";
+  if (Positioning == TPositioning::Relative) extra += " relative";
+  dump::Line(out, depth, DumpKind(), r, extra);
+  MyCell->DumpChildren(out, depth + 1);
+}
+
+int TBodyBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt,
+                       int width, int yRef, int xRef, int y) {
+  StartY = y;
+  YValue = y;
+  StartCurs = curs;
+  ClearAddon = 0;
+  int autoCount = 0;
+  ConvMargArray(MargArrayO, width, availHt, EmSize, ExSize, MargArray, autoCount);
+  const int mt = MargArray[piMarginTop];
+  Indent = LeftSide();
+  NewWidth = std::max(0, im.Width - LeftSide() - RightSide());
+  DrawTop = mt;
+  ContentLeft = Indent;
+  const int contentTop = y + mt + MargArray[piBorderTopWidth] + MargArray[piPaddingTop];
+  YValue = contentTop;
+  int cellMax = 0;
+  {
+    OwnerScope owner(im, this);
+    EdgeScope edges(im, im.AddLeft(Indent - im.LfEdge, contentTop), im.AddRight(Indent + NewWidth - im.LfEdge, contentTop));
+    MyCell->IMgr = &im;
+    MyCell->DoLayoutAt(s, Indent, curs, cellMax, NewWidth, availHt - mt - MargArray[piMarginBottom], 0, 0,
+                       contentTop, false);
+  }
+  Len = curs - StartCurs;
+  maxWidth = std::max(im.Width, std::max(cellMax, NewWidth) + MarginLeft() + MarginRight());
+  ContentBot = std::max(contentTop, MyCell->TCContentBot);
+  const int bottom = ContentBot + MargArray[piPaddingBottom] + MargArray[piBorderBottomWidth] +
+                     MargArray[piMarginBottom];
+  DrawBot = std::max(ContentBot, MyCell->TCDrawBot) + MargArray[piPaddingBottom] + MargArray[piBorderBottomWidth];
+  SectionHeight = bottom - y;
+  DrawHeight = std::max(SectionHeight, im.LowestFloatBottom() - y);
+  BuildDrawList();
+  return SectionHeight;
+}
+
+int TBodyBlock::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, IndentManager& im) {
+  RenderChildren(s, clip, 0, im.LfEdge, x + Indent, im);
+  return StartY + SectionHeight;
+}
+
+int TPage::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt, int width,
+                  int yRef, int xRef, int y) {
+  SectionHeight = DrawHeight = 0;
+  StartY = YValue = DrawTop = DrawBot = ContentBot = y;
+  StartCurs = curs;
+  Len = 0;
+  maxWidth = 0;
+  return 0;
+}
+
+void TPage::Dump(std::string& out, int depth) const { dump::Line(out, depth, "page", {0, StartY, 0, StartY}); }
+
+}  // namespace kniga

@@ -1,0 +1,172 @@
+#include "layout/BlockLI.h"
+
+#include <algorithm>
+
+#include "layout/SectionList.h"
+#include "layout/StyleBridge.h"
+
+namespace kniga {
+
+TBlockLI::TBlockLI(TSectionList* doc, int level, int number, char listType, bool plain,
+                   THtmlSymbol listSym, TCellBasic* owner, TProperties& props)
+    : TBlock(doc, owner, props), ListNumb(number) {
+  switch (listSym) {
+    case syOl:
+      ListKind = TListKind::Ordered;
+      switch (listType) {
+        case 'A': ListStyle = lsUpperAlpha; break;
+        case 'I': ListStyle = lsUpperRoman; break;
+        case 'a': ListStyle = lsLowerAlpha; break;
+        case 'i': ListStyle = lsLowerRoman; break;
+        default: ListStyle = lsDecimal; break;
+      }
+      break;
+    case syUl:
+    case syDir:
+    case syMenu: {
+      ListKind = TListKind::Unordered;
+      static constexpr TListStyleType byLevel[3] = {lsSquare, lsDisc, lsCircle};
+      ListStyle = plain ? lsNone : byLevel[((level % 3) + 3) % 3];
+      break;
+    }
+    case syDl:
+      ListKind = TListKind::Definition;
+      ListStyle = lsNone;
+      break;
+    default:
+      ListKind = TListKind::Outside;
+      ListStyle = lsDisc;
+      if (IsIntValue(MargArrayO[piMarginLeft])) {
+        const int m = std::get<int>(MargArrayO[piMarginLeft]);
+        if (m == 0 || m == UnsetInt) MargArrayO[piMarginLeft] = 16;
+      } else if (IsEmptyValue(MargArrayO[piMarginLeft])) {
+        MargArrayO[piMarginLeft] = 16;
+      }
+      break;
+  }
+  if (props.Text(piListStyleType)) ListStyle = props.GetListStyleType();
+  std::string url;
+  if (props.GetListStyleImage(url) && !url.empty()) MarkerImageName = url;
+  MarkerFont = RunFontOf(props);
+}
+
+TBlockLI::TBlockLI(TSectionList* doc, const TBlockLI& src)
+    : TBlock(doc, src),
+      ListKind(src.ListKind),
+      ListNumb(src.ListNumb),
+      ListStyle(src.ListStyle),
+      MarkerFont(src.MarkerFont),
+      MarkerImageName(src.MarkerImageName) {}
+
+SectionPtr TBlockLI::Clone(TSectionList* doc) const { return std::make_unique<TBlockLI>(doc, *this); }
+
+int TBlockLI::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt,
+                     int width, int yRef, int xRef, int y) {
+  if (!MarkerImageName.empty() && !MarkerImage && Doc->ShowImages) {
+    std::shared_ptr<const TPixelImage> image, mask;
+    if (Doc->FetchPicture && Doc->FetchPicture(MarkerImageName, image, mask) && image && !image->IsEmpty()) {
+      MarkerImage = std::move(image);
+      MarkerMask = std::move(mask);
+    } else {
+      MarkerImageName.clear();
+    }
+  }
+  FirstLineHt = 0;
+  int* saved = Doc->FirstLineHtPtr;
+  Doc->FirstLineHtPtr = &FirstLineHt;
+  struct Restore {
+    TSectionList* doc;
+    int* saved;
+    ~Restore() { doc->FirstLineHtPtr = saved; }
+  } restore{Doc, saved};
+  return TBlock::LayOut(s, x, curs, maxWidth, im, availHt, width, yRef, xRef, y);
+}
+
+namespace {
+
+const char* const kRoman[21] = {"",   "i",   "ii",   "iii", "iv", "v",   "vi",   "vii",   "viii", "ix", "x",
+                                "xi", "xii", "xiii", "xiv", "xv", "xvi", "xvii", "xviii", "xix", "xx"};
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+}  // namespace
+
+std::string TBlockLI::MarkerText(TListStyleType style, int number) {
+  // Letters and numerals start at 1; an item numbered below that shows its
+  // number, which at least keeps the items apart.
+  switch (style) {
+    case lsLowerAlpha:
+    case lsUpperAlpha: {
+      if (number < 1) return std::to_string(number);
+      const std::string a(1, char('a' + std::min(number - 1, 25)));
+      return style == lsUpperAlpha ? Upper(a) : a;
+    }
+    case lsLowerRoman:
+    case lsUpperRoman: {
+      if (number < 1) return std::to_string(number);
+      const std::string r = kRoman[std::min(number, 20)];
+      return style == lsUpperRoman ? Upper(r) : r;
+    }
+    default:
+      return std::to_string(number);
+  }
+}
+
+int TBlockLI::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, IndentManager& im) {
+  const int result = TBlock::Render(s, clip, yRef, xRef, x, im);
+  if (Hidden || FirstLineHt == 0) return result;
+  int cx = x + Indent;
+  int y = FirstLineHt - Doc->ScrollOffset;
+  if (Positioning == TPositioning::Relative) {
+    cx += LeftP;
+    y += TopP;
+  }
+  if (y < clip.Top - 40 || y > clip.Bottom + 40) return result;
+  const TColor color = MarkerFont.Color & 0x80000000u ? MarkerFont.Color : MarkerFont.Color & 0x00FFFFFFu;
+  if (MarkerImage) {
+    const int w = MarkerImage->Width, h = MarkerImage->Height;
+    s.DrawImage({cx - 16, y - h, cx - 16 + w, y}, *MarkerImage, {0, 0, w, h}, MarkerMask.get());
+    return result;
+  }
+  switch (ListStyle) {
+    case lsCircle:
+      s.SetPen(color);
+      s.SetBrush(color, TBrushStyle::Clear);
+      s.Ellipse({cx - 16, y - 7, cx - 9, y});
+      break;
+    case lsDisc:
+      s.SetPen(color);
+      s.SetBrush(color);
+      if (ListKind == TListKind::Outside)
+        s.Ellipse({cx, y - 6, cx + 5, y - 1});
+      else
+        s.Ellipse({cx - 15, y - 6, cx - 10, y - 1});
+      break;
+    case lsSquare:
+      s.SetPen(color);
+      s.SetBrush(color);
+      s.Rectangle({cx - 15, y - 6, cx - 10, y - 1});
+      break;
+    case lsDecimal:
+    case lsLowerAlpha:
+    case lsUpperAlpha:
+    case lsLowerRoman:
+    case lsUpperRoman: {
+      const std::string text = MarkerText(ListStyle, ListNumb) + ".";
+      FontRef font = Doc->Fonts.CreateFont(MarkerFont.Spec);
+      s.SetFont(font, color);
+      const int w = font->TextWidth(text);
+      s.TextOut(cx - 10 - w, y, text.data(), text.size(), false);
+      break;
+    }
+    default:
+      break;
+  }
+  return result;
+}
+
+}  // namespace kniga
