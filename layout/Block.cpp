@@ -468,6 +468,8 @@ void TBlock::Dump(std::string& out, int depth) const {
   if (FloatLR == oaRight) extra += " float=right";
   if (Positioning == TPositioning::Absolute) extra += " absolute";
   if (Positioning == TPositioning::Relative) extra += " relative";
+  const std::string more = DumpExtra();
+  if (!more.empty()) extra += " " + more;
   dump::Line(out, depth, DumpKind(), r, extra);
   MyCell->DumpChildren(out, depth + 1);
 }

@@ -95,6 +95,7 @@ class TBlock : public TSectionBase {
 
  protected:
   virtual const char* DumpKind() const { return "block"; }
+  virtual std::string DumpExtra() const { return {}; }
   void BuildDrawList();
   void LoadBackground();
   void DrawBackground(TSurface& s, const TRect& paddingBox, const TRect& clip);

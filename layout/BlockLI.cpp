@@ -44,7 +44,9 @@ TBlockLI::TBlockLI(TSectionList* doc, int level, int number, char listType, bool
       }
       break;
   }
-  if (props.Text(piListStyleType)) ListStyle = props.GetListStyleType();
+  // "blank" is what the default sheet gives every list: it leaves the
+  // marker that the list kind and level choose.
+  if (props.Text(piListStyleType) && props.GetListStyleType() != lsBlank) ListStyle = props.GetListStyleType();
   std::string url;
   if (props.GetListStyleImage(url) && !url.empty()) MarkerImageName = url;
   MarkerFont = RunFontOf(props);
@@ -114,6 +116,25 @@ std::string TBlockLI::MarkerText(TListStyleType style, int number) {
     default:
       return std::to_string(number);
   }
+}
+
+std::string TBlockLI::DumpExtra() const {
+  static const char* const names[] = {"blank", "circle", "decimal", "disc", "lower-alpha", "lower-roman",
+                                      "none", "square", "upper-alpha", "upper-roman"};
+  std::string s = std::string("marker=") + names[ListStyle];
+  switch (ListStyle) {
+    case lsDecimal:
+    case lsLowerAlpha:
+    case lsUpperAlpha:
+    case lsLowerRoman:
+    case lsUpperRoman:
+      s += " \"" + MarkerText(ListStyle, ListNumb) + ".\"";
+      break;
+    default:
+      break;
+  }
+  if (FirstLineHt) s += " baseline=" + std::to_string(FirstLineHt);
+  return s;
 }
 
 int TBlockLI::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, IndentManager& im) {

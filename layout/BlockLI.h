@@ -36,6 +36,7 @@ class TBlockLI : public TBlock {
 
  protected:
   const char* DumpKind() const override { return "li"; }
+  std::string DumpExtra() const override;
 };
 
 }  // namespace kniga

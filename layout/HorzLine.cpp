@@ -50,7 +50,7 @@ THorzLine::THorzLine(TSectionList* doc, TProperties& props, const TAttributeList
   if (color != NoColor) props.SetPropIfUnset(piColor, ColorValue(color | 0x02000000));
   const TColor c = props.GetOriginalForegroundColor();
   if (c != NoColor) Color = c;
-  if (const std::string* a = props.Text(piTextAlign)) {
+  if (const std::string* a = props.Text(piTextAlign); a && props.PropSet[piTextAlign]) {
     const std::string v = LowerAscii(*a);
     if (v == "left") Align = THRAlign::Left;
     else if (v == "right") Align = THRAlign::Right;

@@ -100,7 +100,9 @@ void TDocBuilder::FlushSection() {
 void TDocBuilder::AppendText(const std::string& text, int pos) {
   if (!section_) OpenSection();
   TokenObj t;
-  for (char c : text) t.AddChar(uint8_t(c), pos >= 0 ? pos++ : sourcePos_++);
+  // The reader delivers spaces inside no-break text as code 5.
+  for (char c : text)
+    t.AddChar(uint8_t(c == ' ' && Doc->NoBreak ? ch::NoBrSpace : c), pos >= 0 ? pos++ : sourcePos_++);
   section_->AppendToken(t);
 }
 
