@@ -1,4 +1,5 @@
 // The cascade: which style rules an element receives, and in what order.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,13 +87,61 @@ class TCascade {
 
  private:
   // Contextual keys of one subject sort together after their prefix; the
-  // scan stops at the first key that is no longer about this element.
+  // scan stops at the first key that is no longer about this element. The
+  // sequence digits of the keys compare as text, so rule 100 would sort
+  // before rule 99: the matches of each subject are merged in reading order
+  // instead, as the later of two equal rules must win.
   void Scan(const TStyleList::TRules& rules, const std::string& prefix) {
-    for (auto it = rules.lower_bound(prefix); it != rules.end() && PrefixNoCase(it->first, prefix); ++it)
-      if (!ContextMatch(it->first, *it->second)) break;
+    struct TMatch {
+      std::string_view Subject;
+      unsigned long long Seq;
+      const TProperties* Rule;
+    };
+    std::vector<TMatch> matches;
+    for (auto it = rules.lower_bound(prefix); it != rules.end() && PrefixNoCase(it->first, prefix); ++it) {
+      bool matched = false;
+      if (!ContextMatch(it->first, matched)) break;
+      if (matched) {
+        const std::string_view key = it->first;
+        matches.push_back({key.substr(0, key.find(' ')), SequenceOf(key), it->second.get()});
+      }
+    }
+    for (size_t b = 0; b < matches.size();) {
+      size_t e = b + 1;
+      while (e < matches.size() && matches[e].Subject == matches[b].Subject) ++e;
+      std::stable_sort(matches.begin() + long(b), matches.begin() + long(e),
+                       [](const TMatch& x, const TMatch& y) { return x.Seq < y.Seq; });
+      b = e;
+    }
+    for (const TMatch& m : matches) entry_.MergeProps(*m.Rule);
   }
 
-  bool ContextMatch(std::string_view key, const TProperties& rule) {
+  // The reading-order number of a contextual key: the digits before its
+  // first ancestor part less the leading count of ancestor parts.
+  static unsigned long long SequenceOf(std::string_view key) {
+    size_t parts = 0, pos = 0;
+    while (pos < key.size()) {
+      size_t sp = key.find(' ', pos);
+      if (sp == std::string_view::npos) sp = key.size();
+      if (sp > pos) ++parts;
+      pos = sp + 1;
+    }
+    size_t start = key.find(' ');
+    if (start == std::string_view::npos || parts < 2) return 0;
+    while (start < key.size() && key[start] == ' ') ++start;
+    size_t end = start;
+    while (end < key.size() && IsDigitChar(key[end])) ++end;
+    std::string_view digits = key.substr(start, end - start);
+    const std::string count = std::to_string(parts - 1);
+    if (StartsWith(digits, count)) digits.remove_prefix(count.size());
+    unsigned long long seq = 0;
+    for (char c : digits.substr(0, 18)) seq = seq * 10 + unsigned(c - '0');
+    return seq;
+  }
+
+  // Whether a contextual key is still about this element, and in `matched`
+  // whether its ancestors are open in order (not necessarily directly).
+  bool ContextMatch(std::string_view key, bool& matched) {
     std::string_view parts[kMaxContextParts];
     size_t n = 0, pos = 0;
     while (pos < key.size() && n < kMaxContextParts) {
@@ -115,7 +164,7 @@ class TCascade {
         const TProperties& a = stack_[j];
         if (Matches(ParsePart(parts[next]), a.PropTag, a.PropClass, a.PropID, a.PropPseudo)) ++next;
       }
-      if (next == n) entry_.MergeProps(rule);
+      matched = next == n;
     }
     return relevant;
   }

@@ -30,7 +30,7 @@ TMeasure SplitMeasure(std::string_view text) {
   double n = 0;
   m.Number = ReadReal(text.substr(0, split), n) ? n : 0;
   m.Unit = text.substr(split);
-  m.HasUnit = true;
+  m.HasUnit = !m.Unit.empty();
   return m;
 }
 

@@ -22,7 +22,7 @@ void SetStyleDefFontSize(double points);
 // A measure split into its number and unit. A text that reads whole as a
 // decimal real has no unit; otherwise it splits at the first character that
 // cannot continue a real, or at the first "e" if that comes earlier. An
-// empty or unreadable number is 0.
+// empty or unreadable number is 0; an empty unit is no unit.
 struct TMeasure {
   double Number = 0;
   std::string_view Unit;

@@ -329,9 +329,9 @@ void TProperties::GetBackgroundPos(int emSize, int exSize, TBgPosition& x, TBgPo
       } else if (w == "left" || w == "right") {
         // "50% left": what was read for X belongs to Y.
         if (cur == 1) axes[1] = axes[0];
-        axes[0].PosType = w == "left" ? bpLeft : bpRight;
+        axes[0] = {w == "left" ? bpLeft : bpRight, 0, true};
       } else if (vertical) {
-        axes[1].PosType = w == "top" ? bpTop : bpBottom;
+        axes[1] = {w == "top" ? bpTop : bpBottom, 0, true};
         stay = cur == 0;  // "top left": the next word is still X
       }
       if (!(i == 0 && vertical) && (axes[cur].PosType == bpPercent || axes[cur].PosType == bpLength))

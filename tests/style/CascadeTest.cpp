@@ -1,0 +1,247 @@
+// The cascade through the property stack: rules, contextual selectors,
+// inline styles, font sizes, link fonts and misnested closing.
+#include <gtest/gtest.h>
+
+#include "layout/FixedSurface.h"
+#include "style/Colors.h"
+#include "style/CssParser.h"
+#include "style/PropStack.h"
+#include "style/StyleList.h"
+
+namespace kniga {
+namespace {
+
+constexpr TColor Blue = MakeRGB(0, 0, 255), Purple = MakeRGB(128, 0, 128), Red = MakeRGB(255, 0, 0);
+constexpr TColor Green = MakeRGB(0, 128, 0);
+
+class CascadeTest : public ::testing::Test {
+ protected:
+  CascadeTest() : styles(&fonts), stack(fonts) {
+    styles.Initialize("Times New Roman", "Courier New", 12, MakeRGB(0, 0, 0), Blue, Purple, Red, true, 0, 5, 10);
+  }
+
+  void Load(const std::string& sheet) {
+    ParseStyleSheetText(styles, sheet, "");
+    stack.Start(styles);
+  }
+  TColor ColorOf(int index) { return TColor(std::get<int>(stack[index].Props[piColor])); }
+  TColor TopColor() { return ColorOf(stack.TopIndex()); }
+  double TopSize() { return std::get<double>(stack.Last().Props[piFontSize]); }
+  bool TopBold() {
+    ThtFontInfo info;
+    stack.Last().GetFontInfo(info);
+    return (info.Style & fsBold) != 0;
+  }
+
+  TFixedFontSystem fonts;
+  TStyleList styles;
+  TPropStack stack;
+};
+
+TEST_F(CascadeTest, BaseEntryAndDefaultRules) {
+  Load("");
+  ASSERT_EQ(stack.TopIndex(), 0);
+  EXPECT_EQ(stack[0].PropTag, "default");
+  EXPECT_EQ(std::get<double>(stack[0].Props[piFontSize]), 12);
+  EXPECT_EQ(std::get<int>(stack[0].Props[piMarginLeft]), 10);
+  EXPECT_EQ(stack[0].EmSize, 16);
+
+  stack.PushProps("p");
+  EXPECT_EQ(std::get<int>(stack.Last().Props[piMarginTop]), ParaSpaceValue);
+  EXPECT_EQ(std::get<int>(stack.Last().Props[piMarginLeft]), UnsetInt);
+  stack.PushProps("code");
+  EXPECT_NEAR(TopSize(), 12 * 0.833, 1e-9);
+  EXPECT_EQ(stack.Last().GetFont().Name, "Courier New");
+  stack.PushProps("h1");
+  EXPECT_EQ(TopSize(), 24);
+  EXPECT_TRUE(TopBold());
+  stack.PopTop();
+  stack.PopTop();
+  stack.PopTop();
+  stack.PopTop();  // the base entry stays
+  EXPECT_EQ(stack.TopIndex(), 0);
+}
+
+TEST_F(CascadeTest, SimpleRulesApplyWeakestFirst) {
+  Load("#y {color: #000001} p#y {color: #000002} .x#y {color:#000003} p.x#y {color:#000004}"
+       " p {color:#000010; margin-left: 1px} .x {color:#000011; margin-right: 2px} p.x {color: #000012}"
+       " b.x#y {color:#000005}");
+  stack.PushProps("p", "x", "y");
+  EXPECT_EQ(ColorOf(1), MakeRGB(0, 0, 4) | ExplicitColorFlag);
+  EXPECT_EQ(*stack.Last().Text(piMarginLeft), "1px");
+  EXPECT_EQ(*stack.Last().Text(piMarginRight), "2px");
+  stack.PushProps("p", "x");
+  EXPECT_EQ(TopColor(), MakeRGB(0, 0, 0x12) | ExplicitColorFlag);
+  stack.PushProps("q", "", "y");
+  EXPECT_EQ(TopColor(), MakeRGB(0, 0, 1) | ExplicitColorFlag);
+  stack.PushProps("q", "x");
+  EXPECT_EQ(TopColor(), MakeRGB(0, 0, 0x11) | ExplicitColorFlag);
+  stack.PushProps("q");  // inherits the colour
+  EXPECT_EQ(TopColor(), MakeRGB(0, 0, 0x11) | ExplicitColorFlag);
+}
+
+TEST_F(CascadeTest, InlineStyleWinsAndAttributesLose) {
+  Load("td {background-color: green; font-size: 10pt}");
+  auto inlineProps = std::make_shared<TProperties>();
+  ParseInlineStyle("COLOR: Red; font-size: 120%", *inlineProps);
+  stack.PushProps("div", "", "", inlineProps.get());
+  EXPECT_EQ(TopColor(), Red);
+  EXPECT_DOUBLE_EQ(TopSize(), 12 * 1.2);
+  EXPECT_EQ(stack.Last().InlineStyle, inlineProps);  // kept alive by the entry
+
+  stack.PushProps("td");
+  stack.Last().SetPropIfUnset(piBackgroundColor, ColorValue(Blue | ExplicitColorFlag));
+  stack.Last().SetPropIfUnset(piTextAlign, std::string("center"));
+  EXPECT_EQ(stack.Last().GetBackgroundColor(), Green);
+  EXPECT_EQ(*stack.Last().Text(piTextAlign), "center");
+  EXPECT_DOUBLE_EQ(TopSize(), 10);
+
+  // An inline style given as a plain object is copied.
+  TProperties local;
+  ParseInlineStyle("color: blue", local);
+  stack.PushProps("span", "", "", &local);
+  ASSERT_TRUE(stack.Last().InlineStyle);
+  EXPECT_NE(stack.Last().InlineStyle.get(), &local);
+  EXPECT_EQ(TopColor(), Blue);
+}
+
+TEST_F(CascadeTest, ContextualSelectorsMatchAncestorsInOrder) {
+  Load("ul li {color: red} ol ul li.x {color: green} pre p {margin-left: 4px}");
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> path;  // tag, class from the outside in
+    TColor color;
+  } cases[] = {
+      {{{"ul", ""}, {"ol", ""}, {"li", ""}}, Red},
+      {{{"ol", ""}, {"li", ""}}, 0},
+      {{{"li", ""}}, 0},
+      {{{"ul", ""}, {"div", ""}, {"span", ""}, {"li", "x"}}, Red},
+      {{{"ol", ""}, {"ul", ""}, {"li", "x"}}, Green},
+      {{{"ul", ""}, {"ol", ""}, {"li", "x"}}, Red},  // ancestors in the wrong order
+  };
+  for (const Case& c : cases) {
+    stack.Start(styles);
+    for (const auto& [tag, cls] : c.path) stack.PushProps(tag, cls);
+    EXPECT_EQ(TopColor(), c.color) << c.path.size() << " " << c.path.back().first;
+  }
+
+  // The default rule "p 11pre" removes a paragraph's top spacing inside PRE.
+  stack.Start(styles);
+  stack.PushProps("pre");
+  stack.PushProps("p");
+  EXPECT_EQ(std::get<int>(stack.Last().Props[piMarginTop]), 0);
+  EXPECT_EQ(*stack.Last().Text(piMarginLeft), "4px");
+  EXPECT_EQ(std::get<int>(stack.Last().Props[piMarginBottom]), ParaSpaceValue);
+}
+
+TEST_F(CascadeTest, LinkFontVariants) {
+  Load("a:hover {color: #00ff00; font-weight: bold} :visited {text-decoration: none}");
+  stack.PushProps("div");
+  stack.PushProps("a", "", "", nullptr, "link");
+  TProperties& a = stack.Last();
+  ASSERT_TRUE(a.HasLinkFonts);
+  ASSERT_TRUE(a.FontInfos);
+  const auto& ar = a.FontInfos->Ar;
+  EXPECT_EQ(ar[0].Color, Blue | ExplicitColorFlag);
+  EXPECT_EQ(ar[0].Style, fsUnderline);
+  EXPECT_EQ(ar[1].Color, Purple | ExplicitColorFlag);
+  EXPECT_EQ(ar[1].Style, 0);
+  EXPECT_EQ(ar[2].Color, MakeRGB(0, 255, 0) | ExplicitColorFlag);
+  EXPECT_EQ(ar[2].Style, fsBold | fsUnderline);
+  EXPECT_EQ(ar[3].Color, MakeRGB(0, 255, 0) | ExplicitColorFlag);
+  EXPECT_EQ(ar[3].Style, fsBold);  // visited drops the underline, hover adds bold
+  EXPECT_EQ(ar[0].Name, "Times New Roman");
+  EXPECT_EQ(stack.TopIndex(), 2);  // the temporary entries are gone
+
+  // A B inside the link keeps the four variants and makes them bold.
+  stack.PushProps("b");
+  ASSERT_TRUE(stack.Last().HasLinkFonts);
+  for (const ThtFontInfo& info : stack.Last().FontInfos->Ar) EXPECT_TRUE(info.Style & fsBold);
+  EXPECT_EQ(stack.Last().FontInfos->Ar[1].Color, Purple | ExplicitColorFlag);
+
+  // FONT attributes inside a link reach the variants.
+  stack.PushProps("font");
+  stack.Last().SetPropIfUnset(piColor, ColorValue(Red | ExplicitColorFlag));
+  stack.Last().SetPropIfUnset(piFontSize, 20.0);
+  for (const ThtFontInfo& info : stack.Last().FontInfos->Ar) {
+    EXPECT_EQ(info.Color, Red | ExplicitColorFlag);
+    EXPECT_EQ(info.Size, 20);
+  }
+  stack.PopProps("font");
+
+  // Closing the link re-derives the B and the I inside it without link fonts.
+  stack.PushProps("i");
+  stack.PopProps("a");
+  ASSERT_EQ(stack.TopIndex(), 3);
+  EXPECT_FALSE(stack[2].HasLinkFonts);
+  EXPECT_FALSE(stack[2].FontInfos);
+  EXPECT_FALSE(stack[3].FontInfos);
+  EXPECT_TRUE(TopBold());
+}
+
+TEST_F(CascadeTest, MisnestedClosingRederivesInnerEntries) {
+  Load("");
+  // <div><b><i> ... </b>: the I loses the bold of the closed B.
+  stack.PushProps("div");
+  stack.PushProps("b");
+  stack.PushProps("i");
+  ASSERT_TRUE(TopBold());
+  stack.PopProps("b");
+  ASSERT_EQ(stack.TopIndex(), 2);
+  EXPECT_EQ(stack.Last().PropTag, "i");
+  EXPECT_FALSE(TopBold());
+  EXPECT_EQ(*stack.Last().Text(piFontStyle), "italic");  // its own rule stays
+
+  // Directly above the base entry nothing is re-derived.
+  stack.Start(styles);
+  stack.PushProps("b");
+  stack.PushProps("i");
+  stack.PopProps("b");
+  EXPECT_EQ(stack.Last().PropTag, "i");
+  EXPECT_TRUE(TopBold());
+
+  // Closing a tag that is not open, or the base entry's, changes nothing.
+  stack.PopProps("table");
+  stack.PopProps("default");
+  EXPECT_EQ(stack.TopIndex(), 1);
+
+  // The nearest open entry with the tag goes.
+  stack.Start(styles);
+  stack.PushProps("span", "outer");
+  stack.PushProps("span", "inner");
+  stack.PopProps("span");
+  EXPECT_EQ(stack.Last().PropClass, "outer");
+}
+
+TEST_F(CascadeTest, FontSizesRelativeToTheParent) {
+  Load("div {font-size: 20pt} .half {font-size: 50%} .kw {font-size: x-large} .bad {font-size: junk}");
+  stack.PushProps("div");
+  EXPECT_EQ(TopSize(), 20);
+  stack.PushProps("span", "half");
+  EXPECT_EQ(TopSize(), 10);
+  EXPECT_EQ(stack.Last().EmSize, FixedMetrics::PixelSize(20));  // the em is the parent's
+  stack.PushProps("small");
+  EXPECT_EQ(TopSize(), 7.5);
+  stack.PushProps("span", "kw");
+  EXPECT_EQ(TopSize(), 24);
+  stack.PushProps("span", "bad");
+  EXPECT_EQ(TopSize(), 12);
+}
+
+TEST_F(CascadeTest, ManyDeepContextualRules) {
+  // Thousands of contextual selectors with ten parts each, matched against
+  // a deep stack: every rule is considered and none crashes the scan.
+  std::string sheet;
+  for (int i = 0; i < 2000; ++i)
+    sheet += "a b c d e f g h i p" + std::to_string(i % 7) + " {margin-left: " + std::to_string(i) + "px}\n";
+  sheet += "div div div div div div div div div p {color: red}";
+  Load(sheet);
+  for (int i = 0; i < 40; ++i) stack.PushProps("div");
+  stack.PushProps("p");
+  EXPECT_EQ(TopColor(), Red);
+  for (const char* tag : {"a", "b", "c", "d", "e", "f", "g", "h", "i"}) stack.PushProps(tag);
+  stack.PushProps("p3");
+  EXPECT_EQ(*stack.Last().Text(piMarginLeft), "1998px");  // the last matching rule read wins
+}
+
+}  // namespace
+}  // namespace kniga
