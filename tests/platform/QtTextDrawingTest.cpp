@@ -35,6 +35,7 @@ struct FontCase {
 const FontCase kFaces[] = {
     {"Times New Roman", 12, 0}, {"Times New Roman", 10, fsBold}, {"Arial", 12, 0},
     {"Arial", 18, fsBold},      {"Courier New", 10, 0},         {"Verdana", 9, 0},
+    {"Times New Roman", 14, fsItalic}, {"Arial", 11, fsBold | fsItalic},
 };
 
 TEST_F(QtTextDrawingTest, OneRunPaintsLikeItsBytesAtTheirAdvances) {
