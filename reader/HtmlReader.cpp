@@ -3,7 +3,6 @@
 #include <istream>
 #include <iterator>
 
-#include "reader/CodePage.h"
 #include "reader/FileLookup.h"
 #include "reader/StringHelpers.h"
 
@@ -50,6 +49,7 @@ void THtmlReader::SetInput(TInputKind kind, std::string text) {
   input_ = std::move(text);
   pos_ = 0;
   InputKind = SavedKind = kind == ikInclude ? ikString : kind;
+  codePage_ = &TCodePage::Get(SystemCodePage());
   ResetState();
 }
 
@@ -121,6 +121,9 @@ void THtmlReader::NextChar() {
   for (;;) {
     GetChar();
     if (Ch != '<' || PlainText || PeekChar() != '!') return;
+    // A comment can start inside another one only within the attributes of
+    // an include command; the outer one must stay open afterwards.
+    const bool nested = InComment;
     try {
       GetChar();  // the "!"
       InComment = true;
@@ -128,14 +131,16 @@ void THtmlReader::NextChar() {
       if (Ch == '-' && PeekChar() == '-') {
         GetChar();
         GetChar();  // the first character of the comment text
-        if (OnInclude && Ch == '#' && InputKind != ikInclude) DoInclude();
+        if (OnInclude && Ch == '#' && InputKind != ikInclude && !nested) DoInclude();
         else SkipComment();
       } else {
         // A declaration such as <!DOCTYPE ...>: skipped whole.
         while (Ch != '>') GetChar();
         InComment = false;
       }
+      InComment = nested;
     } catch (const EParseError&) {
+      if (nested) throw;
       // The comment runs to the end of the input. End the symbol being read
       // here and report the error with the next one, so that text read just
       // before the comment still reaches the document.
@@ -155,7 +160,9 @@ void THtmlReader::SkipWhite() {
 
 void THtmlReader::SkipComment() {
   // Only "--" followed (after spaces and line ends) by ">" closes; a lone
-  // "--" inside the text does not.
+  // "--" inside the text does not. Being in a comment makes the end of the
+  // input raise instead of spinning here.
+  InComment = true;
   for (;;) {
     while (Ch != '-') GetChar();
     GetChar();
@@ -353,7 +360,8 @@ void THtmlReader::ReadEntityInto(TokenObj& out) {
         // The low 16 bits are one UTF-16 code unit. A code unit that lands
         // on a control character would smuggle a reader or layout marker
         // into the text, so it is kept as written instead.
-        single = TCodePage::Get(SystemCodePage()).FromUnicode(char32_t(n & 0xFFFF));
+        if (!codePage_) codePage_ = &TCodePage::Get(SystemCodePage());
+        single = codePage_->FromUnicode(char32_t(n & 0xFFFF));
         valid = single >= 32;
       } else if (n == 9) {
         single = ' ';

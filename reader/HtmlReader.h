@@ -22,6 +22,7 @@
 
 #include "reader/Attributes.h"
 #include "reader/CharSource.h"
+#include "reader/CodePage.h"
 #include "reader/HtmlSymbols.h"
 #include "reader/TokenObj.h"
 
@@ -34,7 +35,7 @@ class EParseError : public std::runtime_error {
 
 enum TInputKind : uint8_t { ikFile, ikString, ikStrings, ikStream, ikInclude };
 
-class THtmlReader : public TCharSource {
+class THtmlReader final : public TCharSource {
  public:
   // Called for a comment of the form <!--#command name="value" ... -->.
   // `params` holds one line per attribute: NAME="value" (name upper-cased
@@ -131,6 +132,8 @@ class THtmlReader : public TCharSource {
   bool openCommentAtEnd_ = false;
   std::string include_;
   size_t includePos_ = 0;
+  // The system code page when the input was set, for references above 255.
+  const TCodePage* codePage_ = nullptr;
 };
 
 }  // namespace kniga

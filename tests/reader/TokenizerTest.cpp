@@ -341,6 +341,26 @@ TEST(Tokenizer, IncludeCommentsWithoutHandlerOrTextAreComments) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST(Tokenizer, CommentsInsideIncludeCommandsDoNotCloseThem) {
+  // An unclosed quote swallows a whole later comment; the include comment is
+  // still open at the end of the input and must be reported, not spun on.
+  THtmlReader reader;
+  int calls = 0;
+  reader.OnInclude = [&](const std::string&, std::vector<std::string>) {
+    ++calls;
+    return std::string("x");
+  };
+  StartReader(reader, "a<!--#include file=\"x.htm -->b<!--#echo var=x-->c");
+  EXPECT_EQ(reader.CurToken.AsString(), "a");
+  EXPECT_THROW(reader.GetSymbol(), EParseError);
+  EXPECT_EQ(calls, 0);
+
+  // A nested include command is an ordinary comment; the outer one runs.
+  StartReader(reader, "a<!--#include file=\"<!--#include file=y-->\" -->b");
+  EXPECT_EQ(AllText(ReadAll(reader)), "axb");
+  EXPECT_EQ(calls, 1);
+}
+
 TEST(Tokenizer, IdAttributesRegisterSourceAnchors) {
   THtmlReader reader;
   std::vector<std::pair<std::string, int>> anchors;
