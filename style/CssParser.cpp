@@ -270,16 +270,23 @@ class TCssReader {
   }
 
   void Declare(const std::string& name, const std::string& raw) {
+    if (styles_.Full()) return;
     std::string value = StripQuotes(raw);
     TShorthand sh = ShorthandOf(name);
     if (sh != shNone) {
       ExpandShorthand(sh, name, value, raw, base_, [this](std::string_view n, std::string_view v) {
-        for (const std::string& key : selectors_) styles_.AddModifyProp(key, n, v);
+        for (const std::string& key : selectors_) {
+          if (styles_.Full()) return;
+          styles_.AddModifyProp(key, n, v);
+        }
       });
       return;
     }
     if (!base_.empty() && Contains(value, "url(")) value = ResolveStyleUrl(value, base_);
-    for (const std::string& key : selectors_) styles_.AddModifyProp(key, name, value);
+    for (const std::string& key : selectors_) {
+      if (styles_.Full()) return;
+      styles_.AddModifyProp(key, name, value);
+    }
   }
 
   TStyleList& styles_;

@@ -55,10 +55,13 @@ class TStyleList {
   // Limits that keep a hostile or broken sheet from exhausting memory or
   // time; real sheets stay far below them. Past a limit further rules or
   // values are dropped.
-  static constexpr int MaxRules = 100000;
+  static constexpr int MaxRules = 50000;
   static constexpr long long MaxStoredBytes = 256LL << 20;
   static constexpr long long MaxPropCalls = 4000000;
   static constexpr int MaxSelectorsPerRule = 256;
+
+  // True once a limit is reached: nothing more will be stored.
+  bool Full() const { return propCalls_ > MaxPropCalls || storedBytes_ > MaxStoredBytes; }
 
   int SeqCounter = 10;
   // Set once a rule mentions ":hover": links must then be redrawn when the

@@ -1,6 +1,8 @@
 // Reading style sheets and STYLE attributes into rules.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "layout/FixedSurface.h"
 #include "style/Colors.h"
 #include "style/CssParser.h"
@@ -254,6 +256,46 @@ TEST(ParseInlineStyle, DeclarationsAndShorthands) {
   for (const char* text : {"", ";;;", ":", "color", "color:", "a:b:c;;d", "\r\ncolor\r\n:\r\nblue"})
     ParseInlineStyle(text, bad);
   EXPECT_EQ(std::get<int>(bad.Props[piColor]), int(MakeRGB(0, 0, 255)));
+}
+
+}  // namespace
+}  // namespace kniga
+
+namespace kniga {
+namespace {
+
+// Input no real page holds must still end, with bounded work and memory.
+TEST(CssParserLimits, HostileSheetsEnd) {
+  TFixedFontSystem fonts;
+  std::mt19937 rng(7);
+  std::string random(2 << 20, ' ');
+  for (char& c : random) c = char(rng() % 256);
+
+  std::string manyRules;  // 10 MB of distinct rules
+  for (int i = 0; manyRules.size() < (10u << 20); ++i) manyRules += "x" + std::to_string(i) + "{color:red}\n";
+
+  std::string deepSelectors;  // thousands of ten-part selectors in one list
+  for (int i = 0; i < 5000; ++i) deepSelectors += "a b c d e f g h i j" + std::to_string(i) + ",";
+  deepSelectors += "z {margin: 1px}";
+
+  std::string fanOut(1 << 20, ',');  // one huge selector list, many declarations
+  fanOut = "a" + fanOut;
+  for (int i = 0; i < 1000; ++i) fanOut += "b" + std::to_string(i) + ",";
+  fanOut += "c {";
+  for (int i = 0; i < 100000; ++i) fanOut += "color:red;margin-left:" + std::to_string(i) + "px;";
+
+  const std::string cases[] = {random, manyRules, deepSelectors, fanOut,
+                               "/*" + std::string(1 << 20, 'x'), "p{" + std::string(1 << 20, '{'),
+                               std::string(1 << 20, '@'), "p{color:" + std::string(1 << 20, 'r')};
+  for (const std::string& sheet : cases) {
+    TStyleList styles(&fonts);
+    ParseStyleSheetText(styles, sheet, "/b/");
+    EXPECT_LE(styles.Count(), TStyleList::MaxRules);
+  }
+
+  TStyleList deep(&fonts);
+  ParseStyleSheetText(deep, deepSelectors, "");
+  EXPECT_EQ(deep.Count(), TStyleList::MaxSelectorsPerRule);
 }
 
 }  // namespace
