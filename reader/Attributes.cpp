@@ -20,7 +20,7 @@ std::string TAttributeList::TheClass() const {
   return a ? LowerAscii(a->StrValue) : std::string();
 }
 
-std::string TAttributeList::TheID() {
+std::string TAttributeList::TheID() const {
   if (!CachedID.empty()) return CachedID;
   if (const TAttribute* a = Find(syId)) CachedID = LowerAscii(a->StrValue);
   return CachedID;

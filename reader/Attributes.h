@@ -43,7 +43,7 @@ class TAttributeList {
   // Lower-cased value of the first CLASS attribute, or "".
   std::string TheClass() const;
   // Lower-cased value of the first ID attribute, or ""; cached until Clear.
-  std::string TheID();
+  std::string TheID() const;
   // The properties given by the STYLE attribute, parsed as a declaration
   // list; nullptr (and InlineProps left alone) when there is none. The
   // result is kept in InlineProps, replacing the previous one.
@@ -58,7 +58,7 @@ class TAttributeList {
 
   // Shared so that a property-stack entry built from it can keep it alive.
   std::shared_ptr<TProperties> InlineProps;
-  std::string CachedID;
+  mutable std::string CachedID;
 
  private:
   std::vector<TAttribute> items_;
