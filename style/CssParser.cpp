@@ -423,7 +423,11 @@ std::string ResolveStyleUrl(std::string_view value, const std::string& basePath)
   UrlFromValue(value, name);
   std::string file = UrlToFileName(name);
   const bool absolute = (file.size() > 1 && file[1] == ':') || StartsWith(file, "//");
-  if (!absolute) file = basePath + file;
+  if (!absolute) {
+    // The folder of the sheet, with or without its closing separator.
+    const bool closed = basePath.empty() || basePath.back() == '/' || basePath.back() == '\\';
+    file = basePath + (closed ? "" : "/") + file;
+  }
   return "url(" + file + ")";
 }
 

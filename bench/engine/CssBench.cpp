@@ -55,7 +55,7 @@ void BM_ParseStyleSheet(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sheet.size()));
 }
-BENCHMARK(BM_ParseStyleSheet)->Arg(64 << 10)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseStyleSheet)->Arg(64 << 10)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_PushPropsCascade(benchmark::State& state) {
   TFixedFontSystem fonts;

@@ -168,6 +168,9 @@ TEST_F(CssParserTest, UrlsResolveAgainstTheSheetsFolder) {
   EXPECT_EQ(Text("q", piBackgroundImage), "url(c:/x/b.gif)");
   EXPECT_EQ(Text("ul", piListStyleImage), "url(//srv/dot.gif)");
 
+  EXPECT_EQ(ResolveStyleUrl("url(a.gif)", "/site"), "url(/site/a.gif)");
+  EXPECT_EQ(ResolveStyleUrl("url(x%41.gif)", "/site/"), "url(/site/xA.gif)");
+
   TStyleList plain(&fonts);
   ParseStyleSheetText(plain, "p {background-image: url(a.gif)}", "");
   EXPECT_EQ(*plain.Find("p")->Text(piBackgroundImage), "url(a.gif)");
