@@ -31,6 +31,7 @@ class TCellBasic;
 class TSection;
 class TBlock;
 class TBodyBlock;
+class TSectionBase;
 class TPropStack;
 class TProperties;
 class ThtmlForm;
@@ -133,6 +134,9 @@ class THtmlBuilder {
   // Pushes an element's entry with the class, id and style of the tag just
   // read.
   void PushTag(const std::string& tag, std::string_view pseudo = {});
+  // The same for inline elements, which may be nested without bound in a
+  // page: false (nothing pushed) once MaxStackEntries entries are open.
+  bool PushInline(const std::string& tag, std::string_view pseudo = {});
   void PopProps(const std::string& tag);
   // The lower-cased ALIGN value when it is left, center or right, else "".
   std::string AlignValue() const;
@@ -159,11 +163,14 @@ class THtmlBuilder {
   void DoBr();
   void DoHeading();
   void DoHr();
-  void DoLists(THtmlSymbol listSym, const TSymbolSet& termSet);
+  // True when the list was closed by its own end tag, which is then
+  // current for the caller to take.
+  bool DoLists(THtmlSymbol listSym, const TSymbolSet& termSet);
   void DoListItem(THtmlSymbol listSym, THtmlSymbol itemSym, int number, const TSymbolSet& termSet,
                   bool plain, char listType);
   void DoDivEtc(THtmlSymbol sym, const TSymbolSet& termSet);
-  void DoAnchor();
+  // `inPre`: no further symbol is read afterwards.
+  void DoAnchor(bool inPre = false);
   void EndLink();
   // FONT and BASEFONT; true when anything was set on the pushed entry.
   bool DoFont(THtmlSymbol sym, bool inPre);
@@ -219,8 +226,19 @@ class THtmlBuilder {
   // Hands the private token of the PRE to the open section.
   void FlushPreToken();
   void OpenPreSection();
+  // Ends a line of the PRE: the open section is added, a new one opened.
+  void EndPreLine();
+  // Ends an open paragraph of the PRE.
+  void EndPrePara();
+  // Adds a finished section or block to CurCell; dropped when no cell is
+  // open (between the parts of a table).
+  void AddToCell(std::unique_ptr<TSectionBase> sec);
+  // The cell that receives new blocks: CurCell, or a scratch cell whose
+  // content is dropped at the end of the parse when none is open.
+  TCellBasic& Cell();
 
  private:
+  std::unique_ptr<TCellBasic> scratch_;
   void Finish();
   void RunHtml();
   void RunText();
