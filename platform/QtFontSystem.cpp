@@ -1,7 +1,6 @@
 #include "platform/QtFontSystem.h"
 
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -91,9 +90,13 @@ TQtFontFace::TQtFontFace(const TFontSpec& spec, const QString& family, int pixel
   font_.setStyleStrategy(QFont::NoFontMerging);
 
   raw_[0] = QRawFont::fromFont(font_);
-  raw_[1] = QRawFont::fromFont(fallbackQuery, WritingSystemOf(codePage_));
-
   const TCodePage& page = TCodePage::Get(codePage_);
+  // Finding the fallback costs as much as the face itself, and the faces
+  // pages use cover their script; ask only when a character is missing.
+  bool needFallback = !raw_[0].isValid();
+  for (int b = 32; b < 256 && !needFallback; ++b) needFallback = GlyphFor(raw_[0], page.ToUnicode(uint8_t(b))) == 0;
+  if (needFallback) raw_[1] = QRawFont::fromFont(fallbackQuery, WritingSystemOf(codePage_));
+
   for (int b = 0; b < 256; ++b) {
     fontIndex_[b] = -1;
     glyph_[b] = 0;
@@ -123,19 +126,21 @@ TQtFontFace::TQtFontFace(const TFontSpec& spec, const QString& family, int pixel
     advances_[b] = AdvanceOf(raw_[index], glyph);
   }
 
-  const QFontMetrics fm(font_);
-  metrics_.Ascent = std::max(0, fm.ascent());
-  metrics_.Descent = std::max(0, fm.descent());
+  // The raw font's own metrics, rounded as QFontMetrics rounds them (a
+  // QFontMetrics would resolve the font a second time).
+  const QRawFont& raw = raw_[0].isValid() ? raw_[0] : raw_[1];
+  metrics_.Ascent = std::max(0, qRound(raw.ascent()));
+  metrics_.Descent = std::max(0, qRound(raw.descent()));
   metrics_.Height = metrics_.Ascent + metrics_.Descent;
   // Windows counts the cell above the em square as internal leading.
   metrics_.InternalLeading = std::max(0, metrics_.Height - pixelSize);
-  metrics_.ExternalLeading = std::max(0, fm.leading());
+  metrics_.ExternalLeading = std::max(0, qRound(raw.leading()));
   metrics_.Overhang = 0;
-  metrics_.MaxCharWidth = std::max(fm.maxWidth(), *std::max_element(advances_, advances_ + 256));
-  metrics_.AveCharWidth = fm.averageCharWidth();
-  lineThickness_ = std::max(1, fm.lineWidth());
-  underlineOffset_ = std::min(std::max(1, fm.underlinePos()), std::max(1, metrics_.Descent));
-  strikeOutOffset_ = -std::max(1, fm.strikeOutPos());
+  metrics_.MaxCharWidth = std::max(qRound(raw.maxCharWidth()), *std::max_element(advances_, advances_ + 256));
+  metrics_.AveCharWidth = std::max(1, qRound(raw.averageCharWidth()));
+  lineThickness_ = std::max(1, qRound(raw.lineThickness()));
+  underlineOffset_ = std::clamp(qRound(raw.underlinePosition()), 1, std::max(1, metrics_.Descent));
+  strikeOutOffset_ = -std::max(1, (metrics_.Ascent + 1) / 3);
 }
 
 int TQtFontFace::InkOverrun(uint8_t byte) const {

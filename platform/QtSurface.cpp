@@ -105,18 +105,6 @@ int DisplayColorClass() {
   return bits > 0 && bits <= 8 ? bits : 24;
 }
 
-uint32_t ApplyRasterOp(TRasterOp op, uint32_t dest, uint32_t src) {
-  uint32_t v = src;
-  switch (op) {
-    case TRasterOp::Copy: v = src; break;
-    case TRasterOp::Xor: v = dest ^ src; break;
-    case TRasterOp::And: v = dest & src; break;
-    case TRasterOp::Or: v = dest | src; break;
-    case TRasterOp::AndNot: v = dest & ~src; break;
-  }
-  return v | 0xFF000000u;
-}
-
 // ---------------------------------------------------------------------------
 
 TQtSurface::TQtSurface(int width, int height, bool monochrome) : mono_(monochrome), colorBits_(DisplayColorClass()) {
@@ -429,10 +417,20 @@ void TQtSurface::CopyRect(const TRect& dest0, const TSurface& src, int srcX, int
     return;
   }
   EndPainting();
-  for (int yy = 0; yy < v.Height(); ++yy) {
-    auto* out = reinterpret_cast<uint32_t*>(image_.scanLine(v.Top + yy)) + v.Left;
-    const auto* in = reinterpret_cast<const uint32_t*>(piece.constScanLine(yy));
-    for (int xx = 0; xx < v.Width(); ++xx) out[xx] = ApplyRasterOp(op, out[xx], in[xx]);
+  // One loop per operation, so each compiles to plain vector code.
+  auto blend = [&](auto combine) {
+    for (int yy = 0; yy < v.Height(); ++yy) {
+      auto* out = reinterpret_cast<uint32_t*>(image_.scanLine(v.Top + yy)) + v.Left;
+      const auto* in = reinterpret_cast<const uint32_t*>(piece.constScanLine(yy));
+      for (int xx = 0; xx < v.Width(); ++xx) out[xx] = combine(out[xx], in[xx]) | 0xFF000000u;
+    }
+  };
+  switch (op) {
+    case TRasterOp::Copy: blend([](uint32_t, uint32_t s) { return s; }); break;
+    case TRasterOp::Xor: blend([](uint32_t d, uint32_t s) { return d ^ s; }); break;
+    case TRasterOp::And: blend([](uint32_t d, uint32_t s) { return d & s; }); break;
+    case TRasterOp::Or: blend([](uint32_t d, uint32_t s) { return d | s; }); break;
+    case TRasterOp::AndNot: blend([](uint32_t d, uint32_t s) { return d & ~s; }); break;
   }
 }
 

@@ -94,8 +94,4 @@ class TQtSurface : public TSurface {
   TPoint pos_;
 };
 
-// One raster operation on two 0x..RRGGBB pixels; the top byte of the result
-// is set, as RGB32 wants.
-uint32_t ApplyRasterOp(TRasterOp op, uint32_t dest, uint32_t src);
-
 }  // namespace kniga
