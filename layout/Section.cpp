@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/Cell.h"
+#include "layout/Panel.h"
 #include "layout/SectionList.h"
 #include "reader/CodePage.h"
 #include "reader/TokenObj.h"
@@ -196,6 +197,29 @@ void TSection::AddControl(TInlineControl* ctl, int sourcePos) {
   Buff.push_back(Doc && Doc->NoBreak ? ch::ControlNoBr : ch::Control);
   SIndex.push_back(sourcePos);
   MinMaxCached = false;
+}
+
+TFloatingObj* TSection::AddImage(const TAttributeList& attrs, TCellBasic* cell, int sourcePos) {
+  if (!Doc || !Doc->ImageFactory) return nullptr;
+  std::unique_ptr<TFloatingObj> obj = Doc->ImageFactory(*this, attrs, cell);
+  TFloatingObj* raw = obj.get();
+  AddObject(std::move(obj), sourcePos);
+  return raw;
+}
+
+TPanelObj* TSection::AddPanel(const TAttributeList& attrs, int sourcePos) {
+  auto panel = std::make_unique<TPanelObj>(Doc, attrs, Length());
+  TPanelObj* raw = panel.get();
+  AddObject(std::move(panel), sourcePos);
+  return raw;
+}
+
+TInlineControl* TSection::AddFormControl(THtmlSymbol symbol, TProperties& props, int sourcePos,
+                                         TCellBasic* cell, const TAttributeList& attrs) {
+  if (!Doc || !Doc->ControlFactory) return nullptr;
+  TInlineControl* ctl = Doc->ControlFactory(symbol, *this, props, attrs, cell);
+  AddControl(ctl, sourcePos);
+  return ctl;
 }
 
 bool TSection::FinishBuilding() {

@@ -11,6 +11,7 @@
 #include "layout/FloatingObj.h"
 #include "layout/FontObj.h"
 #include "layout/SectionBase.h"
+#include "reader/HtmlSymbols.h"
 
 namespace kniga {
 
@@ -18,6 +19,7 @@ class TokenObj;
 class TProperties;
 class TAttributeList;
 class TCellBasic;
+class TPanelObj;
 
 // Marker and special character codes in a section buffer.
 namespace ch {
@@ -91,10 +93,19 @@ class TSection : public TSectionBase {
   void ChangeRunFont(const TRunFont& font, const std::array<TRunFont, 4>* linkFonts);
   void StartLinkRun(bool href, const TRunFont& font, const std::array<TRunFont, 4>* linkFonts,
                     const TUrlTarget& link);
-  // Inline objects. Images come from the images layer; panels and controls
-  // are filled in by the builder's table and form code.
+  // Inline objects. An object stands as one marker character: 7 inside
+  // no-break text when it does not float, else 4; a control as 6 or 2.
   void AddObject(std::unique_ptr<TFloatingObj> obj, int sourcePos);
   void AddControl(TInlineControl* ctl, int sourcePos);
+  // An IMG: the document's image factory (set by the images layer) makes
+  // the object; without one nothing is added.
+  TFloatingObj* AddImage(const TAttributeList& attrs, TCellBasic* cell, int sourcePos);
+  TPanelObj* AddPanel(const TAttributeList& attrs, int sourcePos);
+  // An INPUT, SELECT or TEXTAREA (symbol): the document's control factory
+  // (set by the forms layer) makes the control; hidden and image controls
+  // answer no marker.
+  TInlineControl* AddFormControl(THtmlSymbol symbol, TProperties& props, int sourcePos, TCellBasic* cell,
+                                 const TAttributeList& attrs);
   int Length() const { return int(Buff.size()); }
 
   SectionPtr Clone(TSectionList* doc) const override;

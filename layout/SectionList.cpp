@@ -54,6 +54,29 @@ void TSectionList::SetBackgroundName(const std::string& name) {
   BitmapLoaded = false;
 }
 
+void TSectionList::GetBackgroundImage() {
+  if (!ShowImages || BackgroundName.empty() || BitmapLoaded) return;
+  std::string name = BackgroundName;
+  if (ExpandName) name = ExpandName(name);
+  std::shared_ptr<const TPixelImage> image, mask;
+  if (FetchPicture && FetchPicture(name, image, mask) && image && !image->IsEmpty()) {
+    BackgroundBitmap = std::move(image);
+    BackgroundMask = std::move(mask);
+  }
+  BitmapLoaded = true;
+}
+
+std::vector<std::vector<std::string>> TSectionList::GetFormData() const {
+  std::vector<std::vector<std::string>> data;
+  for (const auto& form : HtmlFormList) data.push_back(form->GetFormData());
+  return data;
+}
+
+void TSectionList::SetFormData(const std::vector<std::vector<std::string>>& data) {
+  for (size_t i = 0; i < data.size() && i < HtmlFormList.size(); ++i)
+    if (!HtmlFormList[i]->SetFormData(data[i])) break;
+}
+
 void TSectionList::AddSourceAnchor(const std::string& name, int sourcePos) {
   IDNameList.AddOwned(name, std::make_unique<TChPosObj>(this, sourcePos));
 }

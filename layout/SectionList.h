@@ -11,6 +11,7 @@
 #include "layout/Cell.h"
 #include "layout/DocParts.h"
 #include "layout/IDNameList.h"
+#include "reader/HtmlSymbols.h"
 
 namespace kniga {
 
@@ -19,6 +20,9 @@ class TPanelObj;
 class TStyleList;
 class TStringBitmapList;
 class TBlockLI;
+class TSection;
+class TAttributeList;
+class TProperties;
 
 class TSectionList : public TCell {
  public:
@@ -63,6 +67,14 @@ class TSectionList : public TCell {
   // mask (white = transparent) when it has one; false when it cannot be had.
   std::function<bool(const std::string& name, std::shared_ptr<const TPixelImage>& image,
                      std::shared_ptr<const TPixelImage>& mask)> FetchPicture;
+  // Makes the object of an IMG tag for a section (the images layer).
+  std::function<std::unique_ptr<TFloatingObj>(TSection& section, const TAttributeList& attrs,
+                                              TCellBasic* cell)> ImageFactory;
+  // Makes a form control for INPUT, SELECT or TEXTAREA (the forms layer). It
+  // answers the control to place in the text, or null for controls that take
+  // no place (hidden ones; an image control adds its image itself).
+  std::function<TInlineControl*(THtmlSymbol symbol, TSection& section, TProperties& props,
+                                const TAttributeList& attrs, TCellBasic* cell)> ControlFactory;
   // Shows a layout error to the user (an error box with an OK button).
   std::function<void(const std::string& message)> ReportError;
   // Creates the animation timer, owned by the viewer's side.
@@ -112,6 +124,11 @@ class TSectionList : public TCell {
                    TColor textColor, double fontSize);
   void SetBackground(TColor color);
   void SetBackgroundName(const std::string& name);
+  // Loads the page's background picture once, when pictures are shown.
+  void GetBackgroundImage();
+  // One list of name=value lines per form; restored by form index.
+  std::vector<std::vector<std::string>> GetFormData() const;
+  void SetFormData(const std::vector<std::vector<std::string>>& data);
   void AddSourceAnchor(const std::string& name, int sourcePos);
 
   int LayOut(TSurface& s, int y, int width, int availHt, int& maxWidth, int& curs);

@@ -130,3 +130,54 @@ TEST(BlockPaint, BackgroundAndBorderRing) {
 
 }  // namespace
 }  // namespace kniga::test
+
+namespace kniga::test {
+namespace {
+
+int CountPrefix(const TFixedSurface& s, const std::string& prefix) {
+  return int(std::count_if(s.Calls().begin(), s.Calls().end(),
+                           [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+}
+
+TEST(BlockPaint, BackgroundPictureTiles) {
+  struct Case {
+    const char* style;
+    int tiles;
+    const char* first;  // the first tile drawn
+  } cases[] = {
+      // Padding box 10,5 .. 20,15; a 4x4 picture.
+      {"", 9, "image 10,5,14,9"},
+      {"background-repeat: no-repeat; background-position: center", 1, "image 13,8,17,12"},
+      {"background-repeat: repeat-x; background-position: 2px 3px", 3, "image 8,8,12,12"},
+      {"background-position: right bottom", 9, "image 8,3,12,7"},
+  };
+  for (const Case& c : cases) {
+    TDocBuilder b;
+    b.Doc->FetchPicture = [](const std::string& name, std::shared_ptr<const TPixelImage>& image,
+                             std::shared_ptr<const TPixelImage>& mask) {
+      if (name != "tile.gif") return false;
+      image = std::make_shared<TPixelImage>(4, 4, 0x123456);
+      return true;
+    };
+    b.Run(std::string("block div style=\"width: 10px; height: 10px; background-image: url(tile.gif); ") + c.style +
+          "\"\nend\n");
+    b.Surface.ClearCalls();
+    b.Doc->DoRender(b.Surface, {0, 0, 400, 600}, 0, 0, 0, 0, 400, 400);
+    EXPECT_EQ(CountPrefix(b.Surface, "image "), c.tiles) << c.style;
+    EXPECT_TRUE(HasCall(b.Surface, c.first)) << c.style;
+  }
+}
+
+TEST(BlockPaint, MissingBackgroundPictureIsDropped) {
+  TDocBuilder b;
+  b.Doc->FetchPicture = [](const std::string&, std::shared_ptr<const TPixelImage>&,
+                           std::shared_ptr<const TPixelImage>&) { return false; };
+  b.Run("block div style=\"background-image: url(none.gif)\"\ntext x\nend\n");
+  b.Surface.ClearCalls();
+  b.Doc->DoRender(b.Surface, {0, 0, 400, 600}, 0, 0, 0, 0, 400, 400);
+  EXPECT_EQ(CountPrefix(b.Surface, "image "), 0);
+  EXPECT_TRUE(BlockAt(b, 0)->BGImageName.empty());
+}
+
+}  // namespace
+}  // namespace kniga::test
