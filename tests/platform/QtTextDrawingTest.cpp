@@ -56,6 +56,31 @@ TEST_F(QtTextDrawingTest, OneRunPaintsLikeItsBytesAtTheirAdvances) {
   }
 }
 
+TEST_F(QtTextDrawingTest, CharactersTheFaceLacksComeFromAFallbackAtTheirAdvances) {
+  // Liberation Serif has no Arabic; DejaVu Sans does. Windows-1256: C7 alef, E4 lam.
+  const FontRef ref = fonts.CreateFont({"Times New Roman", 14, 0, 178});
+  const auto* font = dynamic_cast<const TQtFontFace*>(ref.get());
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->FontIndexOf('a'), 0);
+  ASSERT_EQ(font->FontIndexOf(0xC7), 1);
+  EXPECT_GT(font->Advance(0xC7), 0);
+  const std::string mixed("a\xC7" "b\xE4" "c");
+  auto whole = Page(200, 40), pieces = Page(200, 40);
+  whole->SetFont(ref, clBlack);
+  pieces->SetFont(ref, clBlack);
+  whole->TextOut(5, 30, mixed.data(), mixed.size(), false);
+  int x = 5;
+  for (char c : mixed) {
+    pieces->TextOut(x, 30, &c, 1, false);
+    x += font->Advance(uint8_t(c));
+  }
+  EXPECT_TRUE(whole->Image() == pieces->Image());
+  auto alone = Page(60, 40);
+  alone->SetFont(ref, clBlack);
+  alone->TextOut(5, 30, "\xC7", 1, false);
+  EXPECT_GE(test::InkColumns(alone->Image(), kWhite).Left, 5);
+}
+
 TEST_F(QtTextDrawingTest, InkStaysWithinTheMeasuredWidth) {
   for (const FontCase& fc : kFaces) {
     SCOPED_TRACE(std::string(fc.name) + " " + std::to_string(fc.size));
