@@ -1,5 +1,6 @@
 #include "reader/HtmlReader.h"
 
+#include <climits>
 #include <istream>
 #include <iterator>
 
@@ -47,6 +48,8 @@ void THtmlReader::ResetState() {
 
 void THtmlReader::SetInput(TInputKind kind, std::string text) {
   input_ = std::move(text);
+  // Source positions are ints; nothing past them could be addressed.
+  if (input_.size() > size_t(INT_MAX)) input_.resize(size_t(INT_MAX));
   pos_ = 0;
   InputKind = SavedKind = kind == ikInclude ? ikString : kind;
   codePage_ = &TCodePage::Get(SystemCodePage());

@@ -370,6 +370,35 @@ TEST(Tokenizer, IdAttributesRegisterSourceAnchors) {
   EXPECT_EQ(anchors, (std::vector<std::pair<std::string, int>>{{"Intro", 11}, {"Two", 38}}));
 }
 
+TEST(Tokenizer, LargeDegenerateInputsAreReadInOnePass) {
+  const size_t n = 1 << 18;
+  {
+    // One tag with a huge number of attributes.
+    std::string html = "<p";
+    while (html.size() < n) html += " a=1";
+    auto symbols = Tokenize(html + ">x");
+    ASSERT_EQ(symbols.size(), 3u);
+    EXPECT_EQ(symbols[0].Attributes.size(), (n - 2 + 3) / 4);
+  }
+  {
+    // A comment made of dashes, closed at the very end.
+    auto symbols = Tokenize("<!--" + std::string(n, '-') + ">x");
+    EXPECT_EQ(Describe(symbols), "\"x\" syEof");
+  }
+  {
+    // An unclosed quote runs to the end of the input.
+    auto symbols = Tokenize("<img alt=\"" + std::string(n, 'q'));
+    ASSERT_EQ(symbols.size(), 2u);
+    EXPECT_EQ(symbols[0].Attributes.at(0).StrValue.size(), n);
+  }
+  {
+    // Ampersands and angle brackets that begin nothing.
+    std::string html;
+    for (size_t i = 0; i < n / 2; ++i) html += i % 2 ? "&" : "<";
+    EXPECT_TRUE(AllText(Tokenize(html)) == html);
+  }
+}
+
 TEST(Tokenizer, InputKinds) {
   THtmlReader reader;
   reader.SetInputStrings({"<p>a", "b"});

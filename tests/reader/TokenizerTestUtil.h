@@ -24,7 +24,7 @@ inline void StartReader(THtmlReader& reader, const std::string& html) {
 
 // Every symbol up to and including syEof (at most `limit`, so that a reader
 // that stops advancing fails the test instead of hanging it).
-inline std::vector<TSymbolRead> ReadAll(THtmlReader& reader, int limit = 100000) {
+inline std::vector<TSymbolRead> ReadAll(THtmlReader& reader, int limit = 10000000) {
   std::vector<TSymbolRead> out;
   for (int i = 0; i < limit; ++i) {
     TSymbolRead s{reader.Sy, reader.CurToken.AsString(), reader.HeadingLevel, {}};
