@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "QtTestApp.h"
+#include "layout/FixedSurface.h"
 #include "platform/QtFontSystem.h"
 #include "platform/QtSurface.h"
 
@@ -192,6 +193,24 @@ TEST_F(QtTextDrawingTest, PainterSurfaceKeepsTheCallersClip) {
   none.TextOut(0, 5, "x", 1, true);
   none.FillRect({0, 0, 5, 5});
   EXPECT_EQ(none.Width(), 0);
+}
+
+TEST_F(QtTextDrawingTest, FacesFromAnotherFontSystemStillDrawAtTheirAdvances) {
+  TFixedFontSystem fixed;
+  const FontRef font = fixed.CreateFont({"Arial", 12, fsUnderline, 204});
+  auto page = Page(600, 40);
+  page->SetFont(font, clBlack);
+  const std::string word = test::Cp1251("Проверка");
+  page->TextOut(10, 30, word.data(), word.size(), false);
+  // The underline runs exactly across the measured width...
+  const QImage& img = page->Image();
+  const int row = 30 + std::max(1, font->Metrics().Descent / 2), width = font->TextWidth(word);
+  for (int x = 10; x < 10 + width; ++x) ASSERT_EQ(img.pixel(x, row) & 0xFFFFFF, 0u) << x;
+  EXPECT_EQ(img.pixel(10 + width, row) & 0xFFFFFF, kWhite);
+  // ...and the glyphs sit in it, give or take a stand-in glyph's pixel.
+  const test::TInkSpan ink = test::InkColumns(img, kWhite);
+  EXPECT_EQ(ink.Left, 10);
+  EXPECT_LE(ink.Right, 10 + width + 2);
 }
 
 TEST_F(QtTextDrawingTest, ControlCodesAndOddInputDrawNothingExtra) {
