@@ -74,6 +74,9 @@ class THtmlReader final : public TCharSource {
   // back where it stopped).
   void SetCurrent(uint8_t ch);
   // GetChar plus the handling of "<!": comments, declarations, includes.
+  // A comment that runs to the end of the input ends the symbol being read
+  // (Ch becomes 26) and the next GetSymbol throws EParseError, so the text
+  // read just before it is not lost.
   void NextChar();
   // NextChar while Ch is a space, a tab or a carriage return.
   void SkipWhite();
