@@ -227,8 +227,9 @@ void TQtSurface::TextOut(int x, int y, const char* s, size_t n, bool opaque, con
   const TFontMetrics& m = face.Metrics();
   // Glyphs that start this far outside the visible area cannot reach into
   // it; long preformatted lines are mostly outside.
-  const int reach = std::max({m.MaxCharWidth, m.Height, 1}) * 2;
-  const int64_t total = face.TextWidth(s, n);
+  const int64_t reach = std::max<int64_t>({m.MaxCharWidth, m.Height, 1}) * 2;
+  int64_t total = 0;  // summed wide: a huge run must not wrap around
+  for (size_t i = 0; i < n; ++i) total += face.Advance(uint8_t(s[i]));
   const int width = int(std::min<int64_t>(total, 2 * int64_t(kCoordLimit)));
 
   QPainter& p = Painter();
@@ -246,7 +247,7 @@ void TQtSurface::TextOut(int x, int y, const char* s, size_t n, bool opaque, con
     for (size_t i = 0; i < n; ++i) {
       const uint8_t b = uint8_t(s[i]);
       const int adv = face.Advance(b);
-      if (pen > area.Right + reach) break;
+      if (pen > area.Right + reach) break;  // int64 arithmetic throughout
       const int index = qf->FontIndexOf(b);
       if (index >= 0 && pen + adv + reach >= area.Left) {
         glyphs[index].append(qf->GlyphOf(b));
@@ -268,7 +269,7 @@ void TQtSurface::TextOut(int x, int y, const char* s, size_t n, bool opaque, con
     if (style & fsUnderline) p.fillRect(QRect(x, y + qf->UnderlineOffset(), width, thick), color);
     if (style & fsStrikeOut) p.fillRect(QRect(x, y + qf->StrikeOutOffset(), width, thick), color);
   } else {
-    DrawTextFallback(x, y, s, n, color);
+    DrawTextFallback(x, y, s, n, color, area.Left - reach, area.Right + reach);
     const uint8_t style = face.Spec().Style;
     if (style & fsUnderline) p.fillRect(QRect(x, y + std::max(1, m.Descent / 2), width, 1), color);
     if (style & fsStrikeOut) p.fillRect(QRect(x, y - m.Ascent / 3, width, 1), color);
@@ -278,7 +279,8 @@ void TQtSurface::TextOut(int x, int y, const char* s, size_t n, bool opaque, con
 
 // A face from another font system (a test font, say): draw each byte with a
 // Qt font of the same em size, still at the face's own advances.
-void TQtSurface::DrawTextFallback(int x, int y, const char* s, size_t n, const QColor& color) {
+void TQtSurface::DrawTextFallback(int x, int y, const char* s, size_t n, const QColor& color, int64_t from,
+                                  int64_t to) {
   const TFontFace& face = *font_;
   const TFontMetrics& m = face.Metrics();
   QFont font;
@@ -290,9 +292,9 @@ void TQtSurface::DrawTextFallback(int x, int y, const char* s, size_t n, const Q
   p.setPen(color);
   const int codePage = CodePageOfCharset(face.Spec().Charset);
   int64_t pen = x;
-  for (size_t i = 0; i < n && pen < kCoordLimit; ++i) {
+  for (size_t i = 0; i < n && pen <= to; ++i) {
     const uint8_t b = uint8_t(s[i]);
-    if (b >= 32) p.drawText(QPointF(double(pen), double(y)), ToQString(std::string_view(s + i, 1), codePage));
+    if (b >= 32 && pen >= from) p.drawText(QPointF(double(pen), double(y)), ToQString(std::string_view(s + i, 1), codePage));
     pen += face.Advance(b);
   }
 }

@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QRegion>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -76,7 +77,8 @@ class TQtSurface : public TSurface {
   QColor ToQColor(TColor c) const;
   TRect Visible(const TRect& r) const;  // r within the surface and the clip
   void Fill(const TRect& r, TColor color);
-  void DrawTextFallback(int x, int y, const char* s, size_t n, const QColor& color);
+  // Draws the bytes whose pens lie in [from, to].
+  void DrawTextFallback(int x, int y, const char* s, size_t n, const QColor& color, int64_t from, int64_t to);
 
   int width_ = 0, height_ = 0;
   bool mono_ = false;
