@@ -16,7 +16,7 @@ TFontSpec TMyFont::Spec() const {
   return s;
 }
 
-const FontRef& TMyFont::Font(TFontSystem& fonts) const {
+FontRef TMyFont::Font(TFontSystem& fonts) const {
   TFontSpec s = Spec();
   if (!font_ || !(s == fontSpec_)) {
     font_ = fonts.CreateFont(s);

@@ -27,7 +27,7 @@ class TMyFont {
 
   TFontSpec Spec() const;
   // The realised font; cached per description.
-  const FontRef& Font(TFontSystem& fonts) const;
+  FontRef Font(TFontSystem& fonts) const;
 
  private:
   mutable FontRef font_;

@@ -14,7 +14,7 @@ void TPropStack::Start(TStyleList& styles) {
   auto base = NewEntry();
   if (const TProperties* def = styles.DefaultProps()) base->CopyValuesFrom(*def);
   base->PropTag = "default";
-  const FontRef& face = base->GetFont().Font(fonts_);
+  const FontRef face = base->GetFont().Font(fonts_);
   if (face) base->EmSize = face->Metrics().Height - face->Metrics().InternalLeading;
   base->ExSize = base->EmSize / 2;
   entries_.push_back(std::move(base));
