@@ -118,6 +118,16 @@ class TSection : public TSectionBase {
   bool CharAtCursor(int curs, char& c, TSectionBase*& owner) override;
   void Dump(std::string& out, int depth) const override;
 
+  // Painting, hit tests, find and copy (SectionPaint.cpp)
+  int Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, IndentManager& im) override;
+  bool LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrlTarget& link) override;
+  bool ObjectAtPoint(int x, int y, int& relX, int& relY, TFloatingObj*& obj) override;
+  int CursorAtPoint(TSurface& s, int x, int y, int& caretX, int& caretY, int& caretHt,
+                    bool& inText) override;
+  int FindText(int from, std::string_view text, bool matchCase) override;
+  bool CursorPoint(TSurface* s, int curs, int& y, int& x) override;
+  void CollectSelectedText() override;
+
   int TextWidth(int p, int n, bool trim) const;
   TFloatingObj* ImageAt(int index) const;
   TInlineControl* ControlAt(int index) const;

@@ -23,6 +23,7 @@ class TBlockLI;
 class TSection;
 class TAttributeList;
 class TProperties;
+class TDrawList;  // DrawList.h
 
 class TSectionList : public TCell {
  public:
@@ -103,6 +104,9 @@ class TSectionList : public TCell {
   std::unique_ptr<TStyleList> Styles;
   TIDNameList IDNameList;
   TTextCollector* CB = nullptr;
+  // Painting, hit tests, find and copy (DrawList.h): the deferred images of
+  // the paint that is running.
+  TDrawList* PaintList = nullptr;
   int* FirstLineHtPtr = nullptr;  // a list item waiting for its first baseline
   std::unique_ptr<TDocTimer> Timer;
   TStringBitmapList* BitmapList = nullptr;  // shared with the viewer, not owned

@@ -1,0 +1,429 @@
+// Painting, hit tests, find and copy of text sections.
+//
+// Painting writes the draw position of every line it paints; the hit tests
+// read those positions back, so they answer for what was last painted.
+#include <algorithm>
+#include <cstring>
+
+#include "layout/DrawList.h"
+#include "layout/IndentManager.h"
+#include "layout/Panel.h"
+#include "layout/Section.h"
+#include "layout/SectionList.h"
+#include "reader/CodePage.h"
+
+namespace kniga {
+
+namespace {
+
+bool IsMarker(char c) {
+  return c == ch::Control || c == ch::Object || c == ch::ControlNoBr || c == ch::ObjectNoBr;
+}
+
+// Width of one buffer position: an inline object or control, or a character
+// in the font of its run.
+int WidthAt(const TSection& sec, int i) {
+  if (TFloatingObj* obj = sec.ImageAt(i)) return obj->Floats() ? 0 : obj->TotalWidth();
+  if (TInlineControl* ctl = sec.ControlAt(i)) return ctl->ControlWidth() + ctl->SpaceLeft() + ctl->SpaceRight();
+  int overhang = 0;
+  const FontRef& f = sec.Fonts.FontAt(i, overhang);
+  return f ? f->Advance(uint8_t(sec.Buff[size_t(i)])) : 0;
+}
+
+// The number of whole positions from p (at most n) whose widths fit in room;
+// used answers their width.
+int CountFitting(const TSection& sec, int p, int n, int room, int& used) {
+  used = 0;
+  int count = 0;
+  while (count < n) {
+    const int w = WidthAt(sec, p + count);
+    if (used + w > room) break;
+    used += w;
+    ++count;
+  }
+  return count;
+}
+
+TColor Resolved(TSurface& s, TColor c) { return IsSystemColor(c) ? s.ResolveColor(c) : (c & 0x00FFFFFFu); }
+
+struct LineGeometry {
+  const LineRec* Line;
+  int Top;     // document Y of the line's top (before its space before)
+  int Before;  // characters of the section before the line
+};
+
+// The first line whose bottom lies below y, walking from the section's top.
+bool LineAtY(const TSection& sec, int y, LineGeometry& g) {
+  int top = sec.YValue, before = 0;
+  for (const LineRec& l : sec.Lines) {
+    const int bottom = top + l.SpaceBefore + l.LineHt + l.SpaceAfter;
+    if (bottom > y) {
+      g = {&l, top, before};
+      return true;
+    }
+    top = bottom;
+    before += l.Ln;
+  }
+  return false;
+}
+
+class LinePainter {
+ public:
+  LinePainter(TSection& sec, TSurface& s, IndentManager& im, const TRect& clip)
+      : sec_(sec), s_(s), im_(im), clip_(clip), doc_(sec.Doc),
+        o_(sec.Doc ? sec.Doc->ScrollOffset : 0),
+        pre_(dynamic_cast<TPreFormated*>(&sec) != nullptr) {
+    if (doc_) {
+      sel_ = doc_->SelStart - sec.StartCurs;
+      selEnd_ = doc_->SelEnd - sec.StartCurs;
+      caret_ = doc_->ShowDummyCaret;
+    }
+  }
+
+  void Paint(LineRec& l, int x, int y);
+
+ private:
+  void SelectRun(TFontObj* run);
+  void PlaceObject(TFloatingObj& obj, LineRec& l, int y, int& xx, bool first, TFontObj* run);
+  void PlaceControl(TInlineControl& ctl, const LineRec& l, int y, int& xx);
+  void PaintText(const LineRec& l, int y, int p, int n, bool lastRun, bool selected, int& xx);
+
+  TSection& sec_;
+  TSurface& s_;
+  IndentManager& im_;
+  const TRect& clip_;
+  TSectionList* doc_;
+  const int o_;
+  const bool pre_;
+  int sel_ = 0, selEnd_ = -1;
+  bool caret_ = false;
+  TFontObj* run_ = nullptr;
+  std::string scratch_;
+};
+
+void LinePainter::SelectRun(TFontObj* run) {
+  if (run == run_) return;
+  run_ = run;
+  if (run && run->Face) s_.SetFont(run->Face, run->TheFont.Color);
+}
+
+void LinePainter::PlaceObject(TFloatingObj& obj, LineRec& l, int y, int& xx, bool first, TFontObj* run) {
+  if (auto* panel = dynamic_cast<TPanelObj*>(&obj)) {
+    panel->ShownInPaint = true;
+    int px, py;
+    if (!obj.Floats()) {
+      px = xx + obj.FSpaceLeft;
+      switch (obj.FAlign) {
+        case oaTop:
+          py = y - l.LineHt;
+          break;
+        case oaMiddle:
+          py = y - (run ? run->TmHeight : 0) / 2 - obj.FFullHeight / 2;
+          break;
+        default:
+          py = y - obj.FFullHeight - l.Descent;
+          break;
+      }
+    } else {
+      px = im_.LfEdge + obj.FIndentX;
+      py = first ? y + obj.FSpaceTop - l.LineHt - l.SpaceBefore : y + obj.FSpaceTop;
+    }
+    panel->PanelLeft = px;
+    panel->PanelTop = py - o_;
+    if (panel->Panel) {
+      panel->Panel->ShownInPaint = true;
+      panel->Panel->MoveTo(px, py - o_);
+      panel->Panel->SetVisible(true);
+    }
+  } else if (auto* picture = dynamic_cast<TPaintedObject*>(&obj)) {
+    if (!obj.Floats()) {
+      picture->Paint(s_, xx + obj.FSpaceLeft, run, y - l.Descent, y - l.LineHt);
+    } else {
+      TImageRec rec{picture, &s_, im_.LfEdge + obj.FIndentX,
+                    first ? y - l.LineHt - l.SpaceBefore : y, y - l.Descent, run};
+      if (doc_ && doc_->PaintList)
+        doc_->PaintList->Add(rec);
+      else
+        picture->Paint(s_, rec.X, run, rec.BaselineY, rec.Y);
+      // The picture changes the font; the next run selects its own again.
+      run_ = nullptr;
+    }
+    if (!obj.Floats()) run_ = nullptr;
+  }
+  if (!obj.Floats()) xx += obj.FFullWidth + obj.FSpaceLeft + obj.FSpaceRight;
+}
+
+void LinePainter::PlaceControl(TInlineControl& ctl, const LineRec& l, int y, int& xx) {
+  const int h = ctl.ControlHeight();
+  int cy;
+  switch (ctl.VertAlign()) {
+    case oaTop:
+      cy = l.DrawY;
+      break;
+    case oaMiddle:
+      cy = y - (l.LineHt + h) / 2;
+      break;
+    case oaBaseline:
+      cy = y - h - l.Descent;
+      break;
+    default:
+      cy = y - h;
+      break;
+  }
+  if (auto* placed = dynamic_cast<TPlacedControl*>(&ctl)) {
+    placed->ShownInPaint = true;
+    placed->MoveTo(xx + ctl.SpaceLeft(), cy - o_);
+    placed->SetVisible(true);
+  }
+  xx += ctl.ControlWidth() + ctl.SpaceLeft() + ctl.SpaceRight();
+}
+
+void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun, bool selected, int& xx) {
+  TFontObj* run = run_;
+  const int v = run ? run->Overhang : 0;
+  const FontRef& face = run ? run->Face : s_.Font();
+  const int extent = face ? face->TextWidth(sec_.Buff.data() + p, size_t(n)) : 0;
+  scratch_.assign(sec_.Buff, size_t(p), size_t(n));
+  for (char& c : scratch_)
+    if (c == ch::Nbsp) c = ch::Space;
+  size_t shown = scratch_.size();
+  if (lastRun)
+    while (shown > 0 && (scratch_[shown - 1] == ch::Space || scratch_[shown - 1] == ch::Break)) --shown;
+
+  const TColor text = run ? Resolved(s_, run->TheFont.Color) : 0;
+  const TColor bg = run ? run->TheFont.BgColor : NoColor;
+  bool opaque = false;
+  if (selected) {
+    s_.SetBrush(text);
+    const TColor fore = bg != NoColor ? Resolved(s_, bg) : (~text & 0x00FFFFFFu);
+    if (face) s_.SetFont(face, fore);
+    run_ = nullptr;  // the next run sets its colour again
+    opaque = true;
+  } else if (bg != NoColor) {
+    s_.SetBrush(Resolved(s_, bg));
+    opaque = true;
+  }
+  if (shown > 0) {
+    if (pre_) {
+      const TRect box{im_.LfEdge, y - l.LineHt - o_, im_.LfEdge + im_.ClipWidth, y + 1 - o_};
+      s_.TextOut(xx - v / 2, y - l.Descent - o_, scratch_.data(), shown, opaque, &box);
+    } else {
+      int shift = 0;
+      if (run && run->SScript == TScriptState::Super) shift = -(run->FontHeight / 3);
+      if (run && run->SScript == TScriptState::Sub) shift = run->Descent / 2 + 1;
+      s_.TextOut(xx - v / 2, y - l.Descent + shift - o_, scratch_.data(), shown, opaque);
+    }
+  }
+  if (caret_ && !selected && p == sel_ && run) {
+    const int bottom = y - l.Descent + run->Descent - o_;
+    s_.SetBrush(text);
+    s_.FillRect({xx - v, bottom - run->FontHeight, xx - v + 1, bottom});
+  }
+  xx += extent - v;
+}
+
+void LinePainter::Paint(LineRec& l, int x, int y) {
+  int xx = x + l.LineIndent;
+  l.DrawY = y - l.LineHt;
+  l.DrawXX = xx;
+  const int len = sec_.Length();
+  const int end = std::min(l.Start + l.Ln, len);
+  bool first = true;
+  int p = l.Start;
+  while (p < end) {
+    TFontObj* run = sec_.Fonts.RunAt(p);
+    SelectRun(run);
+    if (TFloatingObj* obj = sec_.ImageAt(p)) {
+      PlaceObject(*obj, l, y, xx, first, run);
+      ++p;
+      first = false;
+      continue;
+    }
+    if (TInlineControl* ctl = sec_.ControlAt(p)) {
+      PlaceControl(*ctl, l, y, xx);
+      ++p;
+      first = false;
+      continue;
+    }
+    int n = std::min(end - p, sec_.Fonts.RunRemaining(p, len));
+    for (int i = p + 1; i < p + n; ++i) {
+      if (IsMarker(sec_.Buff[size_t(i)]) && (sec_.ImageAt(i) || sec_.ControlAt(i))) {
+        n = i - p;
+        break;
+      }
+    }
+    bool selected = false;
+    if (selEnd_ >= sel_) {
+      if (p < sel_) {
+        n = std::min(n, sel_ - p);
+      } else if (p >= selEnd_) {
+        if (p == sel_ && p == selEnd_ && caret_) n = 1;
+      } else {
+        selected = true;
+        n = std::min(n, selEnd_ - p);
+      }
+    }
+    PaintText(l, y, p, n, p + n >= end, selected, xx);
+    p += n;
+    first = false;
+  }
+}
+
+}  // namespace
+
+int TSection::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, IndentManager& im) {
+  DrawX = x;
+  const int result = StartY + SectionHeight;
+  const int o = Doc ? Doc->ScrollOffset : 0;
+  int y = StartY;
+  if (Length() == 0 || y + DrawHeight - o < clip.Top || y - o >= clip.Bottom) return result;
+  LinePainter painter(*this, s, im, clip);
+  for (LineRec& l : Lines) {
+    const int extent = std::max(l.LineImgHt, l.SpaceBefore + l.LineHt + l.SpaceAfter);
+    if (y + extent - o < clip.Top || y - o >= clip.Bottom) {
+      y += l.SpaceBefore + l.LineHt + l.SpaceAfter;
+      continue;
+    }
+    y += l.SpaceBefore + l.LineHt;
+    if (l.Ln > 0) painter.Paint(l, x, y);
+    y += l.SpaceAfter;
+  }
+  return result;
+}
+
+bool TSection::LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrlTarget& link) {
+  for (auto& obj : Images) {
+    auto* picture = dynamic_cast<TPaintedObject*>(obj.get());
+    TPaintedObject::THit hit;
+    if (!picture || !picture->PictureLinkAt(x, y, hit)) continue;
+    if (Doc) Doc->ActiveImage = obj.get();
+    if (hit.FormControl) {
+      ctl = hit.FormControl;
+      return true;
+    }
+    if (hit.ClientMap) return picture->AreaLink(hit.X, hit.Y, link);
+    TFontObj* run = Fonts.RunAt(hit.TextIndex);
+    if (!run || !run->IsLink()) return false;
+    link.Copy(run->UrlTarget);
+    if (hit.ServerMap) link.Url += "?" + std::to_string(hit.X) + "," + std::to_string(hit.Y);
+    if (Doc) Doc->ActiveLink = run;
+    return true;
+  }
+  for (const LineRec& l : Lines) {
+    if (!(l.DrawY < y && y <= l.DrawY + l.SpaceBefore + l.LineHt + l.SpaceAfter)) continue;
+    if (x < l.DrawXX) return false;
+    int used = 0;
+    const int index = l.Start + CountFitting(*this, l.Start, l.Ln, x - l.DrawXX, used);
+    if (index >= l.Start + l.Ln || index >= Length()) return false;
+    const char c = Buff[size_t(index)];
+    if (c == ch::Object || c == ch::ObjectNoBr) return false;
+    TFontObj* run = Fonts.RunAt(index);
+    if (!run || !run->IsLink()) return false;
+    link.Copy(run->UrlTarget);
+    if (Doc) Doc->ActiveLink = run;
+    return true;
+  }
+  return false;
+}
+
+bool TSection::ObjectAtPoint(int x, int y, int& relX, int& relY, TFloatingObj*& obj) {
+  for (auto& item : Images) {
+    auto* picture = dynamic_cast<TPaintedObject*>(item.get());
+    if (picture && picture->ObjectAt(x, y, relX, relY)) {
+      obj = item.get();
+      return true;
+    }
+  }
+  return false;
+}
+
+int TSection::CursorAtPoint(TSurface& s, int x, int y, int& caretX, int& caretY, int& caretHt,
+                            bool& inText) {
+  if (x < DrawX) return -1;
+  LineGeometry g{};
+  if (!LineAtY(*this, y, g)) return -1;
+  const LineRec& l = *g.Line;
+  const int leftRoom = Justify == TJustify::Left ? std::max(0, l.LineIndent) : 0;
+  if (x > DrawX + leftRoom + l.DrawWidth) return -1;
+  caretHt = l.LineHt;
+  caretY = g.Top + l.SpaceBefore;
+  inText = true;
+  if (x < l.DrawXX) {
+    inText = false;
+    caretX = l.DrawXX;
+    return StartCurs + g.Before;
+  }
+  int used = 0;
+  int count = CountFitting(*this, l.Start, l.Ln, x - l.DrawXX, used);
+  caretX = l.DrawXX + used;
+  if (count < l.Ln) {
+    const int next = WidthAt(*this, l.Start + count);
+    if (x > l.DrawXX + used + next / 2) {
+      ++count;
+      caretX += next;
+    }
+  }
+  if (count >= l.Ln) inText = false;
+  return StartCurs + g.Before + count;
+}
+
+bool TSection::CursorPoint(TSurface* s, int curs, int& y, int& x) {
+  if (Length() == 0 || curs < StartCurs || curs >= StartCurs + Length()) return false;
+  const int c = curs - StartCurs;
+  int top = YValue, before = 0;
+  for (const LineRec& l : Lines) {
+    if (c >= before && c < before + l.Ln) {
+      x = l.DrawXX + (s ? TextWidth(l.Start, c - before, false) : 0);
+      y = top;
+      return true;
+    }
+    top += l.SpaceBefore + l.LineHt + l.SpaceAfter;
+    before += l.Ln;
+  }
+  return false;
+}
+
+int TSection::FindText(int from, std::string_view text, bool matchCase) {
+  const int len = Length();
+  if (len == 0 || text.empty() || from >= StartCurs + len) return -1;
+  const size_t start = size_t(std::max(0, from - StartCurs));
+  if (matchCase) {
+    const size_t at = std::string_view(Buff).find(text, start);
+    return at == std::string_view::npos ? -1 : StartCurs + int(at);
+  }
+  const int charset = Fonts.Items().empty() ? 1 : Fonts.Items().front()->TheFont.Spec.Charset;
+  const TCodePage& cp = TCodePage::Get(CodePageOfCharset(charset));
+  const char lower = char(cp.Lower(uint8_t(text[0])));
+  const char upper = char(cp.Upper(uint8_t(text[0])));
+  const size_t n = std::min<size_t>(text.size(), 255);
+  for (size_t i = start; i + n <= size_t(len); ++i) {
+    const char c = Buff[i];
+    if (c != lower && c != upper) continue;
+    size_t k = 1;
+    while (k < n && cp.Lower(uint8_t(Buff[i + k])) == cp.Lower(uint8_t(text[k]))) ++k;
+    if (k == n) return StartCurs + int(i);
+  }
+  return -1;
+}
+
+void TSection::CollectSelectedText() {
+  if (!Doc || !Doc->CB) return;
+  const int selStart = Doc->SelStart, selEnd = Doc->SelEnd;
+  int before = 0;
+  for (const LineRec& l : Lines) {
+    const int lineStart = StartCurs + before;
+    const int lineEnd = lineStart + l.Ln;
+    before += l.Ln;
+    if (l.Ln == 0) continue;
+    if (lineStart >= selEnd) break;
+    if (lineEnd < selStart) continue;
+    if (lineStart >= selStart) {
+      for (int g = std::max(0, l.LineIndent) / 35; g > 0; --g) Doc->CB->AddText("   ", 3);
+    }
+    const int from = std::max(selStart, lineStart), to = std::min(selEnd, lineEnd);
+    if (to > from) Doc->CB->AddText(Buff.data() + l.Start + (from - lineStart), to - from);
+    if (lineEnd <= selEnd) Doc->CB->AddLine("", 0);
+  }
+}
+
+}  // namespace kniga
