@@ -82,7 +82,9 @@ TEST(BmpTest, EveryPrefixOfEachFixtureIsHandled) {
     const std::string data = test::ImageData(name);
     for (size_t n = 0; n < data.size(); ++n) {
       auto img = ReadBmp(data.substr(0, n));
-      if (img) EXPECT_EQ(img->Pixels.size(), size_t(img->Width) * size_t(img->Height));
+      if (img) {
+        EXPECT_EQ(img->Pixels.size(), size_t(img->Width) * size_t(img->Height));
+      }
     }
   }
 }

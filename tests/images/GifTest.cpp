@@ -68,7 +68,9 @@ TEST_F(GifTest, LoopCountDecidesHowManyPassesPlay) {
     gif->SetAnimate(true);
     EXPECT_EQ(Run(*gif, 2000), c.changes);
     EXPECT_EQ(gif->Animate(), c.stillRunning);
-    if (!c.stillRunning) EXPECT_EQ(gif->CurrentFrame(), 3);
+    if (!c.stillRunning) {
+      EXPECT_EQ(gif->CurrentFrame(), 3);
+    }
   }
 }
 
