@@ -1,0 +1,58 @@
+// Table layout time: a page of the period built from nested layout tables
+// (about 300 KB), and a long flat table, laid out on the fixed surface.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "layout/FixedSurface.h"
+#include "layout/SectionList.h"
+#include "reader/HtmlBuilder.h"
+
+namespace {
+
+using namespace kniga;
+
+// An outer page table with a navigation column and a content column; the
+// content holds boxes of nested tables three and four deep.
+std::string NestedPage(size_t bytes) {
+  std::string s = "<html><body><table width=100% cellspacing=0><tr><td colspan=2 bgcolor=navy>Title</td></tr>";
+  s += "<tr><td width=150 valign=top><table width=100%>";
+  for (int i = 0; i < 20; ++i) s += "<tr><td><a href=p" + std::to_string(i) + ".htm>Section " + std::to_string(i) + "</a>";
+  s += "</table><td valign=top>";
+  for (int box = 0; s.size() < bytes; ++box) {
+    const std::string n = std::to_string(box);
+    s += "<table width=100% border=1 cellpadding=4><tr><th colspan=2>Box " + n + "</th></tr><tr><td width=30%>";
+    s += "<table><tr><td>Key " + n + "<td>Value of the key number " + n + "</table>";
+    s += "<td><table width=100%><tr><td rowspan=2>Nested text in box " + n +
+         " long enough to be wrapped across some lines of its cell<td>a<tr><td>b</table></table>";
+  }
+  return s + "</td></tr></table></body></html>";
+}
+
+std::string FlatTable(int rows) {
+  std::string s = "<table border=1>";
+  for (int r = 0; r < rows; ++r) s += "<tr><td>" + std::to_string(r) + "<td>some text in the second column<td>x";
+  return s + "</table>";
+}
+
+void LayOutPage(benchmark::State& state, const std::string& html) {
+  TFixedFontSystem fonts;
+  TFixedSurface surface(800, 600);
+  TSectionList doc(fonts);
+  doc.SetDefaults("Times New Roman", "Courier New", 10, 5, 1, true, false, clWhite, 0x0000FF, 0x800080, 0xFF0000,
+                  clBlack, 12);
+  ParseHtmlString(doc, html);
+  for (auto _ : state) {
+    int maxW = 0, curs = 0;
+    benchmark::DoNotOptimize(doc.LayOut(surface, 0, 780, 600, maxW, curs));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
+}
+
+void BM_TableLayoutNested300K(benchmark::State& state) { LayOutPage(state, NestedPage(300 * 1024)); }
+BENCHMARK(BM_TableLayoutNested300K)->Unit(benchmark::kMillisecond);
+
+void BM_TableLayoutFlat(benchmark::State& state) { LayOutPage(state, FlatTable(int(state.range(0)))); }
+BENCHMARK(BM_TableLayoutFlat)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include "layout/TableCells.h"
+
+#include <algorithm>
+
+#include "layout/SectionList.h"
+#include "reader/Attributes.h"
+#include "style/BoxMeasures.h"
+#include "style/Colors.h"
+#include "style/Lengths.h"
+
+namespace kniga {
+
+namespace {
+
+bool AttrColor(const TAttribute& a, TColor& color) {
+  TColor c = 0;
+  if (!ColorFromString(a.StrValue, false, c) || c == NoColor) return false;
+  color = c | ExplicitColorFlag;
+  return true;
+}
+
+bool IsPercentText(const std::string& s) { return s.find('%') != std::string::npos; }
+
+}  // namespace
+
+TCellObj::TCellObj(TSectionList* doc, TProperties& props, const TAttributeList* attrs, TCellVAlign valign)
+    : VAlign(valign), Cell(std::make_unique<TCell>(doc)) {
+  Cell->OwnersTag = props.PropTag;
+  EmSize = props.EmSize;
+  ExSize = props.ExSize;
+  if (attrs) {
+    for (const TAttribute& a : *attrs) {
+      switch (a.Symbol) {
+        case syBgcolor: {
+          TColor c = NoColor;
+          if (AttrColor(a, c)) {
+            Cell->BkGnd = true;
+            Cell->BkColor = c;
+          }
+          break;
+        }
+        case syBackground:
+          if (!a.StrValue.empty()) BGImageName = a.StrValue;
+          break;
+        case syColspan:
+          if (a.IntValue > 1) ColSpan = a.IntValue;
+          break;
+        case syRowspan:
+          if (a.IntValue > 1) RowSpan = a.IntValue;
+          break;
+        case syWidth:
+          if (IsPercentText(a.StrValue)) {
+            if (a.IntValue >= 1 && a.IntValue <= 100) {
+              WidthRequest = a.IntValue * 10;
+              AsPercent = true;
+            }
+          } else if (a.IntValue > 0) {
+            WidthRequest = a.IntValue;
+            AsPercent = false;
+          }
+          break;
+        case syHeight:
+          if (a.IntValue > 0) HtRequest = a.IntValue;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  const TColor bg = props.GetBackgroundColor();
+  if (bg != NoColor) {
+    Cell->BkGnd = true;
+    Cell->BkColor = bg;
+  }
+  const TPropValue& w = props.Props[piWidth];
+  if (const std::string* s = StringOf(w)) {
+    const TMeasure m = SplitMeasure(*s);
+    if (m.HasUnit && m.Unit == "%") {
+      if (m.Number > 0 && m.Number < 100) {
+        WidthRequest = int(m.Number * 10);
+        AsPercent = WidthRequest > 0;
+      }
+    } else {
+      const int px = LengthConv(*s, false, 0, 0, ExSize, EmSize);
+      if (px > 0) {
+        WidthRequest = px;
+        AsPercent = false;
+      }
+    }
+  } else if (IsIntValue(w) && std::get<int>(w) > 0) {
+    WidthRequest = std::get<int>(w);
+    AsPercent = false;
+  }
+  const TPropValue& h = props.Props[piHeight];
+  if (const std::string* s = StringOf(h)) {
+    const int px = LengthConv(*s, false, 0, 0, ExSize, EmSize);
+    if (px > 0) HtRequest = px;
+  } else if (IsIntValue(h) && std::get<int>(h) > 0) {
+    HtRequest = std::get<int>(h);
+  }
+  std::string url;
+  if (props.GetBackgroundImageUrl(url) && !url.empty()) {
+    BGImageName = url;
+    props.GetBackgroundPos(EmSize, ExSize, BGPos[0], BGPos[1]);
+  }
+  HasBorderStyle = props.HasBorderStyle();
+
+  TVMarginArray va;
+  props.GetVMarginArray(va);
+  TMarginArray pad{};
+  ConvPaddingArray(va, EmSize, ExSize, pad);
+  // A percentage comes back negative; like an unset one it takes the
+  // table's padding, there being no width to take a percentage of yet.
+  Padding[0] = pad[piPaddingTop];
+  Padding[1] = pad[piPaddingRight];
+  Padding[2] = pad[piPaddingBottom];
+  Padding[3] = pad[piPaddingLeft];
+  if (HasBorderStyle) {
+    TMarginArray v{};
+    int autoCount = 0;
+    ConvMargArray(va, 0, 0, EmSize, ExSize, v, autoCount);
+    Border[0] = std::max(0, v[piBorderTopWidth]);
+    Border[1] = std::max(0, v[piBorderRightWidth]);
+    Border[2] = std::max(0, v[piBorderBottomWidth]);
+    Border[3] = std::max(0, v[piBorderLeftWidth]);
+    BorderColor = TColor(v[piBorderColor]);
+  }
+}
+
+TCellObj::TCellObj(TSectionList* doc, const std::string& ownersTag) : Cell(std::make_unique<TCell>(doc)) {
+  Cell->OwnersTag = ownersTag;
+  for (int& p : Padding) p = 0;
+}
+
+TCellObj::TCellObj(TSectionList* doc, const TCellObj& src)
+    : ColSpan(src.ColSpan),
+      RowSpan(src.RowSpan),
+      HtRequest(src.HtRequest),
+      VAlign(src.VAlign),
+      WidthRequest(src.WidthRequest),
+      AsPercent(src.AsPercent),
+      EmSize(src.EmSize),
+      ExSize(src.ExSize),
+      BGPos{src.BGPos[0], src.BGPos[1]},
+      Padding{src.Padding[0], src.Padding[1], src.Padding[2], src.Padding[3]},
+      Border{src.Border[0], src.Border[1], src.Border[2], src.Border[3]},
+      HzSpace(src.HzSpace),
+      VrSpace(src.VrSpace),
+      HasBorderStyle(src.HasBorderStyle),
+      BorderColor(src.BorderColor),
+      Cell(std::make_unique<TCell>(doc, *src.Cell)),
+      BGImageName(src.BGImageName) {}
+
+void TCellObj::LoadBackground() {
+  if (BGImageName.empty() || BGImage) return;
+  TSectionList* doc = Cell->Doc;
+  if (!doc || !doc->ShowImages) return;
+  std::shared_ptr<const TPixelImage> image, mask;
+  if (!doc->FetchPicture || !doc->FetchPicture(BGImageName, image, mask) || !image || image->IsEmpty()) {
+    BGImageName.clear();
+    return;
+  }
+  BGImage = std::move(image);
+  BGMask = std::move(mask);
+  NoMask = !BGMask;
+  NeedsTiling = true;
+}
+
+void TCellObj::DrawBackground(TSurface& s, const TRect& box, const TRect& clip) const {
+  if (!BGImage) return;
+  const TRect visible = box.Intersected(clip);
+  if (visible.IsEmpty()) return;
+  const int iw = BGImage->Width, ih = BGImage->Height;
+  const int aw = box.Width(), ah = box.Height();
+  auto start = [](const TBgPosition& p, int area, int image) {
+    int v = 0;
+    switch (p.PosType) {
+      case bpCenter: v = (area - image) / 2; break;
+      case bpRight:
+      case bpBottom: v = area - image; break;
+      case bpPercent: v = int(int64_t(area - image) * p.Value / 100); break;
+      case bpLength: v = p.Value; break;
+      default: v = 0; break;
+    }
+    return std::clamp(v, -image, area);
+  };
+  int sx = start(BGPos[0], aw, iw), sy = start(BGPos[1], ah, ih);
+  const bool rx = BGPos[0].Repeat, ry = BGPos[1].Repeat;
+  if (rx) sx = sx % iw > 0 ? sx % iw - iw : sx % iw;
+  if (ry) sy = sy % ih > 0 ? sy % ih - ih : sy % ih;
+  // Only tiles that meet the visible part are drawn.
+  const int vx0 = visible.Left - box.Left, vx1 = visible.Right - box.Left;
+  const int vy0 = visible.Top - box.Top, vy1 = visible.Bottom - box.Top;
+  int tx0 = sx, ty0 = sy;
+  if (rx && vx0 > sx) tx0 = sx + (vx0 - sx) / iw * iw;
+  if (ry && vy0 > sy) ty0 = sy + (vy0 - sy) / ih * ih;
+  s.SetClip(&visible);
+  for (int ty = ty0; ty < vy1 && ty < ah; ty += ih) {
+    if (ty + ih > vy0) {
+      for (int tx = tx0; tx < vx1 && tx < aw; tx += iw) {
+        if (tx + iw > vx0) {
+          const TRect dest{box.Left + tx, box.Top + ty, box.Left + tx + iw, box.Top + ty + ih};
+          s.DrawImage(dest, *BGImage, {0, 0, iw, ih}, BGMask.get());
+        }
+        if (!rx) break;
+      }
+    }
+    if (!ry) break;
+  }
+  s.SetClip(nullptr);
+}
+
+TCellList::TCellList(const TAttributeList* attrs, TProperties* props) {
+  if (attrs) {
+    for (const TAttribute& a : *attrs) {
+      if (a.Symbol == syBgcolor) {
+        TColor c = NoColor;
+        if (AttrColor(a, c)) {
+          BkGnd = true;
+          BkColor = c;
+        }
+      } else if (a.Symbol == syBackground && !a.StrValue.empty()) {
+        BkImage = a.StrValue;
+      }
+    }
+  }
+  if (props) {
+    const TColor bg = props->GetBackgroundColor();
+    if (bg != NoColor) {
+      BkGnd = true;
+      BkColor = bg;
+    }
+    std::string url;
+    if (props->GetBackgroundImageUrl(url) && !url.empty()) {
+      BkImage = url;
+      props->GetBackgroundPos(props->EmSize, props->ExSize, BGPos[0], BGPos[1]);
+    }
+  }
+}
+
+TCellList::TCellList(TSectionList* doc, const TCellList& src)
+    : RowHeight(src.RowHeight),
+      SpanHeight(src.SpanHeight),
+      BkGnd(src.BkGnd),
+      BkColor(src.BkColor),
+      BkImage(src.BkImage),
+      BGPos{src.BGPos[0], src.BGPos[1]} {
+  Cells.reserve(src.Cells.size());
+  for (const TCellSlot& slot : src.Cells) {
+    TCellSlot copy;
+    copy.PlaceholderSpan = slot.PlaceholderSpan;
+    if (slot.Obj) copy.Obj = std::make_unique<TCellObj>(doc, *slot.Obj);
+    Cells.push_back(std::move(copy));
+  }
+}
+
+}  // namespace kniga
