@@ -286,6 +286,24 @@ TEST_F(QtSurfaceTest, BadPicturesAndHugeBitmapsAreHarmless) {
   EXPECT_EQ(ok->Height(), 2);
 }
 
+TEST_F(QtSurfaceTest, ExtremeCoordinatesDrawWhatIsVisible) {
+  auto s = Filled(8, 8, clWhite);
+  s->SetPen(clBlack, TPenStyle::Clear);
+  s->SetBrush(MakeRGB(0, 0, 255));
+  s->Ellipse({-2000000000, -2000000000, 2000000000, 2000000000});  // the surface lies deep inside
+  EXPECT_EQ(s->Image().pixel(4, 4), Px(MakeRGB(0, 0, 255)));
+  s->SetPen(clBlack, TPenStyle::Solid, 900);
+  s->MoveTo(-2000000000, 4);
+  s->LineTo(2000000000, 4);
+  EXPECT_EQ(s->Image().pixel(4, 4), Px(clBlack));
+  s->SetBrush(clWhite);
+  s->SetPen(clBlack);
+  s->Rectangle({-2000000000, -2000000000, 2000000000, 2000000000});  // the outline is far away
+  std::string white;
+  for (int y = 0; y < 8; ++y) white += "........\n";
+  EXPECT_EQ(Picture(*s), white);
+}
+
 TEST_F(QtSurfaceTest, ColoursResolveFromThePalette) {
   TQtSurface s(1, 1);
   QPalette pal;
