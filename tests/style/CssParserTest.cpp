@@ -303,3 +303,68 @@ TEST(CssParserLimits, HostileSheetsEnd) {
 
 }  // namespace
 }  // namespace kniga
+
+namespace kniga {
+namespace {
+
+TEST(StyleListDefaults, ViewerSettingsBecomeRules) {
+  TFixedFontSystem fonts;
+  TStyleList styles(&fonts);
+  styles.Initialize("Arial", "Courier New", 15, MakeRGB(1, 1, 1), MakeRGB(0, 0, 255), MakeRGB(128, 0, 128),
+                    MakeRGB(255, 0, 0), false, 204, 6, 11);
+  EXPECT_EQ(StyleDefFontSize(), 15);
+  using V = TPropValue;
+  const auto S = [](const char* s) { return V(std::string(s)); };
+  struct Case {
+    const char* key;
+    int index;
+    TPropValue value;
+  } cases[] = {
+      {"default", piFontFamily, S("Arial")},      {"default", piFontSize, V(15.0)},
+      {"default", piFontStyle, S("none")},        {"default", piColor, ColorValue(MakeRGB(1, 1, 1))},
+      {"default", piMarginTop, V(6)},             {"default", piMarginRight, V(11)},
+      {"default", piVisibility, V(2)},            {"::link", piTextDecoration, S("none")},
+      {"::link", piColor, ColorValue(MakeRGB(0, 0, 255) | ExplicitColorFlag)},
+      {"::hover", piColor, ColorValue(MakeRGB(255, 0, 0) | ExplicitColorFlag)},
+      {"pre", piFontSize, V(12.5)},               {"pre", piFontFamily, S("Courier New")},
+      {"p", piMarginBottom, V(ParaSpaceValue)},   {"p 11pre", piMarginTop, V(0)},
+      {"menu", piListStyleType, S("blank")},      {"dl", piListStyleType, S("none")},
+      {"dd", piMarginLeft, V(40)},                {"blockquote", piMarginBottom, V(14)},
+      {"kbd", piFontSize, S("0.833em")},          {"th", piFontWeight, S("bold")},
+      {"sub", piFontSize, S("75%")},              {"table", piTextAlign, S("none")},
+      {"address", piFontStyle, S("italic")},      {"strike", piTextDecoration, S("line-through")},
+      {"caption", piTextAlign, S("center")},      {"select", piFontFamily, S("MS sans serif, sans-serif")},
+      {"textarea", piFontFamily, S("Courier New")}, {"textarea", piFontSize, S("10pt")},
+      {"hr", piMarginTop, V(10)},                 {"h1", piFontSize, V(30.0)},
+      {"h6", piFontSize, V(10.0)},                {"h3", piMarginBottom, V(19)},
+  };
+  for (const Case& c : cases) {
+    const TProperties* rule = styles.Find(c.key);
+    ASSERT_NE(rule, nullptr) << c.key;
+    EXPECT_EQ(rule->Props[size_t(c.index)], c.value) << c.key << " " << PropName(c.index);
+  }
+  EXPECT_EQ(styles.DefaultProps()->Charset, 204);
+  ASSERT_NE(styles.Find("null"), nullptr);
+
+  // BODY's LINK recolours the viewer's rule; an unknown name changes nothing.
+  styles.SetLinkColor("visited", MakeRGB(9, 9, 9));
+  styles.SetLinkColor("nothing", MakeRGB(9, 9, 9));
+  EXPECT_EQ(styles.Find("::visited")->Props[piColor], ColorValue(MakeRGB(9, 9, 9)));
+  EXPECT_EQ(styles.Find("::nothing"), nullptr);
+
+  // Initialize starts over: sheet rules and the contextual numbering go.
+  ParseStyleSheetText(styles, "x y {color: red}", "");
+  EXPECT_EQ(styles.SeqCounter, 11);
+  const int count = styles.Count();
+  styles.Initialize("Arial", "Courier New", 12, 0, 0, 0, 0, true, 0, 0, 0);
+  EXPECT_EQ(styles.Count(), count - 1);
+  EXPECT_EQ(styles.SeqCounter, 10);
+
+  TProperties& copy = styles.AddDuplicate("b", *styles.Find("h1"));
+  EXPECT_EQ(copy.PropTag, "b");
+  EXPECT_EQ(copy.Props[piFontSize], V(24.0));
+  EXPECT_NE(&copy, styles.Find("b"));  // the first "b" rule is still found first
+}
+
+}  // namespace
+}  // namespace kniga
