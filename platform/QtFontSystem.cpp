@@ -93,8 +93,13 @@ TQtFontFace::TQtFontFace(const TFontSpec& spec, const QString& family, int pixel
   const TCodePage& page = TCodePage::Get(codePage_);
   // Finding the fallback costs as much as the face itself, and the faces
   // pages use cover their script; ask only when a character is missing.
+  // Bytes the page leaves undefined (U+FFFD) show the face's missing-glyph
+  // box and need no other font.
   bool needFallback = !raw_[0].isValid();
-  for (int b = 32; b < 256 && !needFallback; ++b) needFallback = GlyphFor(raw_[0], page.ToUnicode(uint8_t(b))) == 0;
+  for (int b = 32; b < 256 && !needFallback; ++b) {
+    const char32_t c = page.ToUnicode(uint8_t(b));
+    needFallback = b != 127 && c != 0xFFFD && GlyphFor(raw_[0], c) == 0;
+  }
   if (needFallback) raw_[1] = QRawFont::fromFont(fallbackQuery, WritingSystemOf(codePage_));
 
   for (int b = 0; b < 256; ++b) {
@@ -102,11 +107,11 @@ TQtFontFace::TQtFontFace(const TFontSpec& spec, const QString& family, int pixel
     glyph_[b] = 0;
     advances_[b] = 0;
     char32_t c = page.ToUnicode(uint8_t(b));
-    // Control codes are the engine's markers and take no room; code 5 is a
-    // space that must not wrap.
+    // Control codes (and DEL) are the engine's markers or stray bytes and
+    // take no room; code 5 is a space that must not wrap.
     if (b == 5)
       c = U' ';
-    else if (b < 32)
+    else if (b < 32 || b == 127)
       continue;
     int index = 0;
     quint32 glyph = GlyphFor(raw_[0], c);

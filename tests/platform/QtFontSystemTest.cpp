@@ -112,7 +112,10 @@ TEST_F(QtFontSystemTest, AdvanceTableFollowsTheCodePage) {
   // Control codes take no room; code 5 (a space that must not wrap) does.
   EXPECT_EQ(cyr->Advance(0), 0);
   EXPECT_EQ(cyr->Advance(13), 0);
+  EXPECT_EQ(cyr->Advance(127), 0);
   EXPECT_EQ(cyr->Advance(5), cyr->Advance(' '));
+  // A byte the page leaves undefined still shows (as the missing-glyph box).
+  EXPECT_GT(cyr->Advance(0x98), 0);
   // Charset 1 means the system code page, 1251.
   EXPECT_EQ(fonts.CreateFont({"Times New Roman", 12, 0, 1})->Advance(0xDC), cyr->Advance(0xDC));
   // A monospaced face is monospaced in the table too.
