@@ -12,8 +12,11 @@
 #include <cstring>
 #include <string>
 
+#include "images/EngineImages.h"
+#include "platform/PlatformInfo.h"
 #include "reader/CodePage.h"
 #include "shell/MainWindow.h"
+#include "viewer/Headless.h"
 
 namespace {
 
@@ -60,7 +63,14 @@ int main(int argc, char** argv) {
   QCommandLineOption rootOpt("root", "Use DIR as the collection folder instead of the program's folder.", "DIR");
   QCommandLineOption cpOpt("codepage", "The system single-byte code page (default 1251).", "N");
   QCommandLineOption colorsOpt("display-colors", "Simulate a display of N bits per pixel (4, 8 or 24).", "N");
-  parser.addOptions({rootOpt, cpOpt, colorsOpt});
+  QCommandLineOption renderOpt("render", "Lay FILE out in a viewer and write what it shows (needs --size, --output).",
+                               "FILE");
+  QCommandLineOption dumpOpt("dump", "Lay FILE out for --width and print the layout as text.", "FILE");
+  QCommandLineOption sizeOpt("size", "Viewer size for --render, as WxH.", "WxH");
+  QCommandLineOption outputOpt("output", "PNG file written by --render.", "OUT");
+  QCommandLineOption scrollOpt("scroll", "Vertical scroll position for --render.", "Y");
+  QCommandLineOption widthOpt("width", "Layout width for --dump.", "W");
+  parser.addOptions({rootOpt, cpOpt, colorsOpt, renderOpt, dumpOpt, sizeOpt, outputOpt, scrollOpt, widthOpt});
   parser.process(args);
 
   if (parser.isSet(cpOpt)) {
@@ -71,6 +81,42 @@ int main(int argc, char** argv) {
       return 2;
     }
     kniga::SetSystemCodePage(cp);
+  }
+
+  int colorBits = 24;
+  if (parser.isSet(colorsOpt)) {
+    bool ok = false;
+    colorBits = parser.value(colorsOpt).toInt(&ok);
+    if (!ok || (colorBits != 4 && colorBits != 8 && colorBits != 24)) {
+      std::fprintf(stderr, "kniga: --display-colors takes 4, 8 or 24\n");
+      return 2;
+    }
+    if (colorBits != 24) kniga::SetSimulatedColorBits(colorBits);
+  }
+
+  if (parser.isSet(renderOpt) || parser.isSet(dumpOpt)) {
+    // Headless: the offscreen platform needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kniga::InitEngineImages(colorBits == 24 ? kniga::ScreenColorBits() : colorBits);
+    kniga::THeadlessOptions opts;
+    opts.Scroll = parser.value(scrollOpt).toInt();
+    if (parser.isSet(renderOpt)) {
+      const QStringList wh = parser.value(sizeOpt).split('x');
+      if (wh.size() != 2 || wh[0].toInt() <= 0 || wh[1].toInt() <= 0 || !parser.isSet(outputOpt)) {
+        std::fprintf(stderr, "kniga: --render needs --size WxH and --output OUT.png\n");
+        return 2;
+      }
+      opts.Width = wh[0].toInt();
+      opts.Height = wh[1].toInt();
+      return kniga::RenderPage(parser.value(renderOpt).toStdString(), parser.value(outputOpt), opts);
+    }
+    opts.Width = parser.value(widthOpt).toInt();
+    if (opts.Width <= 0) {
+      std::fprintf(stderr, "kniga: --dump needs --width W\n");
+      return 2;
+    }
+    return kniga::DumpPage(parser.value(dumpOpt).toStdString(), opts);
   }
 
   QString root = parser.isSet(rootOpt) ? QDir(parser.value(rootOpt)).absolutePath()
@@ -84,6 +130,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  kniga::InitEngineImages(colorBits == 24 ? kniga::ScreenColorBits() : colorBits);
   kniga::TForm1 form(root);
   form.FormCreate();
   form.show();

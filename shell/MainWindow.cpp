@@ -10,6 +10,7 @@
 
 #include "reader/CodePage.h"
 #include "reader/FileLookup.h"
+#include "viewer/DocViewer.h"
 
 namespace kniga {
 namespace {
@@ -27,10 +28,8 @@ TForm1::TForm1(const QString& appFolder, QWidget* parent) : QWidget(parent), app
   viewBox_ = new QWidget(this);
   viewBox_->setGeometry(45, 107, 612, 382);
   viewBox_->setAutoFillBackground(true);
-  pageLabel_ = new QLabel(viewBox_);
-  pageLabel_->setGeometry(4, 4, 600, 370);
-  pageLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  pageLabel_->setWordWrap(true);
+  viewer_ = new TDocViewer(viewBox_);
+  viewer_->setGeometry(0, 0, viewBox_->width(), viewBox_->height());
 }
 
 void TForm1::FormCreate() {
@@ -74,7 +73,7 @@ void TForm1::OpenStartPage(const std::string& path) {
   auto found = FindFile(path);
   if (!found) throw std::runtime_error("Can't locate file: " + path);
   startPage_ = QString::fromStdString(*found);
-  pageLabel_->setText(startPage_);
+  viewer_->OpenFile(*found);
 }
 
 }  // namespace kniga

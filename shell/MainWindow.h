@@ -5,9 +5,9 @@
 
 #include "shell/ShellState.h"
 
-class QLabel;
-
 namespace kniga {
+
+class TDocViewer;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -21,6 +21,7 @@ class TForm1 : public QWidget {
   const TShellState& State() const { return state_; }
   const TIniSettings& Settings() const { return settings_; }
   QString StartPage() const { return startPage_; }
+  TDocViewer* Viewer() const { return viewer_; }
 
  private:
   void RunStartup();
@@ -31,7 +32,7 @@ class TForm1 : public QWidget {
   TIniSettings settings_;
   QString startPage_;
   QWidget* viewBox_ = nullptr;
-  QLabel* pageLabel_ = nullptr;
+  TDocViewer* viewer_ = nullptr;  // until the frame viewer holds the pages
 };
 
 }  // namespace kniga

@@ -1,0 +1,128 @@
+// Our engine against Qt's QTextBrowser on the same generated pages.
+//
+// Time: parse + layout of each page, the two engines alternating after a
+// warm-up; the medians and their ratio are printed (target: ours at most a
+// quarter of QTextBrowser's). Memory: peak resident size of `kniga --dump`
+// against the minimal QTextBrowser program on the same file (target: at
+// most half).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QTextBrowser>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PageGen.h"
+#include "layout/SectionList.h"
+#include "platform/QtFontSystem.h"
+#include "platform/QtSurface.h"
+#include "reader/CodePage.h"
+#include "reader/FileLookup.h"
+#include "reader/HtmlBuilder.h"
+
+namespace {
+
+constexpr int kWidth = 600;
+
+double Millis(const std::function<void()>& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void OurEngine(kniga::TFontSystem& fonts, const std::string& page) {
+  kniga::TSectionList doc(fonts);
+  {
+    kniga::THtmlBuilder builder(doc);
+    builder.ParseHtmlString(page.data(), page.size());
+  }
+  kniga::TQtSurface measure(1, 1);
+  int maxWidth = 0, curs = 0;
+  doc.LayOut(measure, 0, kWidth, 600, maxWidth, curs);
+}
+
+void TextBrowser(const std::string& page) {
+  const std::u16string text = kniga::TCodePage::Get(1251).ToUtf16(page);
+  QTextBrowser browser;
+  browser.setHtml(QString::fromUtf16(text.data(), qsizetype(text.size())));
+  browser.document()->setTextWidth(kWidth);
+  (void)browser.document()->documentLayout()->documentSize();
+}
+
+// Peak resident size in KB of a child process.
+long PeakKb(const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (!freopen("/dev/null", "w", stdout)) _exit(127);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) < 0) return -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  kniga::TQtFontSystem fonts;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+
+  struct Page {
+    const char* name;
+    std::string html;
+  } pages[] = {{"typical 12 KB", kniga::bench::TypicalPage()},
+               {"2 MB text, lists, tables", kniga::bench::BigPage()},
+               {"300 KB tables nested 5 deep", kniga::bench::NestedTablesPage()}};
+
+  std::printf("%-30s %12s %12s %8s\n", "page (parse + layout)", "ours ms", "QTB ms", "ratio");
+  for (const Page& p : pages) {
+    OurEngine(fonts, p.html);  // warm-up: fonts, caches
+    TextBrowser(p.html);
+    std::vector<double> ours, theirs;
+    for (int i = 0; i < rounds; ++i) {
+      ours.push_back(Millis([&] { OurEngine(fonts, p.html); }));
+      theirs.push_back(Millis([&] { TextBrowser(p.html); }));
+    }
+    const double a = Median(ours), b = Median(theirs);
+    std::printf("%-30s %12.2f %12.2f %8.3f%s\n", p.name, a, b, a / b, a / b <= 0.25 ? "" : "  (target 0.25)");
+  }
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kniga-bench-pages";
+  std::filesystem::create_directories(dir);
+  std::printf("\n%-30s %12s %12s %8s\n", "page (peak memory)", "kniga KB", "QTB KB", "ratio");
+  int index = 0;
+  for (const Page& p : pages) {
+    const std::string file = (dir / ("page" + std::to_string(index++) + ".htm")).string();
+    if (FILE* f = std::fopen(file.c_str(), "wb")) {
+      std::fwrite(p.html.data(), 1, p.html.size(), f);
+      std::fclose(f);
+    }
+    const long ours = PeakKb({KNIGA_BINARY, "--dump", file, "--width", std::to_string(kWidth)});
+    const long theirs = PeakKb({TEXTBROWSER_BINARY, file, std::to_string(kWidth)});
+    const double ratio = ours > 0 && theirs > 0 ? double(ours) / double(theirs) : -1;
+    std::printf("%-30s %12ld %12ld %8.3f%s\n", p.name, ours, theirs, ratio, ratio <= 0.5 ? "" : "  (target 0.5)");
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,255 @@
+// The viewer control on the offscreen platform: loading, properties, scroll
+// bars, positions, link names and painting.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <filesystem>
+#include <stdexcept>
+
+#include "layout/SectionList.h"
+#include "support/TestPaths.h"
+#include "viewer/DocViewer.h"
+
+namespace kniga::test {
+namespace {
+
+void EnsureApp() {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test_viewer";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+class DocViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApp();
+    dir_ = std::filesystem::temp_directory_path() / ("kniga-viewer-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Page(const std::string& name, const std::string& html) {
+    const std::string path = (dir_ / name).string();
+    WriteFile(path, html);
+    return path;
+  }
+  // A page of numbered paragraphs with an anchor at paragraph `anchorAt`.
+  std::string LongPage(const std::string& name, int paragraphs, int anchorAt = -1) {
+    std::string html = "<html><body>";
+    for (int i = 0; i < paragraphs; ++i) {
+      if (i == anchorAt) html += "<a name=\"here\"></a>";
+      html += "<p>Paragraph " + std::to_string(i) + " with a little text.</p>";
+    }
+    return Page(name, html + "</body></html>");
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(DocViewerTest, DefaultsAndClampedProperties) {
+  TDocViewer v;
+  EXPECT_EQ(v.width(), 150);
+  EXPECT_EQ(v.height(), 150);
+  EXPECT_EQ(v.DefFontName(), "Times New Roman");
+  EXPECT_EQ(v.DefPreFontName(), "Courier New");
+  EXPECT_EQ(v.DefFontSize(), 12);
+  EXPECT_EQ(v.DefHotSpotColor(), MakeRGB(0, 0, 255));
+  EXPECT_EQ(v.DefVisitedLinkColor(), MakeRGB(128, 0, 128));
+  EXPECT_EQ(v.ImageCacheCount(), 5);
+  EXPECT_EQ(v.VisitedMaxCount(), 50);
+  EXPECT_EQ(v.MarginWidth(), 10);
+  EXPECT_EQ(v.MarginHeight(), 5);
+  EXPECT_EQ(v.HtOptions(), unsigned(htPrintTableBackground));
+  EXPECT_TRUE(v.ScrollBars() == TScrollStyle::ssBoth);
+  EXPECT_TRUE(v.BorderStyle() == THTMLBorderStyle::htFocused);
+  EXPECT_TRUE(v.ViewImages());
+  EXPECT_FALSE(v.VScrollBar()->isVisibleTo(&v));
+  EXPECT_FALSE(v.Timer()->isActive());
+  EXPECT_EQ(v.Timer()->interval(), 200);
+
+  struct {
+    int in, out;
+  } cacheCases[] = {{50, 20}, {-3, 0}, {7, 7}};
+  for (auto c : cacheCases) {
+    v.SetImageCacheCount(c.in);
+    EXPECT_EQ(v.ImageCacheCount(), c.out) << c.in;
+  }
+  v.SetDefFontSize(4);
+  EXPECT_EQ(v.DefFontSize(), 6);
+  v.SetServerRoot("  /srv/root/ ");
+  EXPECT_EQ(v.ServerRoot(), "/srv/root");
+}
+
+TEST_F(DocViewerTest, MissingFileRaisesAndKeepsTheOldPage) {
+  TDocViewer v;
+  v.resize(400, 300);
+  const std::string page = Page("a.htm", "<p>old page</p>");
+  v.OpenFile(page);
+  std::vector<bool> processing;
+  v.OnProcessing = [&](TDocViewer*, bool on) { processing.push_back(on); };
+  const std::string missing = (dir_ / "nothing.htm").string();
+  try {
+    v.OpenFile(missing);
+    FAIL() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()), "Can't locate file: " + missing);
+  }
+  EXPECT_EQ(v.CurrentFile(), std::filesystem::path(page).lexically_normal().string());
+  EXPECT_FALSE(v.Processing());
+  EXPECT_EQ(processing, (std::vector<bool>{true, false}));
+  EXPECT_GE(v.Document().FindText(0, "old page", true), 0);
+}
+
+TEST_F(DocViewerTest, RefreshMeta) {
+  struct Case {
+    std::string httpEq, content;
+    int delay;  // -1: no refresh
+    std::string url;
+  } cases[] = {
+      {"refresh", "0; URL=next.htm", 1, "next.htm"},
+      {"REFRESH", "5;url=Other.HTM", 5, "Other.HTM"},
+      {"Refresh", "3", 3, ""},
+      {"refresh", "soon; url=x.htm", -1, ""},
+      {"expires", "0; url=x.htm", -1, ""},
+  };
+  for (const Case& c : cases) {
+    TDocViewer v;
+    int delay = -1;
+    std::string url;
+    v.OnMetaRefresh = [&](TDocViewer*, int d, const std::string& u) {
+      delay = d;
+      url = u;
+    };
+    const std::string html = "<html><head><meta http-equiv=\"" + c.httpEq + "\" content=\"" + c.content +
+                             "\"></head><body>x</body></html>";
+    v.OpenBuffer(html.data(), int(html.size()));
+    EXPECT_EQ(delay, c.delay) << c.content;
+    EXPECT_EQ(url, c.url) << c.content;
+  }
+}
+
+TEST_F(DocViewerTest, ShortDocumentShowsNoVerticalBarButLeavesRoomForIt) {
+  TDocViewer v;
+  v.resize(400, 300);
+  const std::string page = Page("short.htm", "<p>short</p>");
+  v.OpenFile(page);
+  EXPECT_FALSE(v.VScrollBar()->isVisibleTo(&v));
+  EXPECT_EQ(v.LayoutWidth(), 400 - 3 - v.BarWidth());
+  v.SetHtOptions(v.HtOptions() | htShowVScroll);
+  EXPECT_TRUE(v.VScrollBar()->isVisibleTo(&v));
+  EXPECT_FALSE(v.VScrollBar()->isEnabled());
+  EXPECT_EQ(v.PaintPanel()->width(), 400 - v.BarWidth() - 2);
+
+  v.SetScrollBars(TScrollStyle::ssNone);
+  EXPECT_EQ(v.LayoutWidth(), 400 - 3);
+  v.SetBorderStyle(THTMLBorderStyle::htNone);
+  v.Relayout();
+  EXPECT_EQ(v.LayoutWidth(), 400 - 1);
+  EXPECT_EQ(v.PaintPanel()->geometry(), QRect(0, 0, 400, 300));
+}
+
+TEST_F(DocViewerTest, LongDocumentScrollsAndWideLinesAreCappedAt6000) {
+  TDocViewer v;
+  v.resize(400, 300);
+  v.OpenFile(LongPage("long.htm", 200));
+  EXPECT_TRUE(v.VScrollBar()->isVisibleTo(&v));
+  EXPECT_GT(v.DocHeight(), 1000);
+  v.SetScrollTop(-50);
+  EXPECT_EQ(v.ScrollTop(), 0);
+  v.SetScrollTop(1 << 30);
+  EXPECT_EQ(v.ScrollTop(), v.DocHeight() - v.PaintPanel()->height());
+  EXPECT_EQ(v.Document().ScrollOffset, v.ScrollTop());
+
+  const std::string wide = "<pre>" + std::string(3000, 'w') + "</pre>";
+  v.OpenBuffer(wide.data(), int(wide.size()));
+  EXPECT_EQ(v.DocWidth(), 6000);
+  EXPECT_TRUE(v.HScrollBar()->isVisibleTo(&v));
+  EXPECT_EQ(v.ScrollTop(), 0);
+}
+
+TEST_F(DocViewerTest, ReloadKeepsThePositionAndAnAnchorJumps) {
+  TDocViewer v;
+  v.resize(400, 300);
+  const std::string page = LongPage("anchor.htm", 200, 120);
+  v.OpenFile(page);
+  v.SetScrollTop(500);
+  v.OpenFile(page);
+  EXPECT_EQ(v.ScrollTop(), 500);
+  v.OpenFile(page + "#here");
+  const int anchorTop = v.ScrollTop();
+  EXPECT_GT(anchorTop, 1000);
+  EXPECT_TRUE(v.ScrollToAnchor("#HERE"));
+  EXPECT_EQ(v.ScrollTop(), anchorTop);
+  EXPECT_FALSE(v.ScrollToAnchor("nowhere"));
+  // Another file starts at the top.
+  v.OpenFile(LongPage("other.htm", 200));
+  EXPECT_EQ(v.ScrollTop(), 0);
+}
+
+TEST_F(DocViewerTest, ResizeKeepsTheSameTextAtTheTop) {
+  TDocViewer v;
+  v.resize(600, 300);
+  v.OpenFile(LongPage("resize.htm", 300));
+  ASSERT_FALSE(v.Document().PositionList.empty());
+  v.SetScrollTop(3000);
+  const int saved = v.SavedPosition();
+  ASSERT_GE(saved, 65536);
+  TSectionBase* anchor = v.Document().PositionList[size_t(saved / 65536 - 1)];
+  const int offset = v.ScrollTop() - anchor->AnchorY();
+  v.resize(250, 300);
+  EXPECT_EQ(v.ScrollTop() - anchor->AnchorY(), offset);
+  v.RestorePosition(42);
+  EXPECT_EQ(v.ScrollTop(), 42);
+  v.RestorePosition(0x7FFF0000);  // no such anchor: nothing happens
+  EXPECT_EQ(v.ScrollTop(), 42);
+}
+
+TEST_F(DocViewerTest, ExpandLinkName) {
+  TDocViewer v;
+  const std::string page = Page("links.htm", "<p>x</p>");
+  v.OpenFile(page);
+  const std::string folder = std::filesystem::path(page).lexically_normal().parent_path().string();
+  EXPECT_EQ(v.ExpandLinkName("sub/next.htm"), folder + "/sub/next.htm");
+  EXPECT_EQ(v.ExpandLinkName("sub\\..\\next.htm"), folder + "/next.htm");
+  EXPECT_EQ(v.ExpandLinkName("/abs/x.htm"), "/abs/x.htm");
+  v.SetServerRoot("/srv/");
+  EXPECT_EQ(v.ExpandLinkName("\\doc\\a.htm"), "/srv/doc/a.htm");
+  v.SetFrameBase("/base/dir/");
+  EXPECT_EQ(v.ExpandLinkName("a.htm"), "/base/dir/a.htm");
+  v.SetFrameBase("dospath");
+  EXPECT_EQ(v.ExpandLinkName("a.htm"), "a.htm");
+}
+
+TEST_F(DocViewerTest, LoadsTextAndImageFilesAndClears) {
+  TDocViewer v;
+  v.resize(300, 200);
+  const std::string text = Page("notes.txt", "plain <b>text</b>\nsecond line\n");
+  v.OpenTextFile(text);
+  EXPECT_TRUE(v.DocKind() == TDocKind::dkText);
+  EXPECT_GE(v.Document().FindText(0, "<b>text</b>", true), 0);
+  v.ClearView();
+  EXPECT_EQ(v.Document().FindText(0, "text", false), -1);
+  EXPECT_TRUE(v.Base().empty());
+  EXPECT_FALSE(v.VScrollBar()->isVisibleTo(&v));
+}
+
+TEST_F(DocViewerTest, PaintsTheDocumentOnItsBackground) {
+  TDocViewer v;
+  v.resize(300, 200);
+  v.SetBorderStyle(THTMLBorderStyle::htNone);
+  const std::string html = "<body bgcolor=\"#00FF00\"><font size=7>XXXX</font></body>";
+  v.OpenBuffer(html.data(), int(html.size()));
+  const QImage img = v.PaintPanel()->grab().toImage();
+  ASSERT_FALSE(img.isNull());
+  int green = 0, other = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) (img.pixel(x, y) & 0xFFFFFF) == 0x00FF00 ? ++green : ++other;
+  EXPECT_GT(green, img.width() * img.height() / 2);
+  EXPECT_GT(other, 50);  // the text
+}
+
+}  // namespace
+}  // namespace kniga::test

@@ -1,0 +1,261 @@
+// The control that shows one document: loads a page, lays it out for its
+// width, keeps its scroll bars in step with the document and paints the
+// visible part through an off-screen bitmap.
+#pragma once
+
+#include <QScrollBar>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/Surface.h"
+
+class QFrame;
+
+namespace kniga {
+
+class TSectionList;
+class TQtFontSystem;
+class TStringBitmapList;
+class TImageFetcher;
+class TDocViewer;
+
+enum class TDocKind { dkHTML, dkText, dkImage };
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum class THTMLBorderStyle { htFocused, htNone, htSingle };
+
+enum THtOption : unsigned {
+  htOverLinksActive = 1,
+  htNoLinkUnderline = 2,
+  htPrintTableBackground = 4,
+  htShowDummyCaret = 8,
+  htShowVScroll = 16,
+};
+
+// The surface the document is painted on.
+class TPaintPanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPaintPanel(TDocViewer* viewer);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TDocViewer* viewer_;
+};
+
+// A vertical bar over a 32-bit range that keeps its position, bounds and
+// page itself and hands them to the platform together, only on a change.
+class T32ScrollBar : public QScrollBar {
+  Q_OBJECT
+ public:
+  explicit T32ScrollBar(QWidget* parent);
+  void SetParams(int position, int minimum, int maximum, int page);
+  void SetPosition(int position) { SetParams(position, min_, max_, page_); }
+  int Position() const { return pos_; }
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Page() const { return page_; }
+
+ private:
+  int pos_ = 0, min_ = 0, max_ = 0, page_ = 0;
+};
+
+class TDocViewer : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TDocViewer(QWidget* parent = nullptr);
+  ~TDocViewer() override;
+
+  // --- Loading. Every load is ignored while Processing.
+  void OpenFile(const std::string& name);
+  void OpenTextFile(const std::string& name);
+  void OpenImageFile(const std::string& name);
+  void OpenStrings(const std::vector<std::string>& lines);
+  void OpenBuffer(const char* buffer, int count);
+  void OpenStream(std::istream& stream);
+  void ClearView();
+
+  // --- Layout and scrolling.
+  void Relayout();
+  void ArrangeScrollBars();
+  void ScrollTo(int y);
+  int ScrollTop() const;
+  void SetScrollTop(int y);
+  int HScrollPos() const;
+  void SetHScrollPos(int x);
+  int SavedPosition() const;
+  void RestorePosition(int value);
+  bool ScrollToAnchor(const std::string& name);
+  std::string ExpandLinkName(const std::string& name) const;
+  void HandleMeta(const std::string& httpEq, const std::string& name, const std::string& content);
+  // A form control of the page took the focus: keep it in view.
+  void ControlEnter(int controlTop);
+  void Repaint();
+  // Draws the document's rectangle r (paint-panel coordinates) on painter.
+  void DrawDocument(QPainter& painter, const QRect& r);
+
+  // --- Published properties.
+  std::string DefFontName() const { return defFontName_; }
+  void SetDefFontName(const std::string& v) { defFontName_ = v; }
+  std::string DefPreFontName() const { return defPreFontName_; }
+  void SetDefPreFontName(const std::string& v);
+  int DefFontSize() const { return defFontSize_; }
+  void SetDefFontSize(int v) { defFontSize_ = v < 6 ? 6 : v; }
+  TColor DefFontColor() const { return defFontColor_; }
+  void SetDefFontColor(TColor v) { defFontColor_ = v; }
+  TColor DefHotSpotColor() const { return defHotSpotColor_; }
+  void SetDefHotSpotColor(TColor v);
+  TColor DefVisitedLinkColor() const { return defVisitedLinkColor_; }
+  void SetDefVisitedLinkColor(TColor v);
+  TColor DefOverLinkColor() const { return defOverLinkColor_; }
+  void SetDefOverLinkColor(TColor v);
+  TColor DefBackground() const { return defBackground_; }
+  void SetDefBackground(TColor v);
+  bool ViewImages() const;
+  void SetViewImages(bool v);
+  int ImageCacheCount() const { return imageCacheCount_; }
+  void SetImageCacheCount(int v);
+  int HistoryMaxCount() const { return historyMaxCount_; }
+  void SetHistoryMaxCount(int v) { historyMaxCount_ = v; }
+  int VisitedMaxCount() const { return visitedMaxCount_; }
+  void SetVisitedMaxCount(int v) { visitedMaxCount_ = v; }
+  bool NoSelect() const { return noSelect_; }
+  void SetNoSelect(bool v);
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle v);
+  THTMLBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(THTMLBorderStyle v);
+  int MarginWidth() const { return marginWidth_; }
+  void SetMarginWidth(int v) { marginWidth_ = v; }
+  int MarginHeight() const { return marginHeight_; }
+  void SetMarginHeight(int v) { marginHeight_ = v; }
+  int CharSet() const { return charSet_; }
+  void SetCharSet(int v) { charSet_ = v; }
+  std::string ServerRoot() const { return serverRoot_; }
+  void SetServerRoot(const std::string& v);
+  unsigned HtOptions() const { return htOptions_; }
+  void SetHtOptions(unsigned v);
+  double PrintMarginLeft = 2, PrintMarginRight = 2, PrintMarginTop = 2, PrintMarginBottom = 2;
+
+  // --- State.
+  const std::string& CurrentFile() const { return currentFile_; }
+  TDocKind DocKind() const { return docKind_; }
+  const std::string& DocTitle() const { return docTitle_; }
+  const std::string& Base() const { return base_; }
+  const std::string& FrameBase() const { return frameBase_; }
+  void SetFrameBase(const std::string& base);
+  const std::string& BaseTarget() const { return baseTarget_; }
+  std::string LinkURL, LinkTarget;
+  int DocHeight() const { return docHeight_; }
+  int DocWidth() const { return docWidth_; }
+  bool Processing() const { return processing_; }
+  bool LayoutBusy() const { return layoutBusy_; }
+  int CaretPos = 0;
+  int SelAnchor = -1;
+  int RefreshDelay() const { return refreshDelay_; }
+  const std::string& RefreshURL() const { return refreshURL_; }
+  void* OwnerFrame = nullptr;
+  bool OwnsImageCache() const { return ownsImageCache_; }
+  void UseImageCache(TStringBitmapList* cache);
+  int BarWidth() const { return barWidth_; }
+  int LayoutWidth() const { return layoutWidth_; }
+
+  TSectionList& Document() { return *doc_; }
+  TPaintPanel* PaintPanel() const { return paintPanel_; }
+  QFrame* BorderPanel() const { return borderPanel_; }
+  T32ScrollBar* VScrollBar() const { return vScroll_; }
+  QScrollBar* HScrollBar() const { return hScroll_; }
+  QTimer* Timer() const { return timer_; }
+  std::vector<std::vector<std::string>> TakeFormData() const;
+  void PutFormData(const std::vector<std::vector<std::string>>& data);
+
+  // --- Events. Handlers run inside the viewer's event handling; an
+  // exception from one is reported and does not leave the event loop.
+  std::function<void(TDocViewer*, bool)> OnProcessing;
+  std::function<void(TDocViewer*, const std::string& src, int loop, bool terminate)> OnSoundRequest;
+  std::function<void(TDocViewer*, const std::string& httpEq, const std::string& name,
+                     const std::string& content)>
+      OnMeta;
+  std::function<void(TDocViewer*, int delay, const std::string& url)> OnMetaRefresh;
+  std::function<void(TDocViewer*, const std::string& command, const std::string& params, std::string& buffer)>
+      OnInclude;
+  std::function<void(TDocViewer*, const std::string& src)> OnHotSpotCovered;
+  std::function<void(TDocViewer*, const std::string& src, bool& handled)> OnHotSpotClick;
+  std::function<void(TDocViewer*)> OnHistoryChange;
+  std::function<bool(TDocViewer*, const std::string& src, std::string& bytes)> OnhtStreamRequest;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  friend class TPaintPanel;
+  void SetProcessing(bool on);
+  void PrepareDocument();
+  void CoreLoad(const std::string& name, TDocKind kind);
+  void FinishLoad();
+  template <class Parse>
+  void LoadHtml(Parse parse);
+  void ApplyDefaults();
+  void UpdateBorder();
+  void VScrolled(int action);
+  void HScrolled(int value);
+  void PaintBackground(QPainter& p, const QRect& r);
+  bool FetchPicture(const std::string& name, std::shared_ptr<const TPixelImage>& image,
+                    std::shared_ptr<const TPixelImage>& mask);
+  void Report(const std::exception& e);
+  int MaxScroll() const;
+
+  std::unique_ptr<TQtFontSystem> fonts_;
+  std::unique_ptr<TSectionList> doc_;
+  std::unique_ptr<TStringBitmapList> ownCache_;
+  std::unique_ptr<TImageFetcher> fetcher_;
+  TStringBitmapList* cache_ = nullptr;
+  QFrame* borderPanel_ = nullptr;
+  TPaintPanel* paintPanel_ = nullptr;
+  T32ScrollBar* vScroll_ = nullptr;
+  QScrollBar* hScroll_ = nullptr;
+  QTimer* timer_ = nullptr;
+
+  std::string defFontName_ = "Times New Roman";
+  std::string defPreFontName_ = "Courier New";
+  int defFontSize_ = 12;
+  TColor defFontColor_;
+  TColor defHotSpotColor_ = 0x00FF0000;
+  TColor defVisitedLinkColor_ = 0x00800080;
+  TColor defOverLinkColor_ = 0x00FF0000;
+  TColor defBackground_;
+  int imageCacheCount_ = 5;
+  int historyMaxCount_ = 0;
+  int visitedMaxCount_ = 50;
+  bool noSelect_ = false;
+  TScrollStyle scrollBars_ = TScrollStyle::ssBoth;
+  THTMLBorderStyle borderStyle_ = THTMLBorderStyle::htFocused;
+  int marginWidth_ = 10;
+  int marginHeight_ = 5;
+  int charSet_ = 1;
+  std::string serverRoot_;
+  unsigned htOptions_ = htPrintTableBackground;
+
+  std::string currentFile_;
+  TDocKind docKind_ = TDocKind::dkHTML;
+  std::string docTitle_, base_, frameBase_, baseTarget_;
+  int docHeight_ = 0;
+  int docWidth_ = 0;
+  int layoutWidth_ = 0;
+  bool processing_ = false;
+  bool layoutBusy_ = false;
+  int refreshDelay_ = 0;
+  std::string refreshURL_;
+  bool ownsImageCache_ = false;
+  int barWidth_ = 16;
+};
+
+}  // namespace kniga

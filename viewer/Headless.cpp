@@ -1,0 +1,52 @@
+#include "viewer/Headless.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <cstdio>
+#include <exception>
+
+#include "layout/LayoutDump.h"
+#include "viewer/DocViewer.h"
+
+namespace kniga {
+
+namespace {
+bool Load(TDocViewer& viewer, const std::string& file) {
+  try {
+    viewer.OpenFile(file);
+    return true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kniga: %s\n", e.what());
+    return false;
+  }
+}
+}  // namespace
+
+int RenderPage(const std::string& file, const QString& output, const THeadlessOptions& opts) {
+  TDocViewer viewer;
+  viewer.setAttribute(Qt::WA_DontShowOnScreen);
+  viewer.resize(opts.Width, opts.Height);
+  if (!Load(viewer, file)) return 1;
+  viewer.SetScrollTop(opts.Scroll);
+  const QImage image = viewer.grab().toImage();
+  if (image.isNull() || !image.save(output, "PNG")) {
+    std::fprintf(stderr, "kniga: cannot write %s\n", output.toLocal8Bit().constData());
+    return 1;
+  }
+  return 0;
+}
+
+int DumpPage(const std::string& file, const THeadlessOptions& opts) {
+  TDocViewer viewer;
+  viewer.setAttribute(Qt::WA_DontShowOnScreen);
+  // Without border and bars the layout width is the control's width less one.
+  viewer.SetBorderStyle(THTMLBorderStyle::htNone);
+  viewer.SetScrollBars(TScrollStyle::ssNone);
+  viewer.resize(opts.Width + 1, 600);
+  if (!Load(viewer, file)) return 1;
+  const std::string dump = DumpLayout(viewer.Document());
+  std::fwrite(dump.data(), 1, dump.size(), stdout);
+  return 0;
+}
+
+}  // namespace kniga
