@@ -413,7 +413,15 @@ bool TGIFImage::Parse() {
           break;
         case 0xFF: {
           uint8_t len, id[11];
-          if (!in.Byte(len) || len != 11 || !in.Bytes(id, 11)) {
+          if (!in.Byte(len)) {
+            stop = true;
+            break;
+          }
+          if (len != 11) {  // not an identifier of the usual size: pass it whole
+            stop = !in.Skip(len) || !in.SkipSubBlocks();
+            break;
+          }
+          if (!in.Bytes(id, 11)) {
             stop = true;
             break;
           }

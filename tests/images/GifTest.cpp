@@ -179,6 +179,19 @@ TEST_F(GifTest, StrayBytesAndUnknownExtensionsEndTheParseKeepingFrames) {
   }
 }
 
+TEST_F(GifTest, OtherApplicationAndPlainTextBlocksAreSkipped) {
+  auto gif = Load(TGifBuilder(2, 1, 2, Colors)
+                      .Raw(std::string("\x21\xFF\x0BXMP DataXMP\x02hi\x00", 18))
+                      .Raw(std::string("\x21\xFF\x03" "abc\x00", 7))
+                      .Raw(std::string("\x21\x01\x0C" "0123456789AB\x01z\x00", 18))
+                      .Image(0, 0, 2, 1, {1, 2})
+                      .Image(0, 0, 2, 1, {2, 1})
+                      .Done());
+  ASSERT_NE(gif, nullptr);
+  EXPECT_EQ(gif->FrameCount(), 2);
+  EXPECT_EQ(gif->LoopCount(), 1);
+}
+
 TEST_F(GifTest, TruncatedImageDataStillYieldsAFrame) {
   const std::string full = TGifBuilder(4, 4, 2, Colors).Image(0, 0, 4, 4, Fill(16, 2)).Bytes();
   auto gif = Load(full.substr(0, full.size() - 4));
