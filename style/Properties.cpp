@@ -106,7 +106,7 @@ void TProperties::Inherit(const TProperties& parent) {
   // leading, as the screen measures it.
   EmSize = parent.EmSize;
   if (Fonts) {
-    TMyFont font = const_cast<TProperties&>(parent).GetFont();
+    const TMyFont font = parent.GetFont();
     const FontRef& face = font.Font(*Fonts);
     if (face) EmSize = face->Metrics().Height - face->Metrics().InternalLeading;
   }
@@ -264,7 +264,7 @@ void TProperties::GetFontInfo(ThtFontInfo& info) const {
     info.Name = name;
 }
 
-TMyFont TProperties::GetFont() {
+TMyFont TProperties::GetFont() const {
   if (!CachedFont) {
     ThtFontInfo info;
     GetFontInfo(info);

@@ -76,7 +76,7 @@ class TProperties : public std::enable_shared_from_this<TProperties> {
   TProperties& operator=(const TProperties&) = delete;
 
   TFontSystem* Fonts;
-  std::unique_ptr<TMyFont> CachedFont;
+  mutable std::unique_ptr<TMyFont> CachedFont;  // dropped whenever a value changes
   bool HasLinkFonts = false;
   std::string PropTag, PropClass, PropID, PropPseudo;
   std::shared_ptr<TProperties> InlineStyle;
@@ -108,7 +108,7 @@ class TProperties : public std::enable_shared_from_this<TProperties> {
   void SetValue(int index, TPropValue value);
 
   // The font of this entry, built once.
-  TMyFont GetFont();
+  TMyFont GetFont() const;
   // Fills `info` from this entry; Name is kept when no listed family is
   // installed.
   void GetFontInfo(ThtFontInfo& info) const;
