@@ -570,6 +570,7 @@ bool THtmlBuilder::DoFont(THtmlSymbol sym, bool inPre) {
     for (const CharsetName& c : kCharsetNames)
       if (up == c.Name) {
         top.Charset = c.Charset;
+        top.CachedFont.reset();
         break;
       }
   }

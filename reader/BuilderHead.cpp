@@ -65,6 +65,7 @@ void THtmlBuilder::DoMeta() {
   if (Hooks.HtmlViewer && EqualsNoCase(httpEq, "content-type")) {
     TProperties& top = Top();
     top.Charset = uint8_t(CharsetFromName(top.Charset, content));
+    top.CachedFont.reset();
     // Text that follows in the open section takes the new charset too.
     ChangeFontIfOpen();
   }

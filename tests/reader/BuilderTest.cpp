@@ -1,0 +1,265 @@
+// The builder's constructs checked on the tree it builds: what a dump does
+// not show (fonts, links, anchors, results, events, style sheets).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "BuilderTestUtil.h"
+#include "layout/BlockLI.h"
+#include "style/Fonts.h"
+#include "style/StyleList.h"
+#include "support/TestPaths.h"
+
+namespace kniga::test {
+namespace {
+
+bool Bold(const TFontObj* r) { return r && (r->TheFont.Spec.Style & fsBold); }
+bool Italic(const TFontObj* r) { return r && (r->TheFont.Spec.Style & fsItalic); }
+
+TEST(Builder, MisnestedPhraseTagsResolveOnTheStack) {
+  TBuiltPage page("<body><b>x<i>y</b>z</i>w");
+  EXPECT_TRUE(Bold(page.RunAt("x")) && !Italic(page.RunAt("x")));
+  EXPECT_TRUE(Bold(page.RunAt("y")) && Italic(page.RunAt("y")));
+  EXPECT_TRUE(!Bold(page.RunAt("z")) && Italic(page.RunAt("z")));
+  EXPECT_TRUE(!Bold(page.RunAt("w")) && !Italic(page.RunAt("w")));
+}
+
+TEST(Builder, EmptyParagraphsCollapseAndTheLastGivesTheLook) {
+  TBuiltPage page("<p><p></p><p align=right>x");
+  auto& body = *static_cast<TBlock*>(page.Doc->Items()[0].get())->MyCell;
+  ASSERT_EQ(body.Count(), 1);
+  auto* para = dynamic_cast<TBlock*>(body.Items()[0].get());
+  ASSERT_NE(para, nullptr);
+  ASSERT_EQ(page.Sections().size(), 1u);
+  EXPECT_EQ(page.Sections()[0]->Justify, TJustify::Right);
+}
+
+TEST(Builder, FontSizes) {
+  struct Case {
+    const char* html;
+    int size;
+  } cases[] = {
+      {"<font size=+1>x", 4},  {"<font size=9>x", 7},  {"<font size=-9>x", 1},
+      {"<font size=2>x", 2},   {"<basefont size=5><font size=-1>x", 4},
+      {"<basefont size=+2><font size=+1>x", 6},
+  };
+  for (const Case& c : cases) {
+    TBuiltPage page(c.html);
+    const TFontObj* run = page.RunAt("x");
+    ASSERT_NE(run, nullptr) << c.html;
+    EXPECT_DOUBLE_EQ(run->TheFont.Spec.Size, HtmlFontSizes()[size_t(c.size)]) << c.html;
+  }
+  TBuiltPage pre("<pre><font size=7>x</font></pre>");
+  EXPECT_DOUBLE_EQ(pre.RunAt("x")->TheFont.Spec.Size, HtmlPreFontSizes()[7]);
+}
+
+TEST(Builder, FontFaceColourAndCharset) {
+  TBuiltPage page(
+      "<font face=\"NoSuchFont, Arial\" color=#00ff00>a</font>"
+      "<font face=NoSuchFont>b</font>"
+      "<font charset=greek_charset>c</font>"
+      "<font color=nonsense>d</font>");
+  EXPECT_EQ(page.RunAt("a")->TheFont.Spec.Name, "Arial");
+  EXPECT_EQ(page.RunAt("a")->TheFont.Color & 0xFFFFFF, 0x00FF00u);
+  EXPECT_NE(page.RunAt("b")->TheFont.Spec.Name, "NoSuchFont");
+  EXPECT_EQ(page.RunAt("c")->TheFont.Spec.Charset, 161);
+  EXPECT_EQ(page.RunAt("d")->TheFont.Color & 0xFFFFFF, 0u);
+}
+
+TEST(Builder, LinksShareANumberPerLinkAndEndAtTheEndTag) {
+  TBuiltPage page("<a href=one.htm target=right>a<b>b</b></a>c<a href=two.htm>d</a>");
+  const TFontObj* a = page.RunAt("a");
+  const TFontObj* b = page.RunAt("b");
+  const TFontObj* d = page.RunAt("d");
+  ASSERT_TRUE(a && b && d);
+  EXPECT_EQ(a->UrlTarget.Url, "one.htm");
+  EXPECT_EQ(a->UrlTarget.Target, "right");
+  EXPECT_EQ(a->UrlTarget.ID, b->UrlTarget.ID);
+  EXPECT_GE(a->UrlTarget.ID, 10);
+  EXPECT_FALSE(page.RunAt("c")->IsLink());
+  EXPECT_EQ(d->UrlTarget.Url, "two.htm");
+  EXPECT_GT(d->UrlTarget.ID, a->UrlTarget.ID);
+}
+
+TEST(Builder, AnchorNamesAndIds) {
+  TBuiltPage page("<p>x<a name=\"#Top\">t</a><p id=Para>y<span id=inline>z</span>");
+  EXPECT_NE(page.Doc->IDNameList.Find("TOP"), nullptr);
+  EXPECT_NE(page.Doc->IDNameList.Find("top"), nullptr);
+  EXPECT_NE(page.Doc->IDNameList.Find("inline"), nullptr);
+  EXPECT_EQ(page.Doc->IDNameList.Find("#top"), nullptr);
+}
+
+TEST(Builder, ListItemsGetKindNumberAndLevel) {
+  TBuiltPage page("<ol start=5 type=a><li>x<li>y<ul><li>z</ul></ol><li>loose<dl><dd>d</dl>");
+  std::vector<TBlockLI*> items;
+  std::function<void(TCellBasic&)> walk = [&](TCellBasic& c) {
+    for (auto& s : c.Items())
+      if (auto* b = dynamic_cast<TBlock*>(s.get())) {
+        if (auto* li = dynamic_cast<TBlockLI*>(b)) items.push_back(li);
+        walk(*b->MyCell);
+      }
+  };
+  walk(*page.Doc);
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[0]->ListNumb, 5);
+  EXPECT_EQ(items[0]->ListStyle, lsLowerAlpha);
+  EXPECT_EQ(items[1]->ListNumb, 6);
+  EXPECT_EQ(items[2]->ListStyle, lsCircle);  // second level of bullets
+  EXPECT_EQ(items[3]->ListKind, TListKind::Outside);
+  EXPECT_EQ(items[3]->ListStyle, lsDisc);
+  EXPECT_EQ(items[4]->ListKind, TListKind::Definition);
+}
+
+TEST(Builder, PreKeepsSpacesLinesAndTakesPhraseTags) {
+  TBuiltPage page("<pre>  a  b\n&lt;c&gt; d < e\n<b>f</b><tt>g</tt></td>h");
+  const auto texts = page.Texts();
+  ASSERT_GE(texts.size(), 4u);
+  EXPECT_EQ(texts[0], "  a  b");
+  EXPECT_EQ(texts[1], "<c> d < e");
+  EXPECT_EQ(texts[2], "fg");
+  EXPECT_TRUE(Bold(page.RunAt("f")));
+  EXPECT_FALSE(Bold(page.RunAt("g")));
+  EXPECT_EQ(texts.back(), "h");  // the cell end ended the PRE
+}
+
+TEST(Builder, PreParagraphs) {
+  // <p> followed by a line end adds no empty line; text before it on the
+  // line stays a line of its own.
+  TBuiltPage page("<pre>x<b>y</b><p>\nz</pre>");
+  EXPECT_EQ(page.Texts(), (std::vector<std::string>{"xy", "z"}));
+}
+
+TEST(Builder, PreDropsControlCharacters) {
+  TBuiltPage page(std::string("<pre>a\x04\x08") + "b</pre>");
+  EXPECT_EQ(page.Sections()[0]->Buff, "ab");
+}
+
+TEST(Builder, TitleBaseAndResults) {
+  TBuiltPage page(
+      "<title>A &amp;  B</title><base href=x/ target=main><base target=other>"
+      "<body>text");
+  EXPECT_EQ(page.Results.DocTitleText, "A & B");
+  EXPECT_EQ(page.Results.BaseUrl, "x/");
+  EXPECT_EQ(page.Results.BaseTargetText, "other");
+}
+
+TEST(Builder, BodyTagDropsEarlierTextAndSetsTheBackground) {
+  TBuiltPage page("before<body bgcolor=#ff0000 text=#00ff00>after<body bgcolor=#0000ff>");
+  EXPECT_EQ(page.Texts(), std::vector<std::string>{"after"});
+  EXPECT_EQ(page.Doc->Background & 0xFFFFFF, 0x0000FFu);  // red: 0x00BBGGRR
+  EXPECT_EQ(page.RunAt("after")->TheFont.Color & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST(Builder, MetaSwitchesTheCharsetOfWhatFollows) {
+  std::vector<std::string> seen;
+  TBuilderHooks hooks;
+  hooks.OnMeta = [&](void*, const std::string& eq, const std::string& name, const std::string& content) {
+    seen.push_back(eq + "|" + name + "|" + content);
+  };
+  TBuiltPage page({}, hooks);
+  page.Parse(
+      "a<meta http-equiv=Content-Type content=\"text/html; charset=iso-8859-1\">b"
+      "<p>c<meta http-equiv=content-type content=\"text/html; charset=koi8-r\">d"
+      "<meta name=author content=me>");
+  EXPECT_EQ(page.RunAt("a")->TheFont.Spec.Charset, 1);
+  EXPECT_EQ(page.RunAt("b")->TheFont.Spec.Charset, 0);
+  EXPECT_EQ(page.RunAt("c")->TheFont.Spec.Charset, 0);
+  EXPECT_EQ(page.RunAt("d")->TheFont.Spec.Charset, 204);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2], "|author|me");
+}
+
+TEST(Builder, StyleElementsApplyToWhatFollowsWhereverTheyStand) {
+  TBuiltPage page("<p class=c>x<style>.c { font-weight: bold }</style><p class=c>y");
+  EXPECT_FALSE(Bold(page.RunAt("x")));
+  EXPECT_TRUE(Bold(page.RunAt("y")));
+}
+
+TEST(Builder, LinkedStyleSheetsOnlyInTheHead) {
+  TBuilderHooks hooks;
+  std::vector<std::string> asked;
+  hooks.OnStreamRequest = [&](const std::string& name, std::string& bytes) {
+    asked.push_back(name);
+    bytes = name == "a.css" ? ".a {\r\n\tfont-style: italic }" : ".b { font-style: italic }";
+    return true;
+  };
+  TBuiltPage page({}, hooks);
+  page.Parse(
+      "<link rel=StyleSheet href=a.css><link rel=next href=n.css>"
+      "<p class=a>x<link rel=stylesheet href=b.css><p class=b>y");
+  EXPECT_EQ(asked, std::vector<std::string>{"a.css"});
+  EXPECT_TRUE(Italic(page.RunAt("x")));
+  EXPECT_FALSE(Italic(page.RunAt("y")));
+}
+
+TEST(Builder, LinkedStyleSheetFromAFileFoundWithoutRegardToCase) {
+  const std::string dir = std::filesystem::temp_directory_path() / "kniga-builder-sheet";
+  std::filesystem::create_directories(dir);
+  WriteFile(dir + "/Site.CSS", "p { font-weight: bold }");
+  TBuilderHooks hooks;
+  hooks.ExpandLinkName = [&](const std::string& name) { return dir + "/" + name; };
+  TBuiltPage page({}, hooks);
+  page.Parse("<link rel=stylesheet href=site.css><link rel=stylesheet href=missing.css><p>x");
+  EXPECT_TRUE(Bold(page.RunAt("x")));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Builder, ScriptsGoToTheHandlerOrAreSkipped) {
+  const std::string html = "a<script language=js name=s>if (x<y) <!-- w('</p>') // -->\n</script>b";
+  TBuiltPage skipped(html);
+  EXPECT_EQ(skipped.Texts(), std::vector<std::string>{"ab"});
+
+  std::string got, lang, name;
+  TBuilderHooks hooks;
+  hooks.OnScript = [&](void*, const std::string& n, const std::string& l, std::string text) {
+    name = n;
+    lang = l;
+    got = std::move(text);
+  };
+  TBuiltPage handled({}, hooks);
+  handled.Parse(html);
+  EXPECT_EQ(got, "if (x<y) <!-- w('</p>') // -->\r\n");
+  EXPECT_EQ(lang, "js");
+  EXPECT_EQ(name, "s");
+  EXPECT_EQ(handled.Texts(), std::vector<std::string>{"ab"});
+}
+
+TEST(Builder, BackgroundSound) {
+  std::vector<std::pair<std::string, int>> sounds;
+  TBuilderHooks hooks;
+  hooks.OnSoundRequest = [&](void*, const std::string& src, int loop, bool terminate) {
+    EXPECT_FALSE(terminate);
+    sounds.emplace_back(src, loop);
+  };
+  TBuiltPage page({}, hooks);
+  page.Parse("<bgsound src=a.wav><bgsound src=b.mid loop=3><bgsound loop=2>");
+  EXPECT_EQ(sounds, (std::vector<std::pair<std::string, int>>{{"a.wav", 1}, {"b.mid", 3}}));
+}
+
+TEST(Builder, PlainTextIsPreformattedWithoutTags) {
+  TBuiltPage page;
+  page.Builder->ParseTextStrings({"<b>not bold</b> &amp;", "  second"});
+  EXPECT_EQ(page.Texts(), (std::vector<std::string>{"<b>not bold</b> &amp;", "  second", ""}));
+  EXPECT_FALSE(Bold(page.RunAt("not")));
+}
+
+TEST(Builder, IgnoredTagsKeepTheirContent) {
+  TBuiltPage page(
+      "<html><head></head><button>b</button><wrap>w</wrap><frameset><frame src=x>"
+      "<noframes>n</noframes><blink>k</blink>");
+  EXPECT_EQ(page.Texts(), std::vector<std::string>{"bwnk"});
+}
+
+TEST(Builder, EachParseStartsAfresh) {
+  TBuiltPage page("<title>one</title><b>bold<ul><li>item");
+  page.Doc->Clear();
+  page.Doc->SetDefaults("Times New Roman", "Courier New", 10, 5, 1, true, false, clWhite, 0x0000FF,
+                        0x800080, 0xFF0000, clBlack, 12);
+  page.Parse("plain");
+  EXPECT_EQ(page.Results.DocTitleText, "");
+  EXPECT_EQ(page.Texts(), std::vector<std::string>{"plain"});
+  EXPECT_FALSE(Bold(page.RunAt("plain")));
+}
+
+}  // namespace
+}  // namespace kniga::test

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Rewrites the expected page dumps in tests/data/pages/*.txt from what the
+# current builder and layout produce. Run it after a deliberate change and
+# review the diff before committing.
+#
+#   tools/regen-page-dumps.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target test_reader
+KNIGA_REGEN=1 "$build/tests/test_reader" --gtest_filter='Pages/PageDump.*' >/dev/null
+git -C "$root" status --short -- tests/data/pages
