@@ -38,7 +38,14 @@ TSection::TSection(TSectionList* doc, const TSection& src)
 }
 
 TSection::~TSection() {
-  if (Doc && RegisteredName) Doc->IDNameList.RemoveObject(this);
+  if (!Doc) return;
+  // Names and the hovered object must not outlive the section (layout may
+  // drop a section whose table failed).
+  if (RegisteredName || AnchorName) Doc->IDNameList.RemoveObject(this);
+  for (const auto& obj : Images) {
+    if (Doc->ActiveImage == obj.get()) Doc->ActiveImage = nullptr;
+    Doc->IDNameList.RemoveObject(obj.get());
+  }
 }
 
 SectionPtr TSection::Clone(TSectionList* doc) const { return std::make_unique<TSection>(doc, *this); }
