@@ -1,6 +1,7 @@
 #include "style/Colors.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "style/StyleText.h"
 
@@ -164,12 +165,15 @@ bool ColorFromString(std::string_view text, bool needHash, TColor& color) {
   TColor result = 0;
   bool ok = false;
   if (!s.empty() && s.front() != '#' && !Contains(s, "rgb(")) {
-    for (const TColorName& n : kNames) {
-      if (s == n.Name) {
-        result = n.Color;
-        ok = true;
-        break;
-      }
+    static const std::unordered_map<std::string_view, TColor> names = [] {
+      std::unordered_map<std::string_view, TColor> t;
+      for (const TColorName& n : kNames) t.emplace(n.Name, n.Color);  // first entry of a name wins
+      return t;
+    }();
+    auto it = names.find(s);
+    if (it != names.end()) {
+      result = it->second;
+      ok = true;
     }
   }
   if (!ok) ok = Contains(s, "rgb") ? ParseRgb(s, result) : ParseHex(s, needHash, result);

@@ -14,7 +14,7 @@ constexpr uint8_t kEof = EofChar;
 
 using TSetter = std::function<void(std::string_view name, std::string_view value)>;
 
-const char* const kShorthands[] = {"margin", "padding", "border-width", "border", "border-top", "border-right",
+constexpr std::string_view kShorthands[] = {"margin", "padding", "border-width", "border", "border-top", "border-right",
                                    "border-bottom", "border-left", "font", "background", "list-style"};
 enum TShorthand { shMargin, shPadding, shBorderWidth, shBorder, shBorderTop, shBorderRight, shBorderBottom,
                   shBorderLeft, shFont, shBackground, shListStyle, shNone };
@@ -26,7 +26,9 @@ TShorthand ShorthandOf(std::string_view name) {
 }
 
 bool IsBorderStyleName(std::string_view w) {
-  for (const char* s : {"none", "solid", "dashed", "dotted", "double", "groove", "inset", "outset", "ridge"})
+  static constexpr std::string_view names[] = {"none",   "solid", "dashed", "dotted", "double",
+                                               "groove", "inset", "outset", "ridge"};
+  for (std::string_view s : names)
     if (w == s) return true;
   return false;
 }

@@ -1,5 +1,7 @@
 #include "style/Properties.h"
 
+#include <unordered_map>
+
 #include "style/Colors.h"
 #include "style/StyleText.h"
 
@@ -48,13 +50,15 @@ double NumberOf(const TPropValue& v, double otherwise) {
 const char* PropName(int index) { return index >= 0 && index < PropCount ? kPropNames[index] : ""; }
 
 bool PropIndexOf(std::string_view name, int& index) {
-  for (int i = 0; i < PropCount; ++i) {
-    if (name == kPropNames[i]) {
-      index = i;
-      return true;
-    }
-  }
-  return false;
+  static const std::unordered_map<std::string_view, int> table = [] {
+    std::unordered_map<std::string_view, int> t;
+    for (int i = 0; i < PropCount; ++i) t.emplace(kPropNames[i], i);
+    return t;
+  }();
+  auto it = table.find(name);
+  if (it == table.end()) return false;
+  index = it->second;
+  return true;
 }
 
 bool UrlFromValue(std::string_view text, std::string& url) {

@@ -21,6 +21,7 @@ TStyleList::TStyleList(TFontSystem* fonts) : Fonts(fonts) {
 
 void TStyleList::Clear() {
   rules_.clear();
+  lastRule_ = nullptr;
   SeqCounter = 10;
   storedBytes_ = 0;
   propCalls_ = 0;
@@ -33,13 +34,20 @@ TProperties* TStyleList::Find(std::string_view key) const {
 }
 
 TProperties* TStyleList::RuleFor(std::string_view key) {
-  if (TProperties* p = Find(key)) return p;
+  if (lastRule_ && key == lastKey_) return lastRule_;
+  if (TProperties* p = Find(key)) {
+    lastKey_ = key;
+    lastRule_ = p;
+    return p;
+  }
   if (int(rules_.size()) >= MaxRules) return nullptr;
   storedBytes_ += static_cast<long long>(key.size()) * 2 + 2048;
   auto props = std::make_unique<TProperties>(Fonts);
   props->PropTag = key;
   TProperties& ref = *props;
   rules_.emplace(std::string(key), std::move(props));
+  lastKey_ = key;
+  lastRule_ = &ref;
   return &ref;
 }
 

@@ -73,6 +73,10 @@ class TStyleList {
  private:
   TProperties* RuleFor(std::string_view key);
   TRules rules_;
+  // The rule of the last AddModifyProp: the declarations of one block all
+  // go to the same few keys.
+  std::string lastKey_;
+  TProperties* lastRule_ = nullptr;
   long long storedBytes_ = 0;
   long long propCalls_ = 0;
 };
