@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "BuilderTestUtil.h"
 #include "layout/BlockLI.h"
@@ -248,6 +249,26 @@ TEST(Builder, IgnoredTagsKeepTheirContent) {
       "<html><head></head><button>b</button><wrap>w</wrap><frameset><frame src=x>"
       "<noframes>n</noframes><blink>k</blink>");
   EXPECT_EQ(page.Texts(), std::vector<std::string>{"bwnk"});
+}
+
+TEST(Builder, EveryEntryReadsTheSamePage) {
+  const std::string html = "<title>T</title><p>one <b>two</b>\r\n<pre>a\r\n b</pre>";
+  const std::vector<std::string> expected{"one two ", "a", " b"};
+  const std::string file = std::filesystem::temp_directory_path() / "kniga-builder-entry.htm";
+  WriteFile(file, html);
+  for (int entry = 0; entry < 4; ++entry) {
+    TBuiltPage page;
+    std::istringstream stream(html);
+    switch (entry) {
+      case 0: page.Builder->ParseHtmlString(html.data(), html.size()); break;
+      case 1: page.Builder->ParseHtmlStrings({"<title>T</title><p>one <b>two</b>", "<pre>a", " b</pre>"}); break;
+      case 2: page.Builder->ParseHtmlStream(stream); break;
+      default: page.Builder->ParseHtmlFile(file);
+    }
+    EXPECT_EQ(page.Texts(), expected) << entry;
+    EXPECT_EQ(page.Builder->DocTitleText, "T") << entry;
+  }
+  std::filesystem::remove(file);
 }
 
 TEST(Builder, EachParseStartsAfresh) {
