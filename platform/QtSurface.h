@@ -46,6 +46,9 @@ class TQtSurface : public TSurface {
   void SetBrush(TColor color, TBrushStyle style = TBrushStyle::Solid) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
+  // The brush fills the whole rectangle and the pen's outline lies inside
+  // it, so a shape never paints past its right and bottom edges. A pen or
+  // brush of NoColor draws nothing, like a clear one.
   void Rectangle(const TRect& r) override;
   void Ellipse(const TRect& r) override;
   void FillRect(const TRect& r) override;
@@ -54,6 +57,8 @@ class TQtSurface : public TSurface {
   std::unique_ptr<TSurface> CreateBitmap(int width, int height, bool monochrome) override;
   int Width() const override { return width_; }
   int Height() const override { return height_; }
+  // The source must be a bitmap of this kind (a painter cannot be read back);
+  // what lies outside it leaves the destination as it was.
   void CopyRect(const TRect& dest, const TSurface& src, int srcX, int srcY, TRasterOp op) override;
   void DrawImage(const TRect& dest, const TPixelImage& image, const TRect& srcRect,
                  const TPixelImage* mask = nullptr) override;
