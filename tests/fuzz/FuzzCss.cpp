@@ -8,6 +8,8 @@
 
 #include "layout/FixedSurface.h"
 #include "style/BoxMeasures.h"
+#include "style/Colors.h"
+#include "style/Lengths.h"
 #include "style/CssParser.h"
 #include "style/PropStack.h"
 #include "style/StyleList.h"
@@ -31,6 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t ch = source.GetChar();
   ParseStyleSheet(styles, ch, source, "/base/");
   Check(ch == '<' || ch == EofChar);
+
+  // The value converters on every short slice of the input.
+  for (size_t at = 0; at < size && at < 4096; at += 7) {
+    const std::string_view slice = std::string_view(text).substr(at, 24);
+    TColor color = 0;
+    ColorFromString(slice, at % 2 == 0, color);
+    LengthConv(slice, at % 3 == 0, 600, AutoValue, 8, 16);
+    FontSizeConv(slice, 12);
+  }
 
   auto inlineProps = std::make_shared<TProperties>();
   ParseInlineStyle(text, *inlineProps);
