@@ -233,6 +233,28 @@ void TDocViewer::PrepareDocument() {
   ApplyDefaults();
 }
 
+TBuilderHooks TDocViewer::MakeHooks() {
+  TBuilderHooks hooks;
+  hooks.OnMeta = [this](void*, const std::string& h, const std::string& n, const std::string& c) {
+    HandleMeta(h, n, c);
+  };
+  hooks.OnSoundRequest = [this](void*, const std::string& src, int loop, bool terminate) {
+    if (OnSoundRequest) OnSoundRequest(this, src, loop, terminate);
+  };
+  hooks.ExpandLinkName = [this](const std::string& n) { return ExpandLinkName(n); };
+  if (OnhtStreamRequest)
+    hooks.OnStreamRequest = [this](const std::string& n, std::string& bytes) {
+      return OnhtStreamRequest(this, n, bytes);
+    };
+  if (OnInclude)
+    hooks.OnInclude = [this](const std::string& command, std::vector<std::string> params) {
+      std::string buffer;
+      OnInclude(this, command, params, buffer);
+      return buffer;
+    };
+  return hooks;
+}
+
 void TDocViewer::OpenFile(const std::string& name) {
   if (processing_ || name.empty()) return;
   CoreLoad(name, TDocKind::dkHTML);
@@ -267,19 +289,7 @@ void TDocViewer::CoreLoad(const std::string& name, TDocKind kind) {
     docKind_ = kind;
     fetcher_->BasePath = std::filesystem::path(currentFile_).parent_path().string();
 
-    TBuilderHooks hooks;
-    hooks.OnMeta = [this](void*, const std::string& h, const std::string& n, const std::string& c) {
-      HandleMeta(h, n, c);
-    };
-    hooks.OnSoundRequest = [this](void*, const std::string& src, int loop, bool terminate) {
-      if (OnSoundRequest) OnSoundRequest(this, src, loop, terminate);
-    };
-    hooks.ExpandLinkName = [this](const std::string& n) { return ExpandLinkName(n); };
-    if (OnhtStreamRequest)
-      hooks.OnStreamRequest = [this](const std::string& n, std::string& bytes) {
-        return OnhtStreamRequest(this, n, bytes);
-      };
-    THtmlBuilder builder(*doc_, hooks);
+    THtmlBuilder builder(*doc_, MakeHooks());
     try {
       switch (kind) {
         case TDocKind::dkHTML:
@@ -309,6 +319,8 @@ void TDocViewer::CoreLoad(const std::string& name, TDocKind kind) {
     if ((anchor.empty() || !ScrollToAnchor(anchor)) && currentFile_ != previous) {
       ScrollTo(0);
       hScroll_->setValue(0);
+    } else {
+      ScrollTo(vScroll_->Position());  // the new document takes the kept position
     }
     paintPanel_->update();
     metaRefresh = refreshDelay_ > 0 && OnMetaRefresh;
@@ -332,15 +344,7 @@ void TDocViewer::LoadHtml(Parse parse) {
     CaretPos = 0;
     SelAnchor = -1;
     if (OnSoundRequest) OnSoundRequest(this, "", 0, true);
-    TBuilderHooks hooks;
-    hooks.OnMeta = [this](void*, const std::string& h, const std::string& n, const std::string& c) {
-      HandleMeta(h, n, c);
-    };
-    hooks.OnSoundRequest = [this](void*, const std::string& src, int loop, bool terminate) {
-      if (OnSoundRequest) OnSoundRequest(this, src, loop, terminate);
-    };
-    hooks.ExpandLinkName = [this](const std::string& n) { return ExpandLinkName(n); };
-    THtmlBuilder builder(*doc_, hooks);
+    THtmlBuilder builder(*doc_, MakeHooks());
     parse(builder);
     docTitle_ = builder.DocTitleText;
     base_ = builder.BaseUrl.empty() ? frameBase_ : builder.BaseUrl;
@@ -438,7 +442,6 @@ void TDocViewer::ArrangeScrollBars() {
   }
 
   vScroll_->setGeometry(w - barWidth_ - b, b, barWidth_, std::max(0, h - 2 * b));
-  vScroll_->setPageStep(std::max(1, panelH - 16));
   vScroll_->SetParams(vScroll_->Position(), 0, docHeight_, panelH + 1);
   if (showV && vCapable) {
     vScroll_->setVisible(true);
@@ -483,10 +486,10 @@ void TDocViewer::VScrolled(int action) {
       pos = old - 16;
       break;
     case QAbstractSlider::SliderPageStepAdd:
-      pos = old + vScroll_->pageStep();
+      pos = old + std::max(1, paintPanel_->height() - 16);
       break;
     case QAbstractSlider::SliderPageStepSub:
-      pos = old - vScroll_->pageStep();
+      pos = old - std::max(1, paintPanel_->height() - 16);
       break;
     case QAbstractSlider::SliderMove:
       pos = vScroll_->sliderPosition();

@@ -23,6 +23,7 @@ class TQtFontSystem;
 class TStringBitmapList;
 class TImageFetcher;
 class TDocViewer;
+struct TBuilderHooks;
 
 enum class TDocKind { dkHTML, dkText, dkImage };
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -183,7 +184,10 @@ class TDocViewer : public QWidget {
                      const std::string& content)>
       OnMeta;
   std::function<void(TDocViewer*, int delay, const std::string& url)> OnMetaRefresh;
-  std::function<void(TDocViewer*, const std::string& command, const std::string& params, std::string& buffer)>
+  // Server-side include comments: params holds one NAME="value" line per
+  // attribute; buffer receives the text read in place of the comment.
+  std::function<void(TDocViewer*, const std::string& command, const std::vector<std::string>& params,
+                     std::string& buffer)>
       OnInclude;
   std::function<void(TDocViewer*, const std::string& src)> OnHotSpotCovered;
   std::function<void(TDocViewer*, const std::string& src, bool& handled)> OnHotSpotClick;
@@ -199,6 +203,7 @@ class TDocViewer : public QWidget {
   friend class TPaintPanel;
   void SetProcessing(bool on);
   void PrepareDocument();
+  TBuilderHooks MakeHooks();
   void CoreLoad(const std::string& name, TDocKind kind);
   void FinishLoad();
   template <class Parse>

@@ -62,7 +62,7 @@ TEST(FindText, ASpaceDoesNotMatchANonBreakingSpace) {
 TEST(CopySelection, ParagraphLinesAreSeparatedAndMarkersDropped) {
   TDocBuilder b;
   b.Width = 110;  // about 12 characters a line
-  b.Run("nobr\ntext one two\nendnobr\ntext three four five six");
+  b.Run("nobr\ntext one two\nendnobr\nspace\ntext three four five six");
   PaintDocument(*b.Doc, b.Surface, {0, 0, 800, 600}, 0, 0, b.Width, 6000);
   TSectionList& doc = *b.Doc;
   doc.SelStart = CursorOf(doc, 'o');

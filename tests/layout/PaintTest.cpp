@@ -17,8 +17,9 @@ class TRecordingPicture : public TFloatingObj, public TPaintedObject {
     FFullWidth = w;
     FFullHeight = h;
   }
-  void Paint(TSurface&, int x, TFontObj*, int baselineY, int lineTopY) override {
+  void Paint(TSurface& s, int x, TFontObj*, int baselineY, int lineTopY) override {
     log_->push_back("picture x=" + std::to_string(x) + " top=" + std::to_string(lineTopY));
+    s.FillRect({x, lineTopY, x + FFullWidth, lineTopY + FFullHeight});
   }
   std::unique_ptr<TFloatingObj> Duplicate(TSectionList*) const override {
     return std::make_unique<TRecordingPicture>(FAlign, FFullWidth, FFullHeight, log_);
@@ -81,7 +82,7 @@ TEST(SectionPaint, RunsSplitAtTheSelectionWhichIsPaintedOpaqueInSwappedColours) 
 
 TEST(SectionPaint, NonBreakingSpacesPaintAsSpacesAndATrailingSpaceIsNotPainted) {
   TDocBuilder b;
-  b.Run("nobr\ntext a b\nendnobr\ntext c \nbr\ntext d");
+  b.Run("nobr\ntext a b\nendnobr\nspace\ntext c \nbr\ntext d");
   Paint(b);
   const auto calls = TextCalls(b.Surface);
   ASSERT_FALSE(calls.empty());
@@ -154,7 +155,11 @@ TEST(SectionPaint, FloatingPictureAtLineStartPaintsAtTheLineTopAndLaterOneBelowT
   EXPECT_EQ(log[0], "picture x=10 top=" + std::to_string(lineTop));
   EXPECT_NE(log[1].find("top=" + std::to_string(line.DrawY + line.LineHt)), std::string::npos) << log[1];
   // Pictures are painted after all the text.
-  EXPECT_EQ(b.Surface.Calls().back().rfind("text ", 0), 0u);
+  const auto& calls = b.Surface.Calls();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls[calls.size() - 1].rfind("fill ", 0), 0u);
+  EXPECT_EQ(calls[calls.size() - 2].rfind("fill ", 0), 0u);
+  EXPECT_EQ(calls[calls.size() - 3].rfind("text ", 0), 0u);
 }
 
 TEST(HitTest, CursorLeftOfALineIsItsStartAndRightOfItIsAfterItsEnd) {

@@ -192,6 +192,7 @@ TEST_F(DocViewerTest, ReloadKeepsThePositionAndAnAnchorJumps) {
 TEST_F(DocViewerTest, ResizeKeepsTheSameTextAtTheTop) {
   TDocViewer v;
   v.resize(600, 300);
+  v.show();  // resize events reach a shown control at once
   v.OpenFile(LongPage("resize.htm", 300));
   ASSERT_FALSE(v.Document().PositionList.empty());
   v.SetScrollTop(3000);
