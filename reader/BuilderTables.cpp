@@ -106,108 +106,108 @@ void THtmlBuilder::DoTable() {
     popTo(t.RowLevel);
   };
   {
-  // Runs when the table ends, also when an error passes through.
-  struct Finish {
-    THtmlBuilder& b;
-    TTableState& t;
-    bool savedNoBreak;
-    int savedListLevel;
-    ~Finish() {
-      b.PopProps("table");
-      b.CurCell = t.Outer;
-      b.AddToCell(std::move(t.Block));
-      b.SetNoBreak(savedNoBreak);
-      b.ListLevel = savedListLevel;
-      --b.TableDepth;
-    }
-  } finish{*this, t, savedNoBreak, savedListLevel};
+    // Runs when the table ends, also when an error passes through.
+    struct Finish {
+      THtmlBuilder& b;
+      TTableState& t;
+      bool savedNoBreak;
+      int savedListLevel;
+      ~Finish() {
+        b.PopProps("table");
+        b.CurCell = t.Outer;
+        b.AddToCell(std::move(t.Block));
+        b.SetNoBreak(savedNoBreak);
+        b.ListLevel = savedListLevel;
+        --b.TableDepth;
+      }
+    } finish{*this, t, savedNoBreak, savedListLevel};
 
-  GetSymbol();
-  while (Sy() != syTableEnd && Sy() != syEof) {
-    switch (Sy()) {
-      case syText: {
-        TCellBasic* saved = CurCell;
-        CurCell = t.Outer;
-        DoBody(TableTerms());
-        FlushSection();
-        CurCell = saved;
-        break;
-      }
-      case syTd:
-      case syTh: {
-        if (InLink) EndLink();
-        ListLevel = 0;
-        if (t.Row) {
-          endCell();
-          popTo(t.RowLevel + 1);
-        } else {
-          endCell();  // a caption left open
-          t.RowVAlign = TCellVAlign::Middle;
-          t.RowLevel = Stack->TopIndex();
-          Stack->PushProps("tr");
-          t.Row = std::make_unique<TCellList>(nullptr, &Top());
+    GetSymbol();
+    while (Sy() != syTableEnd && Sy() != syEof) {
+      switch (Sy()) {
+        case syText: {
+          TCellBasic* saved = CurCell;
+          CurCell = t.Outer;
+          DoBody(TableTerms());
+          FlushSection();
+          CurCell = saved;
+          break;
         }
-        const bool th = Sy() == syTh;
-        PushTag(th ? "th" : "td");
-        ApplyAlign(AlignValue());
-        // The default "table" rule leaves text-align at "none".
-        if (const std::string* a = Top().Text(piTextAlign); a && *a == "none")
-          Top().SetPropIfUnset(piTextAlign, TPropValue(std::string(th ? "center" : "left")));
-        t.Cell = std::make_unique<TCellObj>(CurDoc, Top(), &R.Attributes, CellVAlign(R.Attributes, t.RowVAlign));
-        CurCell = t.Cell->Cell.get();
-        SetNoBreak(R.Attributes.Find(syNowrap) != nullptr && !t.Cell->HasPixelWidth());
-        R.SkipWhite();
-        GetSymbol();
-        DoBody(TableTerms());
-        break;
+        case syTd:
+        case syTh: {
+          if (InLink) EndLink();
+          ListLevel = 0;
+          if (t.Row) {
+            endCell();
+            popTo(t.RowLevel + 1);
+          } else {
+            endCell();  // a caption left open
+            t.RowVAlign = TCellVAlign::Middle;
+            t.RowLevel = Stack->TopIndex();
+            Stack->PushProps("tr");
+            t.Row = std::make_unique<TCellList>(nullptr, &Top());
+          }
+          const bool th = Sy() == syTh;
+          PushTag(th ? "th" : "td");
+          ApplyAlign(AlignValue());
+          // The default "table" rule leaves text-align at "none".
+          if (const std::string* a = Top().Text(piTextAlign); a && *a == "none")
+            Top().SetPropIfUnset(piTextAlign, TPropValue(std::string(th ? "center" : "left")));
+          t.Cell = std::make_unique<TCellObj>(CurDoc, Top(), &R.Attributes, CellVAlign(R.Attributes, t.RowVAlign));
+          CurCell = t.Cell->Cell.get();
+          SetNoBreak(R.Attributes.Find(syNowrap) != nullptr && !t.Cell->HasPixelWidth());
+          R.SkipWhite();
+          GetSymbol();
+          DoBody(TableTerms());
+          break;
+        }
+        case syTdEnd:
+        case syThEnd:
+          endCell();
+          GetSymbol();
+          break;
+        case syTr:
+          if (InLink) EndLink();
+          if (t.Row) endRow();
+          endCell();
+          t.RowLevel = Stack->TopIndex();
+          PushTag("tr");
+          ApplyAlign(AlignValue());
+          t.Row = std::make_unique<TCellList>(&R.Attributes, &Top());
+          t.RowVAlign = CellVAlign(R.Attributes, TCellVAlign::Middle);
+          GetSymbol();
+          break;
+        case syTrEnd:
+          if (InLink) EndLink();
+          if (t.Row) endRow();
+          GetSymbol();
+          break;
+        case syCaption: {
+          if (InLink) EndLink();
+          SetNoBreak(false);
+          endCell();
+          if (const TAttribute* a = R.Attributes.Find(syAlign)) t.Table->TopCaption = LowerAscii(a->StrValue) != "bottom";
+          CurCell = t.Table->Caption->Cell.get();
+          PushTag("caption");
+          GetSymbol();
+          DoBody(TableTerms());
+          FlushSection();
+          PopProps("caption");
+          CurCell = nullptr;
+          if (Sy() == syCaptionEnd) GetSymbol();
+          break;
+        }
+        default:
+          GetSymbol();
+          break;
       }
-      case syTdEnd:
-      case syThEnd:
-        endCell();
-        GetSymbol();
-        break;
-      case syTr:
-        if (InLink) EndLink();
-        if (t.Row) endRow();
-        endCell();
-        t.RowLevel = Stack->TopIndex();
-        PushTag("tr");
-        ApplyAlign(AlignValue());
-        t.Row = std::make_unique<TCellList>(&R.Attributes, &Top());
-        t.RowVAlign = CellVAlign(R.Attributes, TCellVAlign::Middle);
-        GetSymbol();
-        break;
-      case syTrEnd:
-        if (InLink) EndLink();
-        if (t.Row) endRow();
-        GetSymbol();
-        break;
-      case syCaption: {
-        if (InLink) EndLink();
-        SetNoBreak(false);
-        endCell();
-        if (const TAttribute* a = R.Attributes.Find(syAlign)) t.Table->TopCaption = LowerAscii(a->StrValue) != "bottom";
-        CurCell = t.Table->Caption->Cell.get();
-        PushTag("caption");
-        GetSymbol();
-        DoBody(TableTerms());
-        FlushSection();
-        PopProps("caption");
-        CurCell = nullptr;
-        if (Sy() == syCaptionEnd) GetSymbol();
-        break;
-      }
-      default:
-        GetSymbol();
-        break;
     }
-  }
-  if (InLink) EndLink();
-  endCell();
-  if (t.Row) {
-    t.Table->AddRow(std::move(t.Row));
-    popTo(t.RowLevel);
-  }
+    if (InLink) EndLink();
+    endCell();
+    if (t.Row) {
+      t.Table->AddRow(std::move(t.Row));
+      popTo(t.RowLevel);
+    }
   }
   if (Sy() == syTableEnd) GetSymbol();
 }

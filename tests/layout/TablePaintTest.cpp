@@ -126,6 +126,36 @@ TEST(TablePaint, CellBorderStyleIsFilledInItsColour) {
   EXPECT_EQ(area, 22 * 24 - 18 * 20);
 }
 
+TEST(TablePaint, BackgroundPicturesAreTiledOverTheCell) {
+  // The cell's own picture (10 x 10) or, for a cell without one, the row's
+  // (5 x 5); a picture that cannot be had is dropped.
+  TDocBuilder b;
+  b.Doc->FetchPicture = [](const std::string& name, std::shared_ptr<const TPixelImage>& image,
+                           std::shared_ptr<const TPixelImage>& mask) {
+    if (name == "missing.gif") return false;
+    const int size = name == "cell.gif" ? 10 : 5;
+    image = std::make_shared<TPixelImage>(size, size);
+    return true;
+  };
+  TTableKit kit(b);
+  kit.Extra = [](TSectionList* doc, const std::vector<std::string>& w) -> SectionPtr {
+    return std::make_unique<TProbe>(doc, w[1], std::stoi(w[2]), std::stoi(w[3]));
+  };
+  kit.Run("table\ntr background=row.gif\ntd background=cell.gif\nprobe a 16 18\ntd\nprobe b 16 18\n"
+          "td background=missing.gif\nprobe c 16 18\nendtable");
+  b.Surface.ClearCalls();
+  b.Doc->DoRender(b.Surface, {0, 0, 800, 600}, 0, 0, 0, 0, 400, 400);
+  std::vector<std::string> images;
+  for (const std::string& c : b.Surface.Calls())
+    if (c.rfind("image", 0) == 0) images.push_back(c);
+  // Cells 18 x 20 at x 12 and 32, y 7.
+  ASSERT_EQ(images.size(), 4u + 16u);
+  EXPECT_EQ(images[0], "image 12,7,22,17 10x10");
+  EXPECT_EQ(images[3], "image 22,17,32,27 10x10");
+  EXPECT_EQ(images[4], "image 32,7,37,12 5x5");
+  EXPECT_TRUE(kit.Tables[0]->Rows[0]->Cells[2].Obj->BGImageName.empty());
+}
+
 TEST(TableHitTest, PointsGoToTheCellUnderThemOrToTheCaption) {
   Painted p(
       "table\ncaption align=bottom\nprobe cap 30 10\n"
