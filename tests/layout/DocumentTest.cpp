@@ -55,6 +55,10 @@ TEST(Document, LaterAnchorWithTheSameNameWins) {
   ASSERT_NE(anchor, nullptr);
   EXPECT_NE(anchor, second);
   EXPECT_EQ(b.Doc->IDNameList.Count(), 1);
+  // Source position 2 is in "first", on the first line of the page.
+  EXPECT_EQ(anchor->AnchorY(), 5);
+  b.Doc->AddSourceAnchor("LATER", 7);  // the "d" of "second", a line below
+  EXPECT_EQ(b.Doc->IDNameList.Find("later")->AnchorY(), 37);
 }
 
 TEST(Document, PositionListAndSectionAtY) {
