@@ -177,6 +177,24 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
     if (isVisible()) QMessageBox::warning(this, QApplication::applicationName(), QString::fromStdString(m));
   };
   fetcher_ = std::make_unique<TImageFetcher>();
+  doc_->PanelCreateEvent = [this](void*, const std::string& name, const std::string& type, const std::string& src,
+                                  TPanelObj& panel) {
+    if (OnPanelCreate) OnPanelCreate(this, name, type, src, panel);
+  };
+  doc_->PanelDestroyEvent = [this](void*, TPanelObj& panel) {
+    if (OnPanelDestroy) OnPanelDestroy(this, panel);
+  };
+  // A submission is raised once the click that caused it is fully handled.
+  doc_->SubmitForm = [this](const std::string& action, const std::string& target) {
+    if (!OnFormSubmit) return;
+    QTimer::singleShot(0, this, [this, action, target] {
+      try {
+        if (OnFormSubmit) OnFormSubmit(this, action, target, "", "", {});
+      } catch (const std::exception& e) {
+        Report(e);
+      }
+    });
+  };
 
   connect(vScroll_, &QScrollBar::actionTriggered, this, [this](int action) {
     try {
@@ -227,6 +245,17 @@ void TDocViewer::PrepareDocument() {
     ownsImageCache_ = true;
   }
   fetcher_->SetCache(cache_);
+  // Host-supplied pictures: handlers are read when the load starts.
+  fetcher_->OnBitmapRequest = nullptr;
+  fetcher_->OnImageRequest = nullptr;
+  if (OnBitmapRequest)
+    fetcher_->OnBitmapRequest = [this](const std::string& src, std::unique_ptr<TBitmap>& bitmap, TColor& color) {
+      OnBitmapRequest(this, src, bitmap, color);
+    };
+  else if (OnImageRequest)
+    fetcher_->OnImageRequest = [this](const std::string& src, TMemoryStream*& stream) {
+      OnImageRequest(this, src, stream);
+    };
   doc_->Clear();
   doc_->BitmapList = cache_;
   cache_->AgeAndPurge();
@@ -245,6 +274,10 @@ TBuilderHooks TDocViewer::MakeHooks() {
   if (OnhtStreamRequest)
     hooks.OnStreamRequest = [this](const std::string& n, std::string& bytes) {
       return OnhtStreamRequest(this, n, bytes);
+    };
+  if (OnScript)
+    hooks.OnScript = [this](void*, const std::string& name, const std::string& language, std::string text) {
+      OnScript(this, name, language, text);
     };
   if (OnInclude)
     hooks.OnInclude = [this](const std::string& command, std::vector<std::string> params) {

@@ -24,6 +24,9 @@ class TStringBitmapList;
 class TImageFetcher;
 class TDocViewer;
 struct TBuilderHooks;
+class TBitmap;
+struct TMemoryStream;
+class TPanelObj;
 
 enum class TDocKind { dkHTML, dkText, dkImage };
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -193,6 +196,20 @@ class TDocViewer : public QWidget {
   std::function<void(TDocViewer*, const std::string& src, bool& handled)> OnHotSpotClick;
   std::function<void(TDocViewer*)> OnHistoryChange;
   std::function<bool(TDocViewer*, const std::string& src, std::string& bytes)> OnhtStreamRequest;
+  // Pictures from the host instead of files (the first one set wins).
+  std::function<void(TDocViewer*, const std::string& src, std::unique_ptr<TBitmap>& bitmap, TColor& color)>
+      OnBitmapRequest;
+  std::function<void(TDocViewer*, const std::string& src, TMemoryStream*& stream)> OnImageRequest;
+  std::function<void(TDocViewer*, const std::string& name, const std::string& language, const std::string& script)>
+      OnScript;
+  std::function<void(TDocViewer*, const std::string& name, const std::string& type, const std::string& src,
+                     TPanelObj& panel)>
+      OnPanelCreate;
+  std::function<void(TDocViewer*, TPanelObj& panel)> OnPanelDestroy;
+  // Raised after the click that submitted a form has been handled.
+  std::function<void(TDocViewer*, const std::string& action, const std::string& target, const std::string& encType,
+                     const std::string& method, const std::vector<std::string>& results)>
+      OnFormSubmit;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "layout/SectionList.h"
@@ -250,6 +251,58 @@ TEST_F(DocViewerTest, PaintsTheDocumentOnItsBackground) {
     for (int x = 0; x < img.width(); ++x) (img.pixel(x, y) & 0xFFFFFF) == 0x00FF00 ? ++green : ++other;
   EXPECT_GT(green, img.width() * img.height() / 2);
   EXPECT_GT(other, 50);  // the text
+}
+
+// A 24-bit BMP of w x h pixels; pixel(x, y) gives 0xRRGGBB.
+std::string Bmp(int w, int h, const std::function<uint32_t(int, int)>& pixel) {
+  const int row = (w * 3 + 3) / 4 * 4;
+  const int size = 54 + row * h;
+  std::string b(size_t(size), '\0');
+  auto put32 = [&](int at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[size_t(at + i)] = char((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, uint32_t(size));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, uint32_t(w));
+  put32(22, uint32_t(h));
+  b[26] = 1;
+  b[28] = 24;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = pixel(x, y);
+      const size_t at = size_t(54 + (h - 1 - y) * row + x * 3);
+      b[at] = char(c & 0xFF);
+      b[at + 1] = char((c >> 8) & 0xFF);
+      b[at + 2] = char((c >> 16) & 0xFF);
+    }
+  return b;
+}
+
+TEST_F(DocViewerTest, BackgroundTilesStayFixedToTheDocument) {
+  Page("tile.bmp", Bmp(4, 4, [](int x, int y) { return x == 0 && y == 0 ? 0xFF0000u : 0x0000FFu; }));
+  std::string html = "<body background=\"tile.bmp\">";
+  for (int i = 0; i < 100; ++i) html += "<p>&nbsp;</p>";
+  const std::string page = Page("tiled.htm", html + "</body>");
+  TDocViewer v;
+  v.resize(200, 200);
+  v.SetBorderStyle(THTMLBorderStyle::htNone);
+  v.OpenFile(page);
+  ASSERT_GT(v.DocHeight(), 400);
+  for (int scroll : {0, 3, 6}) {
+    v.SetScrollTop(scroll);
+    ASSERT_EQ(v.ScrollTop(), scroll);
+    const QImage img = v.PaintPanel()->grab().toImage();
+    int wrong = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool red = x % 4 == 0 && (y + scroll) % 4 == 0;
+        if ((img.pixel(x, y) & 0xFFFFFF) != (red ? 0xFF0000u : 0x0000FFu)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << "scroll " << scroll;
+  }
 }
 
 }  // namespace
