@@ -554,11 +554,42 @@ void SunkenFrame(TSurface& s, int left, int top, int right, int bottom, bool whi
   s.LineTo(right, top);
 }
 
+bool FetchDisplayPicture(TImageFetcher& fetcher, TSectionList* doc, const std::string& name,
+                         std::shared_ptr<const TPixelImage>& image, std::shared_ptr<const TPixelImage>& mask) {
+  if (TrimCtl(name).empty()) return false;
+  // Not bound to the document: a background picture is not an object of
+  // the text and must not join its animated or missing lists.
+  auto obj = TImageObj::CreateForSource(nullptr, &fetcher, name);
+  if (doc && doc->ExpandName && !fetcher.OnBitmapRequest && !fetcher.OnImageRequest)
+    obj->FSource = doc->ExpandName(obj->FSource);
+  TTransparencyKind tr = tkNone;
+  TBitmap* m = nullptr;
+  bool delayed = false, fromCache = false;
+  TGraphic* g = fetcher.FetchImage(obj->FSource, tr, m, delayed, fromCache);
+  if (!g) return false;
+  obj->FPicture = g;
+  obj->FMaskBitmap = m;
+  obj->FTransparency = tr;
+  obj->FHoldsUser = true;
+  const TBitmap* bmp = obj->DisplayBitmap();
+  if (!bmp || bmp->Image.IsEmpty()) return false;
+  image = std::make_shared<TPixelImage>(bmp->Image);
+  mask.reset();
+  if (!g->AsGif() && m && tr != tkNone && m->Width() == bmp->Width() && m->Height() == bmp->Height())
+    mask = std::make_shared<TPixelImage>(m->Image);
+  return true;
+}
+
 void InstallImageObjects(TSectionList& doc, TImageFetcher& fetcher) {
   TImageFetcher* f = &fetcher;
+  TSectionList* d = &doc;
   doc.ImageFactory = [f](TSection& section, const TAttributeList& attrs,
                          TCellBasic*) -> std::unique_ptr<TFloatingObj> {
     return std::make_unique<TImageObj>(section.Doc, f, attrs, section.Length());
+  };
+  doc.FetchPicture = [f, d](const std::string& name, std::shared_ptr<const TPixelImage>& image,
+                            std::shared_ptr<const TPixelImage>& mask) {
+    return FetchDisplayPicture(*f, d, name, image, mask);
   };
 }
 

@@ -12,6 +12,8 @@
 #include "images/ImageMap.h"
 #include "images/ImageObj.h"
 #include "images/GifBuilder.h"
+#include "layout/Block.h"
+#include "layout/BlockLI.h"
 #include "layout/DocumentPaint.h"
 #include "layout/FontObj.h"
 #include "reader/BuilderTestUtil.h"
@@ -339,6 +341,43 @@ TEST_F(ImageObjTest, HugeAndHostileSizesStayBounded) {
   EXPECT_EQ(imgs[1]->FBoxWidth, 100);
   EXPECT_EQ(page_.Doc->MapList.size(), 1u);
   Paint();
+}
+
+TEST_F(ImageObjTest, BackgroundAndListPicturesLoadIncludingGifFirstFrames) {
+  std::shared_ptr<const TPixelImage> image, mask;
+  ASSERT_TRUE(page_.Doc->FetchPicture("wide.bmp", image, mask));
+  EXPECT_EQ(image->Width, 40);
+  EXPECT_FALSE(page_.Doc->FetchPicture("none.gif", image, mask));
+  EXPECT_FALSE(page_.Doc->FetchPicture("", image, mask));
+
+  fetcher_.OnBitmapRequest = nullptr;
+  ASSERT_TRUE(page_.Doc->FetchPicture("roll.gif", image, mask));
+  EXPECT_EQ(image->Width, 4);
+  EXPECT_EQ(image->At(0, 0), 0u);  // frame 1, not the frame shown last
+  // A background picture is no object of the text: nothing animates for it.
+  EXPECT_TRUE(page_.Doc->AGifList.empty());
+
+  Build("<body background=roll.gif><div style='background-image: url(roll.gif)'>x</div>"
+        "<ul style='list-style-image: url(roll.gif)'><li>item</ul>");
+  page_.Doc->GetBackgroundImage();
+  ASSERT_TRUE(page_.Doc->BackgroundBitmap);
+  EXPECT_EQ(page_.Doc->BackgroundBitmap->Width, 4);
+  bool block = false, marker = false;
+  std::vector<TCellBasic*> cells{page_.Doc.get()};
+  for (size_t i = 0; i < cells.size(); ++i)
+    for (auto& item : cells[i]->Items()) {
+      if (auto* li = dynamic_cast<TBlockLI*>(item.get()); li && li->MarkerImage) marker = true;
+      if (auto* b = dynamic_cast<TBlock*>(item.get())) {
+        if (b->BGImage) block = true;
+        cells.push_back(b->MyCell.get());
+      }
+    }
+  EXPECT_TRUE(block);
+  EXPECT_TRUE(marker);
+  // The cache entry is not held by anything once the pictures were copied.
+  const int entry = fetcher_.Cache()->IndexOf(ImageCacheKey("roll.gif"));
+  ASSERT_GE(entry, 0);
+  EXPECT_EQ(fetcher_.Cache()->Item(entry).FUsers, 0);
 }
 
 }  // namespace
