@@ -16,6 +16,7 @@
 
 #include "images/ImageCache.h"
 #include "images/ImageFetcher.h"
+#include "images/ImageObj.h"  // imageobj: IMG objects and background pictures
 #include "layout/DocumentPaint.h"
 #include "layout/SectionList.h"
 #include "platform/QtFontSystem.h"
@@ -177,6 +178,7 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
     if (isVisible()) QMessageBox::warning(this, QApplication::applicationName(), QString::fromStdString(m));
   };
   fetcher_ = std::make_unique<TImageFetcher>();
+  InstallImageObjects(*doc_, *fetcher_);  // imageobj: IMG objects; replaces FetchPicture above
   doc_->PanelCreateEvent = [this](void*, const std::string& name, const std::string& type, const std::string& src,
                                   TPanelObj& panel) {
     if (OnPanelCreate) OnPanelCreate(this, name, type, src, panel);
