@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "layout/Block.h"
+#include "layout/DocumentPaint.h"
 #include "layout/BlockLI.h"
 #include "layout/FixedSurface.h"
 #include "layout/LayoutDump.h"
@@ -185,6 +186,47 @@ TEST(TableHtml, TooManyColumnsLeavesAnEmptyBody) {
   Page p(html);
   EXPECT_EQ(p.Errors, std::vector<std::string>{"Table has too many Columns"});
   EXPECT_EQ(DumpLayout(p.Doc), "");
+}
+
+TEST(TableHtml, FindCopyAndLinksReachIntoCells) {
+  Page p("<table><caption align=bottom>cap</caption><tr><td>alpha<td><a href=go.htm>link</a><tr><td>omega</table>");
+  PaintDocument(p.Doc, p.Surface, {0, 0, 800, 600}, 0, 0, 400, 400);
+
+  // Find visits the cells row by row and the bottom caption last.
+  const int omega = p.Doc.FindText(0, "omega", false);
+  const int cap = p.Doc.FindText(0, "cap", false);
+  ASSERT_GE(omega, 0);
+  EXPECT_GT(cap, omega);
+  char c = 0;
+  TSectionBase* owner = nullptr;
+  ASSERT_TRUE(p.Doc.CharAtCursor(omega, c, owner));
+  EXPECT_EQ(c, 'o');
+
+  // Copying the whole document collects every cell, then the caption.
+  struct Collect : TTextCollector {
+    std::string Text;
+    void AddText(const char* s, int n) override { Text.append(s, size_t(n)); }
+    void AddLine(const char* s, int n) override { Text.append(s, size_t(n)) += "|"; }
+  } collect;
+  p.Doc.SelStart = 0;
+  p.Doc.SelEnd = 1000;
+  p.Doc.CB = &collect;
+  p.Doc.CollectSelectedText();
+  p.Doc.CB = nullptr;
+  const size_t a = collect.Text.find("alpha"), l = collect.Text.find("link"), o = collect.Text.find("omega"),
+               k = collect.Text.find("cap");
+  ASSERT_NE(k, std::string::npos) << collect.Text;
+  EXPECT_TRUE(a < l && l < o && o < k) << collect.Text;
+
+  // The link in the second cell answers at its painted place.
+  const TCellObj& second = p.CellAt(0, 1);
+  TInlineControl* ctl = nullptr;
+  TUrlTarget link;
+  // Past the first column, the spacing (2), the padding (1) and one letter.
+  const int x = p.Table().PaintX + p.CellAt(0, 0).Wd + 2 + 1 + 8;
+  const int y = second.Cell->DrawYY + second.Ht / 2;
+  ASSERT_TRUE(p.Doc.LinkAtPoint(p.Surface, x, y, ctl, link));
+  EXPECT_EQ(link.Url, "go.htm");
 }
 
 std::vector<std::string> DumpCases() {
