@@ -516,30 +516,43 @@ void WrapText(TSurface& s, int left, int top, const std::string& text, int botto
   if (lineHt <= 0 || right <= left) return;
   const TRect clip{left, top, right, bottom};
   s.SetBrush(clWhite, TBrushStyle::Clear);
-  std::string rest = TrimCtl(text);
-  std::string line;
+  const int room = right - left;
+  const size_t n = text.size();
+  auto blank = [&](size_t i) { return uint8_t(text[i]) <= 32; };
+  // Positions instead of copies: alt texts can be as long as a page.
+  std::string line;  // words of the current line joined by single spaces
+  int lineWidth = 0;
+  bool haveLine = false;
   int y = top;
-  auto flush = [&] {
-    if (!line.empty()) {
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      s.TextOut(left, y + ascent, line.data(), line.size(), false, &clip);
-    }
-    line.clear();
+  auto output = [&] {
+    s.TextOut(left, y + ascent, line.data(), line.size(), false, &clip);
     y += lineHt;
   };
-  while (!rest.empty() && y + lineHt <= bottom) {
-    rest = TrimCtl(rest);
-    if (rest.empty()) break;
-    const size_t sp = rest.find(' ');
-    const std::string word = rest.substr(0, sp);
-    rest = sp == std::string::npos ? std::string() : rest.substr(sp);
-    if (!line.empty() && s.TextWidth(line + word) > right - left) {
-      flush();
+  size_t i = 0;
+  while (y + lineHt <= bottom) {
+    while (i < n && blank(i)) ++i;
+    if (i >= n) break;
+    size_t j = i;
+    while (j < n && !blank(j)) ++j;
+    const int wordWidth = f->TextWidth(text.data() + i, j - i);
+    const int spaceWidth = f->TextWidth(" ", 1);
+    if (haveLine && lineWidth + spaceWidth + wordWidth > room) {
+      output();
+      haveLine = false;
       if (y + lineHt > bottom) return;
     }
-    line += word + " ";
+    if (!haveLine) {
+      line.assign(text, i, j - i);
+      lineWidth = wordWidth;
+      haveLine = true;
+    } else {
+      line += ' ';
+      line.append(text, i, j - i);
+      lineWidth += spaceWidth + wordWidth;
+    }
+    i = j;
   }
-  if (!line.empty() && y + lineHt <= bottom) flush();
+  if (haveLine && y + lineHt <= bottom) output();
 }
 
 void SunkenFrame(TSurface& s, int left, int top, int right, int bottom, bool whitePage) {

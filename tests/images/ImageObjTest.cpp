@@ -380,5 +380,40 @@ TEST_F(ImageObjTest, BackgroundAndListPicturesLoadIncludingGifFirstFrames) {
   EXPECT_EQ(fetcher_.Cache()->Item(entry).FUsers, 0);
 }
 
+TEST(WrapText, WordsFillLinesAndStopAtTheBottom) {
+  TFixedFontSystem fonts;
+  FontRef f = fonts.CreateFont(TFontSpec{"Arial", 8, 0, 1});
+  const int h = f->Metrics().Height, a = f->Metrics().Ascent;
+  const int room = f->TextWidth("aa bb");
+  struct Case {
+    const char* text;
+    int lines;  // room for this many lines
+    std::vector<std::string> want;  // the text calls' endings
+  } cases[] = {
+      {"aa bb cc  dd\tee", 9, {" aa bb", " cc dd", " ee"}},
+      {"aa bb cc dd", 1, {" aa bb"}},
+      {"  averyveryverylongword x ", 9, {" averyveryverylongword", " x"}},
+      {"", 9, {}},
+      {"aa", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TFixedSurface s;
+    s.SetFont(f, clBlack);
+    WrapText(s, 10, 20, c.text, 20 + c.lines * h, 10 + room);
+    std::vector<std::string> got;
+    for (const std::string& l : s.Calls())
+      if (l.rfind("text ", 0) == 0) {
+        // "text X,Y #RRGGBB clip L,T,R,B words..."
+        const size_t clip = l.find(" clip ");
+        ASSERT_NE(clip, std::string::npos);
+        got.push_back(l.substr(l.find(' ', clip + 6)));
+        const int y = std::stoi(l.substr(l.find(',') + 1));
+        EXPECT_EQ((y - a - 20) % h, 0);
+      }
+    EXPECT_EQ(got, c.want);
+  }
+}
+
 }  // namespace
 }  // namespace kniga
