@@ -5,6 +5,8 @@
 // quarter of QTextBrowser's). Memory: peak resident size of `kniga --dump`
 // against the minimal QTextBrowser program on the same file (target: at
 // most half).
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,20 +64,24 @@ void TextBrowser(const std::string& page) {
   (void)browser.document()->documentLayout()->documentSize();
 }
 
-// Peak resident size in KB of a child process.
+// Peak resident size in KB of a child process. posix_spawn does not copy
+// this process's pages into the child, so the child's peak is its own.
 long PeakKb(const std::vector<std::string>& args) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    if (!freopen("/dev/null", "w", stdout)) _exit(127);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::fflush(stdout);
+  pid_t pid = -1;
+  const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) return -1;
   int status = 0;
   rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) < 0) return -1;
+  if (wait4(pid, &status, 0, &usage) < 0) return -1;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return usage.ru_maxrss;
 }
@@ -84,8 +90,6 @@ long PeakKb(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  kniga::TQtFontSystem fonts;
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
   struct Page {
@@ -94,6 +98,29 @@ int main(int argc, char** argv) {
   } pages[] = {{"typical 12 KB", kniga::bench::TypicalPage()},
                {"2 MB text, lists, tables", kniga::bench::BigPage()},
                {"300 KB tables nested 5 deep", kniga::bench::NestedTablesPage()}};
+
+  // Memory first, while this process is small: a child's peak starts from
+  // the size of the process that started it.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kniga-bench-pages";
+  std::filesystem::create_directories(dir);
+  std::printf("%-30s %12s %12s %8s\n", "page (peak memory)", "kniga KB", "QTB KB", "ratio");
+  int index = 0;
+  for (const Page& p : pages) {
+    const std::string file = (dir / ("page" + std::to_string(index++) + ".htm")).string();
+    if (FILE* f = std::fopen(file.c_str(), "wb")) {
+      std::fwrite(p.html.data(), 1, p.html.size(), f);
+      std::fclose(f);
+    }
+    const long ours = PeakKb({KNIGA_BINARY, "--dump", file, "--width", std::to_string(kWidth)});
+    const long theirs = PeakKb({TEXTBROWSER_BINARY, file, std::to_string(kWidth)});
+    const double ratio = ours > 0 && theirs > 0 ? double(ours) / double(theirs) : -1;
+    std::printf("%-30s %12ld %12ld %8.3f%s\n", p.name, ours, theirs, ratio, ratio <= 0.5 ? "" : "  (target 0.5)");
+  }
+  std::filesystem::remove_all(dir);
+  std::printf("\n");
+
+  QApplication app(argc, argv);
+  kniga::TQtFontSystem fonts;
 
   std::printf("%-30s %12s %12s %8s\n", "page (parse + layout)", "ours ms", "QTB ms", "ratio");
   for (const Page& p : pages) {
@@ -108,21 +135,5 @@ int main(int argc, char** argv) {
     std::printf("%-30s %12.2f %12.2f %8.3f%s\n", p.name, a, b, a / b, a / b <= 0.25 ? "" : "  (target 0.25)");
   }
 
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kniga-bench-pages";
-  std::filesystem::create_directories(dir);
-  std::printf("\n%-30s %12s %12s %8s\n", "page (peak memory)", "kniga KB", "QTB KB", "ratio");
-  int index = 0;
-  for (const Page& p : pages) {
-    const std::string file = (dir / ("page" + std::to_string(index++) + ".htm")).string();
-    if (FILE* f = std::fopen(file.c_str(), "wb")) {
-      std::fwrite(p.html.data(), 1, p.html.size(), f);
-      std::fclose(f);
-    }
-    const long ours = PeakKb({KNIGA_BINARY, "--dump", file, "--width", std::to_string(kWidth)});
-    const long theirs = PeakKb({TEXTBROWSER_BINARY, file, std::to_string(kWidth)});
-    const double ratio = ours > 0 && theirs > 0 ? double(ours) / double(theirs) : -1;
-    std::printf("%-30s %12ld %12ld %8.3f%s\n", p.name, ours, theirs, ratio, ratio <= 0.5 ? "" : "  (target 0.5)");
-  }
-  std::filesystem::remove_all(dir);
   return 0;
 }
