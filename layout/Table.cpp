@@ -621,8 +621,9 @@ int ThtmlTable::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManag
     CaptionHeight = LayOutCaption(s, curs, availHt, yy);
     yy += CaptionHeight;
   }
-  RowsHeight = 0;
-  for (const CellListPtr& row : Rows) RowsHeight += row->RowHeight;
+  int64_t rows = 0;
+  for (const CellListPtr& row : Rows) rows += row->RowHeight;
+  RowsHeight = Clamp32(rows);
   if (HeightRequest > 0 && !Rows.empty() && RowsHeight < HeightRequest - CellSpacing) {
     const int diff = HeightRequest - CellSpacing - RowsHeight;
     const int each = diff / int(Rows.size());

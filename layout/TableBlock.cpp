@@ -57,7 +57,7 @@ TTableBlock::TTableBlock(TSectionList* doc, int nestLevel, const TAttributeList*
               WidthAsPercent = true;
             }
           } else if (a.IntValue > 0) {
-            WidthAttr = a.IntValue;
+            WidthAttr = std::min(a.IntValue, MaxTablePixels);
             WidthAsPercent = false;
           }
           break;
@@ -70,7 +70,7 @@ TTableBlock::TTableBlock(TSectionList* doc, int nestLevel, const TAttributeList*
               HeightAsPercent = true;
             }
           } else if (a.IntValue > 0) {
-            HeightAttr = a.IntValue;
+            HeightAttr = std::min(a.IntValue, MaxTablePixels);
             HeightAsPercent = false;
           }
           break;

@@ -55,12 +55,12 @@ TCellObj::TCellObj(TSectionList* doc, TProperties& props, const TAttributeList* 
               AsPercent = true;
             }
           } else if (a.IntValue > 0) {
-            WidthRequest = a.IntValue;
+            WidthRequest = std::min(a.IntValue, MaxTablePixels);
             AsPercent = false;
           }
           break;
         case syHeight:
-          if (a.IntValue > 0) HtRequest = a.IntValue;
+          if (a.IntValue > 0) HtRequest = std::min(a.IntValue, MaxTablePixels);
           break;
         default:
           break;
@@ -84,20 +84,20 @@ TCellObj::TCellObj(TSectionList* doc, TProperties& props, const TAttributeList* 
     } else {
       const int px = LengthConv(*s, false, 0, 0, ExSize, EmSize);
       if (px > 0) {
-        WidthRequest = px;
+        WidthRequest = std::min(px, MaxTablePixels);
         AsPercent = false;
       }
     }
   } else if (IsIntValue(w) && std::get<int>(w) > 0) {
-    WidthRequest = std::get<int>(w);
+    WidthRequest = std::min(std::get<int>(w), MaxTablePixels);
     AsPercent = false;
   }
   const TPropValue& h = props.Props[piHeight];
   if (const std::string* s = StringOf(h)) {
     const int px = LengthConv(*s, false, 0, 0, ExSize, EmSize);
-    if (px > 0) HtRequest = px;
+    if (px > 0) HtRequest = std::min(px, MaxTablePixels);
   } else if (IsIntValue(h) && std::get<int>(h) > 0) {
-    HtRequest = std::get<int>(h);
+    HtRequest = std::min(std::get<int>(h), MaxTablePixels);
   }
   std::string url;
   if (props.GetBackgroundImageUrl(url) && !url.empty()) {

@@ -16,6 +16,11 @@ class TAttributeList;
 
 enum class TCellVAlign { Top, Middle, Bottom, Baseline };
 
+// Pixel widths and heights asked for by attributes and styles are kept
+// below this, far above any real page, so that sums over many rows and
+// columns stay well inside an int.
+constexpr int MaxTablePixels = 100000;
+
 class TCellObj {
  public:
   // A cell read from a TD or TH; attrs may be null.

@@ -56,6 +56,14 @@ TEST(TableBadInput, HugeSpans) {
   EXPECT_TRUE(negative.Errors.empty());
 }
 
+TEST(TableBadInput, HugeSizesAreBounded) {
+  BadPage p("<table width=2000000000 height=2000000000><tr><td width=2000000000 height=2000000000>a"
+            "<tr><td style=\"height: 2000000000px\">b</table>");
+  EXPECT_TRUE(p.Errors.empty());
+  EXPECT_GT(p.Height, 2 * MaxTablePixels);
+  EXPECT_LT(p.Height, 3 * MaxTablePixels);
+}
+
 TEST(TableBadInput, TenLevelsOfFiftyCells) {
   std::string html;
   for (int level = 0; level < 10; ++level) {
