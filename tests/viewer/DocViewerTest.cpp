@@ -171,6 +171,29 @@ TEST_F(DocViewerTest, LongDocumentScrollsAndWideLinesAreCappedAt6000) {
   EXPECT_EQ(v.ScrollTop(), 0);
 }
 
+TEST_F(DocViewerTest, ScrollBarActionsMoveByLinePageAndToTheEnds) {
+  TDocViewer v;
+  v.resize(400, 300);
+  v.OpenFile(LongPage("bar.htm", 200));
+  T32ScrollBar* bar = v.VScrollBar();
+  const int page = v.PaintPanel()->height() - 16;
+  const int bottom = v.DocHeight() - v.PaintPanel()->height();
+  struct Step {
+    QAbstractSlider::SliderAction action;
+    int expected;
+  } steps[] = {
+      {QAbstractSlider::SliderSingleStepAdd, 16},   {QAbstractSlider::SliderPageStepAdd, 16 + page},
+      {QAbstractSlider::SliderSingleStepSub, page}, {QAbstractSlider::SliderToMaximum, bottom},
+      {QAbstractSlider::SliderPageStepAdd, bottom}, {QAbstractSlider::SliderToMinimum, 0},
+      {QAbstractSlider::SliderSingleStepSub, 0},
+  };
+  for (const Step& s : steps) {
+    bar->triggerAction(s.action);
+    EXPECT_EQ(v.ScrollTop(), s.expected) << s.action;
+    EXPECT_EQ(v.Document().ScrollOffset, s.expected) << s.action;
+  }
+}
+
 TEST_F(DocViewerTest, ReloadKeepsThePositionAndAnAnchorJumps) {
   TDocViewer v;
   v.resize(400, 300);
