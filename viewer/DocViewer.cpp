@@ -712,7 +712,10 @@ void TDocViewer::SetFrameBase(const std::string& base) {
 }
 
 void TDocViewer::UseImageCache(TStringBitmapList* cache) {
-  if (!cache) return;
+  if (!cache || cache == cache_) return;
+  // The shown pictures are users of the old cache; let them go before that
+  // cache is freed or forgotten.
+  doc_->Clear();
   cache_ = cache;
   ownCache_.reset();
   ownsImageCache_ = false;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "images/ImageCache.h"
 #include "layout/SectionList.h"
 #include "support/TestPaths.h"
 #include "viewer/DocViewer.h"
@@ -259,6 +260,25 @@ TEST_F(DocViewerTest, LoadsTextAndImageFilesAndClears) {
   EXPECT_EQ(v.Document().FindText(0, "text", false), -1);
   EXPECT_TRUE(v.Base().empty());
   EXPECT_FALSE(v.VScrollBar()->isVisibleTo(&v));
+}
+
+TEST_F(DocViewerTest, SwitchingToASharedCacheLetsThePicturesOfTheOldOneGo) {
+  const std::string bmp = (dir_ / "dot.bmp").string();
+  WriteFile(bmp, ReadFileOrDie(DataDir() + "/images/bmp-24.bmp"));
+  const std::string page = Page("pic.htm", "<body><img src=\"dot.bmp\"> text</body>");
+  TStringBitmapList shared;
+  {
+    TDocViewer v;
+    v.resize(300, 200);
+    v.OpenFile(page);  // the viewer's own cache now holds the picture
+    v.UseImageCache(&shared);
+    // The old page's pictures are gone with the old cache; loading again
+    // fills the shared one, and the viewer can be destroyed safely.
+    v.OpenFile(page);
+    EXPECT_GE(shared.IndexOf(bmp), 0);
+    v.grab();
+  }
+  EXPECT_EQ(shared.Count(), 1);
 }
 
 TEST_F(DocViewerTest, PaintsTheDocumentOnItsBackground) {
