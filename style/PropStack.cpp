@@ -48,8 +48,8 @@ void TPropStack::PopProps(std::string_view tag) {
     if (entries_[size_t(k)]->PropTag != tag) continue;
     entries_.erase(entries_.begin() + k);
     // Closing an element that is not the innermost one takes its effect
-    // away from the elements still open inside it.
-    if (k == 1) return;
+    // away from the elements still open inside it, also when it stood
+    // directly above the base entry (a page without BODY).
     for (int j = k; j <= TopIndex(); ++j)
       if (entries_[size_t(j)]->UpdateFromParent(*entries_[size_t(j - 1)])) BuildLinkFonts(j);
     return;

@@ -191,13 +191,14 @@ TEST_F(CascadeTest, MisnestedClosingRederivesInnerEntries) {
   EXPECT_FALSE(TopBold());
   EXPECT_EQ(*stack.Last().Text(piFontStyle), "italic");  // its own rule stays
 
-  // Directly above the base entry nothing is re-derived.
+  // The same directly above the base entry, as in a page without BODY:
+  // <b>x<i>y</b>z leaves z italic but not bold.
   stack.Start(styles);
   stack.PushProps("b");
   stack.PushProps("i");
   stack.PopProps("b");
   EXPECT_EQ(stack.Last().PropTag, "i");
-  EXPECT_TRUE(TopBold());
+  EXPECT_FALSE(TopBold());
 
   // Closing a tag that is not open, or the base entry's, changes nothing.
   stack.PopProps("table");
