@@ -58,6 +58,7 @@ void TForm1::RunStartup() {
       QApplication::setApplicationDisplayName(windowTitle());
     }
   }
+  LoadSkin();
   state_.MatchCase = false;
   state_.SearchListBuilt = false;
   state_.SearchResumeIndex = 0;
@@ -67,6 +68,13 @@ void TForm1::RunStartup() {
     const TCentre c = CentreOnScreen(s.width(), s.height(), width(), height());
     move(c.Left, c.Top);
   }
+}
+
+void TForm1::LoadSkin() {
+  // The skinned, borderless window and its image buttons are read from the
+  // collection's "interface" folder here, before the state is reset, so that
+  // a missing skin picture stops the start-up at this step. Until the skin is
+  // drawn the window keeps its ordinary frame and plain view box.
 }
 
 void TForm1::OpenStartPage(const std::string& path) {

@@ -25,6 +25,7 @@ class TForm1 : public QWidget {
 
  private:
   void RunStartup();
+  void LoadSkin();
   void OpenStartPage(const std::string& path);
 
   QString appFolder_;
