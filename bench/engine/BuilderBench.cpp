@@ -3,6 +3,7 @@
 // with phrase and font tags, links, headings, lists, preformatted blocks,
 // rules and a style sheet.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <string>
 
@@ -104,6 +105,11 @@ void BM_BuilderParseAndLayout(benchmark::State& state) {
     benchmark::DoNotOptimize(doc->LayOut(setup.Surface, 0, 760, 600, maxWidth, curs));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
+  // The process's peak resident size: the page, one built and laid-out
+  // document, and the benchmark's own overhead.
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_BuilderParseAndLayout)->Unit(benchmark::kMillisecond);
 
