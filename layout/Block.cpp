@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/BackgroundTiles.h"
 #include "layout/IndentManager.h"
 #include "layout/LayoutDump.h"
 #include "layout/SectionList.h"
@@ -404,48 +405,7 @@ void TBlock::RenderChildren(TSurface& s, const TRect& clip, int yRef, int xRef, 
 }
 
 void TBlock::DrawBackground(TSurface& s, const TRect& box, const TRect& clip) {
-  const TRect visible = box.Intersected(clip);
-  if (visible.IsEmpty()) return;
-  const int iw = BGImage->Width, ih = BGImage->Height;
-  const int aw = box.Width(), ah = box.Height();
-  auto start = [](const TBgPosition& p, int area, int image) {
-    int v = 0;
-    switch (p.PosType) {
-      case bpCenter: v = (area - image) / 2; break;
-      case bpRight:
-      case bpBottom: v = area - image; break;
-      case bpPercent: v = int(int64_t(area - image) * p.Value / 100); break;
-      case bpLength: v = p.Value; break;
-      default: v = 0; break;
-    }
-    return std::clamp(v, -image, area);
-  };
-  int sx = start(BGPos[0], aw, iw), sy = start(BGPos[1], ah, ih);
-  const bool rx = BGPos[0].Repeat, ry = BGPos[1].Repeat;
-  // A repeating axis starts at the last position <= 0 congruent to the start.
-  if (rx) sx = ((sx % iw) + iw) % iw - (sx % iw == 0 ? 0 : iw);
-  if (ry) sy = ((sy % ih) + ih) % ih - (sy % ih == 0 ? 0 : ih);
-  // Only the tiles that meet the painted part are drawn, so a tall page
-  // with a small picture costs what is visible.
-  const int vx0 = visible.Left - box.Left, vx1 = visible.Right - box.Left;
-  const int vy0 = visible.Top - box.Top, vy1 = visible.Bottom - box.Top;
-  int tx0 = sx, ty0 = sy;
-  if (rx && vx0 > sx) tx0 = sx + (vx0 - sx) / iw * iw;
-  if (ry && vy0 > sy) ty0 = sy + (vy0 - sy) / ih * ih;
-  s.SetClip(&visible);
-  for (int ty = ty0; ty < vy1 && ty < ah; ty += ih) {
-    if (ty + ih > vy0) {
-      for (int tx = tx0; tx < vx1 && tx < aw; tx += iw) {
-        if (tx + iw > vx0) {
-          const TRect dest{box.Left + tx, box.Top + ty, box.Left + tx + iw, box.Top + ty + ih};
-          s.DrawImage(dest, *BGImage, {0, 0, iw, ih}, BGMask.get());
-        }
-        if (!rx) break;
-      }
-    }
-    if (!ry) break;
-  }
-  s.SetClip(nullptr);
+  DrawBackgroundTiles(s, box, clip, *BGImage, BGMask.get(), BGPos);
 }
 
 bool TBlock::LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrlTarget& link) {
