@@ -31,7 +31,7 @@ int ClampSide(int v) { return std::clamp(v, 0, MaxImageSide); }
 
 FontRef AltFont(TSectionList* doc) {
   if (!doc) return nullptr;
-  return doc->Fonts.CreateFont(TFontSpec{"Arial", 8, 0, 1});
+  return doc->Fonts.CreateFont(TFontDesc{"Arial", 8, 0, 1});
 }
 
 bool SameNameNoCase(const std::string& a, const std::string& b) {

@@ -178,7 +178,7 @@ int TBlockLI::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, 
     case lsLowerRoman:
     case lsUpperRoman: {
       const std::string text = MarkerText(ListStyle, ListNumb) + ".";
-      FontRef font = Doc->Fonts.CreateFont(MarkerFont.Spec);
+      FontRef font = Doc->Fonts.CreateFont(MarkerFont.Desc);
       s.SetFont(font, color);
       const int w = font->TextWidth(text);
       s.TextOut(cx - 10 - w, y, text.data(), text.size(), false);

@@ -7,11 +7,11 @@ namespace {
 
 class TFixedFont : public TFontFace {
  public:
-  explicit TFixedFont(const TFontSpec& spec) {
-    spec_ = spec;
-    const int px = FixedMetrics::PixelSize(spec.Size > 0 ? spec.Size : 1);
-    const bool bold = (spec.Style & fsBold) != 0;
-    const int adv = FixedMetrics::Advance(spec.Size > 0 ? spec.Size : 1, bold);
+  explicit TFixedFont(const TFontDesc& desc) {
+    desc_ = desc;
+    const int px = FixedMetrics::PixelSize(desc.Size > 0 ? desc.Size : 1);
+    const bool bold = (desc.Style & fsBold) != 0;
+    const int adv = FixedMetrics::Advance(desc.Size > 0 ? desc.Size : 1, bold);
     // Proportions of a typical serif face: a fifth of the cell below the
     // baseline, an eighth of it internal leading.
     metrics_.InternalLeading = px / 8;
@@ -45,7 +45,7 @@ std::string RectText(const TRect& r) {
 TFixedFontSystem::TFixedFontSystem()
     : families_{"Arial", "Courier New", "Times New Roman", "Verdana", "Tahoma", "MS Sans Serif"} {}
 
-FontRef TFixedFontSystem::CreateFont(const TFontSpec& spec) { return std::make_shared<TFixedFont>(spec); }
+FontRef TFixedFontSystem::CreateFont(const TFontDesc& desc) { return std::make_shared<TFixedFont>(desc); }
 
 TFixedSurface::TFixedSurface(int width, int height, bool monochrome)
     : width_(width), height_(height), monochrome_(monochrome) {}

@@ -16,7 +16,7 @@ namespace kniga {
 class TFixedFontSystem : public TFontSystem {
  public:
   TFixedFontSystem();
-  FontRef CreateFont(const TFontSpec& spec) override;
+  FontRef CreateFont(const TFontDesc& desc) override;
   const std::vector<std::string>& InstalledFamilies() override { return families_; }
   int PixelsPerInch() const override { return 96; }
 

@@ -23,7 +23,7 @@ TFontObj::~TFontObj() {
 }
 
 void TFontObj::Measure() {
-  Face = fonts_->CreateFont(TheFont.Spec);
+  Face = fonts_->CreateFont(TheFont.Desc);
   const TFontMetrics& m = Face->Metrics();
   TmHeight = m.Height;
   FontHeight = m.Height + m.ExternalLeading;

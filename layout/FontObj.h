@@ -17,7 +17,7 @@ class TSection;
 // The font of a run: what the platform needs to realise it, its colour and
 // the background colour painted behind the text (NoColor for none).
 struct TRunFont {
-  TFontSpec Spec;
+  TFontDesc Desc;
   TColor Color = clBlack;
   TColor BgColor = NoColor;
   bool operator==(const TRunFont&) const = default;

@@ -41,7 +41,7 @@ std::string DumpLayout(const TSectionList& doc) {
 
 void TSection::Dump(std::string& out, int depth) const {
   int charset = 1;
-  if (Fonts.Count()) charset = Fonts.Items().front()->TheFont.Spec.Charset;
+  if (Fonts.Count()) charset = Fonts.Items().front()->TheFont.Desc.Charset;
   const TCodePage& cp = TCodePage::Get(CodePageOfCharset(charset));
   int y = StartY;
   for (const LineRec& line : Lines) {

@@ -391,7 +391,7 @@ int TSection::FindText(int from, std::string_view text, bool matchCase) {
     const size_t at = std::string_view(Buff).find(text, start);
     return at == std::string_view::npos ? -1 : StartCurs + int(at);
   }
-  const int charset = Fonts.Items().empty() ? 1 : Fonts.Items().front()->TheFont.Spec.Charset;
+  const int charset = Fonts.Items().empty() ? 1 : Fonts.Items().front()->TheFont.Desc.Charset;
   const TCodePage& cp = TCodePage::Get(CodePageOfCharset(charset));
   const char lower = char(cp.Lower(uint8_t(text[0])));
   const char upper = char(cp.Upper(uint8_t(text[0])));

@@ -7,7 +7,7 @@ namespace kniga {
 
 TRunFont RunFontOf(const TMyFont& font) {
   TRunFont r;
-  r.Spec = font.Spec();
+  r.Desc = font.Desc();
   r.Color = font.Color;
   r.BgColor = font.bgColor;
   return r;

@@ -68,12 +68,12 @@ enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeO
 // What selecting a font takes. Size is in points at the surface's pixels per
 // inch; Charset is a font charset number (0 ANSI, 1 default, 204 Russian...),
 // which decides how the bytes of the text are turned into characters.
-struct TFontSpec {
+struct TFontDesc {
   std::string Name;
   double Size = 12;
   uint8_t Style = 0;
   int Charset = 1;
-  bool operator==(const TFontSpec&) const = default;
+  bool operator==(const TFontDesc&) const = default;
 };
 
 struct TFontMetrics {
@@ -93,7 +93,7 @@ struct TFontMetrics {
 class TFontFace {
  public:
   virtual ~TFontFace() = default;
-  const TFontSpec& Spec() const { return spec_; }
+  const TFontDesc& Desc() const { return desc_; }
   const TFontMetrics& Metrics() const { return metrics_; }
   int Advance(uint8_t byte) const { return advances_[byte]; }
   // Width of the first n bytes of s (n may be 0).
@@ -105,7 +105,7 @@ class TFontFace {
   int TextWidth(std::string_view s) const { return TextWidth(s.data(), s.size()); }
 
  protected:
-  TFontSpec spec_;
+  TFontDesc desc_;
   TFontMetrics metrics_;
   int advances_[256] = {};
 };
@@ -117,7 +117,7 @@ class TFontSystem {
  public:
   virtual ~TFontSystem() = default;
   // Never fails: an unknown face falls back to the platform's default.
-  virtual FontRef CreateFont(const TFontSpec& spec) = 0;
+  virtual FontRef CreateFont(const TFontDesc& desc) = 0;
   virtual const std::vector<std::string>& InstalledFamilies() = 0;
   virtual int PixelsPerInch() const = 0;
 };

@@ -74,15 +74,15 @@ int AdvanceOf(const QRawFont& raw, quint32 glyph) {
 
 // ---------------------------------------------------------------------------
 
-TQtFontFace::TQtFontFace(const TFontSpec& spec, const QString& family, int pixelSize)
-    : pixelSize_(pixelSize), codePage_(CodePageOfCharset(spec.Charset)) {
-  spec_ = spec;
+TQtFontFace::TQtFontFace(const TFontDesc& desc, const QString& family, int pixelSize)
+    : pixelSize_(pixelSize), codePage_(CodePageOfCharset(desc.Charset)) {
+  desc_ = desc;
   font_.setFamily(family);
   font_.setPixelSize(pixelSize);
-  font_.setWeight((spec.Style & fsBold) ? QFont::Bold : QFont::Normal);
-  font_.setItalic((spec.Style & fsItalic) != 0);
-  font_.setUnderline((spec.Style & fsUnderline) != 0);
-  font_.setStrikeOut((spec.Style & fsStrikeOut) != 0);
+  font_.setWeight((desc.Style & fsBold) ? QFont::Bold : QFont::Normal);
+  font_.setItalic((desc.Style & fsItalic) != 0);
+  font_.setUnderline((desc.Style & fsUnderline) != 0);
+  font_.setStrikeOut((desc.Style & fsStrikeOut) != 0);
   font_.setKerning(false);
   QFont fallbackQuery = font_;
   // The face's own metrics must be its own, not those of a font Qt would
@@ -248,12 +248,12 @@ QString TQtFontSystem::DefaultFamily() {
   return default_;
 }
 
-FontRef TQtFontSystem::CreateFont(const TFontSpec& spec) {
-  const Key key{spec.Name, std::bit_cast<uint64_t>(spec.Size), spec.Style, spec.Charset};
+FontRef TQtFontSystem::CreateFont(const TFontDesc& desc) {
+  const Key key{desc.Name, std::bit_cast<uint64_t>(desc.Size), desc.Style, desc.Charset};
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  QString family = ResolveFamily(spec.Name);
+  QString family = ResolveFamily(desc.Name);
   if (family.isEmpty()) family = DefaultFamily();
-  auto face = std::make_shared<const TQtFontFace>(spec, family, PixelSizeOf(spec.Size));
+  auto face = std::make_shared<const TQtFontFace>(desc, family, PixelSizeOf(desc.Size));
   if (cache_.size() >= kMaxCachedFonts) cache_.clear();
   cache_.emplace(key, face);
   return face;

@@ -20,7 +20,7 @@ namespace kniga {
 // page's script), so drawing can place every glyph at the table's advance.
 class TQtFontFace : public TFontFace {
  public:
-  TQtFontFace(const TFontSpec& spec, const QString& family, int pixelSize);
+  TQtFontFace(const TFontDesc& desc, const QString& family, int pixelSize);
 
   const QFont& QtFont() const { return font_; }
   int PixelSize() const { return pixelSize_; }
@@ -53,7 +53,7 @@ class TQtFontSystem : public TFontSystem {
   // pixelsPerInch 0 asks the primary screen (96 when there is none).
   explicit TQtFontSystem(int pixelsPerInch = 0);
 
-  FontRef CreateFont(const TFontSpec& spec) override;
+  FontRef CreateFont(const TFontDesc& desc) override;
   const std::vector<std::string>& InstalledFamilies() override;
   int PixelsPerInch() const override { return ppi_; }
 

@@ -264,13 +264,13 @@ void TQtSurface::TextOut(int x, int y, const char* s, size_t n, bool opaque, con
       run.setPositions(positions[f]);
       p.drawGlyphRun(QPointF(0, 0), run);
     }
-    const uint8_t style = face.Spec().Style;
+    const uint8_t style = face.Desc().Style;
     const int thick = qf->LineThickness();
     if (style & fsUnderline) p.fillRect(QRect(x, y + qf->UnderlineOffset(), width, thick), color);
     if (style & fsStrikeOut) p.fillRect(QRect(x, y + qf->StrikeOutOffset(), width, thick), color);
   } else {
     DrawTextFallback(x, y, s, n, color, area.Left - reach, area.Right + reach);
-    const uint8_t style = face.Spec().Style;
+    const uint8_t style = face.Desc().Style;
     if (style & fsUnderline) p.fillRect(QRect(x, y + std::max(1, m.Descent / 2), width, 1), color);
     if (style & fsStrikeOut) p.fillRect(QRect(x, y - m.Ascent / 3, width, 1), color);
   }
@@ -285,12 +285,12 @@ void TQtSurface::DrawTextFallback(int x, int y, const char* s, size_t n, const Q
   const TFontMetrics& m = face.Metrics();
   QFont font;
   font.setPixelSize(std::clamp(m.Height - m.InternalLeading, 1, 2000));
-  font.setBold((face.Spec().Style & fsBold) != 0);
-  font.setItalic((face.Spec().Style & fsItalic) != 0);
+  font.setBold((face.Desc().Style & fsBold) != 0);
+  font.setItalic((face.Desc().Style & fsItalic) != 0);
   QPainter& p = Painter();
   p.setFont(font);
   p.setPen(color);
-  const int codePage = CodePageOfCharset(face.Spec().Charset);
+  const int codePage = CodePageOfCharset(face.Desc().Charset);
   int64_t pen = x;
   for (size_t i = 0; i < n && pen <= to; ++i) {
     const uint8_t b = uint8_t(s[i]);

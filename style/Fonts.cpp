@@ -6,8 +6,8 @@
 
 namespace kniga {
 
-TFontSpec TMyFont::Spec() const {
-  TFontSpec s;
+TFontDesc TMyFont::Desc() const {
+  TFontDesc s;
   s.Name = Name;
   s.Size = std::clamp(Size, MinFontPoints, MaxFontPoints);
   if (!(s.Size == s.Size)) s.Size = 12;  // NaN
@@ -17,7 +17,7 @@ TFontSpec TMyFont::Spec() const {
 }
 
 FontRef TMyFont::Font(TFontSystem& fonts) const {
-  TFontSpec s = Spec();
+  TFontDesc s = Desc();
   if (!font_ || !(s == fontSpec_)) {
     font_ = fonts.CreateFont(s);
     fontSpec_ = std::move(s);

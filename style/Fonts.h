@@ -25,13 +25,13 @@ class TMyFont {
   TColor Color = 0;
   TColor bgColor = NoColor;
 
-  TFontSpec Spec() const;
+  TFontDesc Desc() const;
   // The realised font; cached per description.
   FontRef Font(TFontSystem& fonts) const;
 
  private:
   mutable FontRef font_;
-  mutable TFontSpec fontSpec_;
+  mutable TFontDesc fontSpec_;
 };
 
 struct ThtFontInfo {

@@ -173,7 +173,7 @@ TEST_F(ImageObjTest, MissingPictureShowsPlaceholderBoxWithAltText) {
   TImageObj* img = First();
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(img->FPicture, BrokenPicture());
-  FontRef arial = page_.Fonts.CreateFont(TFontSpec{"Arial", 8, 0, 1});
+  FontRef arial = page_.Fonts.CreateFont(TFontDesc{"Arial", 8, 0, 1});
   EXPECT_EQ(img->FBoxWidth, arial->TextWidth("Company logo") + 26);
   EXPECT_EQ(img->FBoxHeight, std::max(24, arial->Metrics().Height));
   EXPECT_FALSE(img->FSizeFixed);
@@ -382,7 +382,7 @@ TEST_F(ImageObjTest, BackgroundAndListPicturesLoadIncludingGifFirstFrames) {
 
 TEST(WrapText, WordsFillLinesAndStopAtTheBottom) {
   TFixedFontSystem fonts;
-  FontRef f = fonts.CreateFont(TFontSpec{"Arial", 8, 0, 1});
+  FontRef f = fonts.CreateFont(TFontDesc{"Arial", 8, 0, 1});
   const int h = f->Metrics().Height, a = f->Metrics().Ascent;
   const int room = f->TextWidth("aa bb");
   struct Case {

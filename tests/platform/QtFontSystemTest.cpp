@@ -137,7 +137,7 @@ TEST_F(QtFontSystemTest, CachesBySpecAndFallsBackForUnknownNames) {
   const FontRef a = fonts.CreateFont({"Arial", 10, fsBold, 204});
   EXPECT_EQ(a.get(), fonts.CreateFont({"Arial", 10, fsBold, 204}).get());
   EXPECT_NE(a.get(), fonts.CreateFont({"Arial", 10, 0, 204}).get());
-  EXPECT_EQ(a->Spec().Name, "Arial");
+  EXPECT_EQ(a->Desc().Name, "Arial");
 
   const FontRef unknown = fonts.CreateFont({"Nonexistent Face", 12, 0, 204});
   ASSERT_TRUE(unknown);

@@ -14,8 +14,8 @@
 namespace kniga::test {
 namespace {
 
-bool Bold(const TFontObj* r) { return r && (r->TheFont.Spec.Style & fsBold); }
-bool Italic(const TFontObj* r) { return r && (r->TheFont.Spec.Style & fsItalic); }
+bool Bold(const TFontObj* r) { return r && (r->TheFont.Desc.Style & fsBold); }
+bool Italic(const TFontObj* r) { return r && (r->TheFont.Desc.Style & fsItalic); }
 
 TEST(Builder, MisnestedPhraseTagsResolveOnTheStack) {
   TBuiltPage page("<body><b>x<i>y</b>z</i>w");
@@ -48,10 +48,10 @@ TEST(Builder, FontSizes) {
     TBuiltPage page(c.html);
     const TFontObj* run = page.RunAt("x");
     ASSERT_NE(run, nullptr) << c.html;
-    EXPECT_DOUBLE_EQ(run->TheFont.Spec.Size, HtmlFontSizes()[size_t(c.size)]) << c.html;
+    EXPECT_DOUBLE_EQ(run->TheFont.Desc.Size, HtmlFontSizes()[size_t(c.size)]) << c.html;
   }
   TBuiltPage pre("<pre><font size=7>x</font></pre>");
-  EXPECT_DOUBLE_EQ(pre.RunAt("x")->TheFont.Spec.Size, HtmlPreFontSizes()[7]);
+  EXPECT_DOUBLE_EQ(pre.RunAt("x")->TheFont.Desc.Size, HtmlPreFontSizes()[7]);
 }
 
 TEST(Builder, FontFaceColourAndCharset) {
@@ -60,10 +60,10 @@ TEST(Builder, FontFaceColourAndCharset) {
       "<font face=NoSuchFont>b</font>"
       "<font charset=greek_charset>c</font>"
       "<font color=nonsense>d</font>");
-  EXPECT_EQ(page.RunAt("a")->TheFont.Spec.Name, "Arial");
+  EXPECT_EQ(page.RunAt("a")->TheFont.Desc.Name, "Arial");
   EXPECT_EQ(page.RunAt("a")->TheFont.Color & 0xFFFFFF, 0x00FF00u);
-  EXPECT_NE(page.RunAt("b")->TheFont.Spec.Name, "NoSuchFont");
-  EXPECT_EQ(page.RunAt("c")->TheFont.Spec.Charset, 161);
+  EXPECT_NE(page.RunAt("b")->TheFont.Desc.Name, "NoSuchFont");
+  EXPECT_EQ(page.RunAt("c")->TheFont.Desc.Charset, 161);
   EXPECT_EQ(page.RunAt("d")->TheFont.Color & 0xFFFFFF, 0u);
 }
 
@@ -162,10 +162,10 @@ TEST(Builder, MetaSwitchesTheCharsetOfWhatFollows) {
       "a<meta http-equiv=Content-Type content=\"text/html; charset=iso-8859-1\">b"
       "<p>c<meta http-equiv=content-type content=\"text/html; charset=koi8-r\">d"
       "<meta name=author content=me>");
-  EXPECT_EQ(page.RunAt("a")->TheFont.Spec.Charset, 1);
-  EXPECT_EQ(page.RunAt("b")->TheFont.Spec.Charset, 0);
-  EXPECT_EQ(page.RunAt("c")->TheFont.Spec.Charset, 0);
-  EXPECT_EQ(page.RunAt("d")->TheFont.Spec.Charset, 204);
+  EXPECT_EQ(page.RunAt("a")->TheFont.Desc.Charset, 1);
+  EXPECT_EQ(page.RunAt("b")->TheFont.Desc.Charset, 0);
+  EXPECT_EQ(page.RunAt("c")->TheFont.Desc.Charset, 0);
+  EXPECT_EQ(page.RunAt("d")->TheFont.Desc.Charset, 204);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2], "|author|me");
 }

@@ -113,7 +113,7 @@ TEST(Properties, GetFontResolvesFamilyAndFollowsChanges) {
   EXPECT_EQ(f.Charset, 204);
   EXPECT_EQ(f.bgColor, NoColor);
   ASSERT_TRUE(f.Font(fonts));
-  EXPECT_EQ(f.Font(fonts)->Spec().Name, "Arial");
+  EXPECT_EQ(f.Font(fonts)->Desc().Name, "Arial");
 
   // A background colour set after the font was first built reaches the font.
   p.SetPropIfUnset(piBackgroundColor, ColorValue(MakeRGB(1, 2, 3)));
@@ -121,7 +121,7 @@ TEST(Properties, GetFontResolvesFamilyAndFollowsChanges) {
   EXPECT_EQ(p.GetFont().bgColor, MakeRGB(1, 2, 3));
 
   p.SetValue(piFontSize, 1e30);
-  EXPECT_EQ(p.GetFont().Spec().Size, MaxFontPoints);
+  EXPECT_EQ(p.GetFont().Desc().Size, MaxFontPoints);
 }
 
 TEST(ResolveFamily, ListsGenericsAndQuotes) {
