@@ -38,7 +38,11 @@ TBlock::TBlock(TSectionList* doc, TCellBasic* owner, TProperties& props, bool is
     : TSectionBase(doc), OwnerCell(owner) {
   MyCell = std::make_unique<TBlockCell>(doc);
   MyCell->OwnersTag = props.PropTag;
-  props.GetVMarginArray(MargArrayO);
+  {
+    TVMarginArray values;
+    props.GetVMarginArray(values);
+    margArrayO_ = doc ? doc->ShareMargins(values) : std::make_shared<const TVMarginArray>(values);
+  }
   TagClass = props.PropTag + "." + props.PropClass;
 
   TObjAlign fl = oaNone;
@@ -62,15 +66,21 @@ TBlock::TBlock(TSectionList* doc, TCellBasic* owner, TProperties& props, bool is
   if (Positioning == TPositioning::Absolute && ZIndex == 0) ZIndex = 1;
   if (Floats() && ZIndex == 0) ZIndex = 1;
 
-  ConvVertMargins(MargArrayO, EmSize, ExSize, 400, MargArray[piMarginTop], MargArray[piMarginBottom],
+  ConvVertMargins(MargArrayO(), EmSize, ExSize, 400, MargArray[piMarginTop], MargArray[piMarginBottom],
                   TopAuto, BottomAuto);
   if (collapse) CollapseTopMargin(owner);
+}
+
+void TBlock::SetSourceValue(int index, const TPropValue& value) {
+  TVMarginArray values = *margArrayO_;
+  values[size_t(index)] = value;
+  margArrayO_ = Doc ? Doc->ShareMargins(values) : std::make_shared<const TVMarginArray>(values);
 }
 
 TBlock::TBlock(TSectionList* doc, const TBlock& src)
     : TSectionBase(doc, src),
       MargArray(src.MargArray),
-      MargArrayO(src.MargArrayO),
+      margArrayO_(src.margArrayO_),
       MyCell(std::make_unique<TBlockCell>(doc, *src.MyCell)),
       EmSize(src.EmSize),
       ExSize(src.ExSize),
@@ -204,7 +214,7 @@ int TBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& 
   maxWidth = width;
 
   int autoCount = 0;
-  ConvMargArray(MargArrayO, width, availHt, EmSize, ExSize, MargArray, autoCount);
+  ConvMargArray(MargArrayO(), width, availHt, EmSize, ExSize, MargArray, autoCount);
   TopP = MargArray[piTop];
   LeftP = MargArray[piLeft];
   if (Positioning == TPositioning::Relative) {
@@ -325,7 +335,7 @@ void TBlock::MeasureWidths(TSurface& s, int& minW, int& maxW) {
   }
   TMarginArray v{};
   int autoCount = 0;
-  ConvMargArray(MargArrayO, 0, 400, EmSize, ExSize, v, autoCount);
+  ConvMargArray(MargArrayO(), 0, 400, EmSize, ExSize, v, autoCount);
   const int left = NotAuto(v[piMarginLeft]) + v[piBorderLeftWidth] + v[piPaddingLeft];
   const int right = NotAuto(v[piMarginRight]) + v[piBorderRightWidth] + v[piPaddingRight];
   const int width = NotAuto(v[piWidth]);
@@ -421,7 +431,7 @@ int TBlock::FindText(int from, std::string_view text, bool matchCase) {
   return MyCell->FindText(from, text, matchCase);
 }
 
-void TBlock::Dump(std::string& out, int depth) const {
+void TBlock::Dump(TDumpOut& out, int depth) const {
   const TRect r = const_cast<TBlock*>(this)->BorderBox(ContentLeft - Indent, 0, 0);
   std::string extra = MyCell->OwnersTag;
   if (FloatLR == oaLeft) extra += " float=left";
@@ -441,7 +451,7 @@ int TBodyBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManag
   StartCurs = curs;
   ClearAddon = 0;
   int autoCount = 0;
-  ConvMargArray(MargArrayO, width, availHt, EmSize, ExSize, MargArray, autoCount);
+  ConvMargArray(MargArrayO(), width, availHt, EmSize, ExSize, MargArray, autoCount);
   const int mt = MargArray[piMarginTop];
   Indent = LeftSide();
   NewWidth = std::max(0, im.Width - LeftSide() - RightSide());
@@ -484,6 +494,6 @@ int TPage::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& i
   return 0;
 }
 
-void TPage::Dump(std::string& out, int depth) const { dump::Line(out, depth, "page", {0, StartY, 0, StartY}); }
+void TPage::Dump(TDumpOut& out, int depth) const { dump::Line(out, depth, "page", {0, StartY, 0, StartY}); }
 
 }  // namespace kniga

@@ -25,7 +25,9 @@ class TBlock : public TSectionBase {
   TBlock(TSectionList* doc, const TBlock& src);
 
   TMarginArray MargArray{};   // converted box values, by property index
-  TVMarginArray MargArrayO;   // the source values
+  // The source values, shared with other blocks of the same style.
+  const TVMarginArray& MargArrayO() const { return *margArrayO_; }
+  void SetSourceValue(int index, const TPropValue& value);
   std::unique_ptr<TBlockCell> MyCell;
   int EmSize = 12;
   int ExSize = 6;
@@ -85,7 +87,7 @@ class TBlock : public TSectionBase {
   void RegisterPositions() override { MyCell->RegisterPositions(); }
   void TakeChildren(std::vector<SectionPtr>& out) override;
   void BindTo(TSectionList* doc) override;
-  void Dump(std::string& out, int depth) const override;
+  void Dump(TDumpOut& out, int depth) const override;
 
   // Content width for the width W, the number of auto values among the
   // side margins and the width, and the available height.
@@ -103,6 +105,9 @@ class TBlock : public TSectionBase {
   // The border box in document coordinates, as painted.
   TRect BorderBox(int x, int yRef, int xRef) const;
   bool drawListBuilt_ = false;
+
+ private:
+  std::shared_ptr<const TVMarginArray> margArrayO_;
 };
 
 // Removes the automatic bottom margin of the last block of a cell (and of
@@ -130,7 +135,7 @@ class TPage : public TSectionBase {
   SectionPtr Clone(TSectionList* doc) const override { return std::make_unique<TPage>(doc, *this); }
   int LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt, int width,
              int yRef, int xRef, int y) override;
-  void Dump(std::string& out, int depth) const override;
+  void Dump(TDumpOut& out, int depth) const override;
 };
 
 }  // namespace kniga

@@ -36,11 +36,11 @@ TBlockLI::TBlockLI(TSectionList* doc, int level, int number, char listType, bool
     default:
       ListKind = TListKind::Outside;
       ListStyle = lsDisc;
-      if (IsIntValue(MargArrayO[piMarginLeft])) {
-        const int m = std::get<int>(MargArrayO[piMarginLeft]);
-        if (m == 0 || m == UnsetInt) MargArrayO[piMarginLeft] = 16;
-      } else if (IsEmptyValue(MargArrayO[piMarginLeft])) {
-        MargArrayO[piMarginLeft] = 16;
+      if (IsIntValue(MargArrayO()[piMarginLeft])) {
+        const int m = std::get<int>(MargArrayO()[piMarginLeft]);
+        if (m == 0 || m == UnsetInt) SetSourceValue(piMarginLeft, 16);
+      } else if (IsEmptyValue(MargArrayO()[piMarginLeft])) {
+        SetSourceValue(piMarginLeft, 16);
       }
       break;
   }

@@ -216,7 +216,7 @@ void TCellBasic::RegisterPositions() {
   for (SectionPtr& sec : items_) sec->RegisterPositions();
 }
 
-void TCellBasic::DumpChildren(std::string& out, int depth) const {
+void TCellBasic::DumpChildren(TDumpOut& out, int depth) const {
   DepthGuard guard(Doc);
   if (!guard.Ok()) return;
   for (const SectionPtr& sec : items_) sec->Dump(out, depth);

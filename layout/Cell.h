@@ -59,7 +59,7 @@ class TCellBasic {
   void CollectSelectedText();
   void RegisterPositions();
   void BindTo(TSectionList* doc);
-  void DumpChildren(std::string& out, int depth) const;
+  void DumpChildren(TDumpOut& out, int depth) const;
 
  protected:
   std::vector<SectionPtr> items_;

@@ -108,7 +108,7 @@ void THorzLine::CollectSelectedText() {
   if (Doc && Doc->CB) Doc->CB->AddLine("", 0);
 }
 
-void THorzLine::Dump(std::string& out, int depth) const {
+void THorzLine::Dump(TDumpOut& out, int depth) const {
   dump::Line(out, depth, "rule", {layoutX_ + LeftX, StartY, layoutX_ + LeftX + Width, StartY + VSize});
 }
 

@@ -29,7 +29,7 @@ class THorzLine : public TSectionBase {
              int yRef, int xRef, int y) override;
   int Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, IndentManager& im) override;
   void CollectSelectedText() override;
-  void Dump(std::string& out, int depth) const override;
+  void Dump(TDumpOut& out, int depth) const override;
 
  private:
   int layoutX_ = 0;

@@ -8,7 +8,8 @@ namespace kniga {
 
 namespace dump {
 
-void Line(std::string& out, int depth, const std::string& kind, const TRect& r, const std::string& extra) {
+void Line(TDumpOut& to, int depth, const std::string& kind, const TRect& r, const std::string& extra) {
+  std::string& out = to.Text;
   out.append(size_t(depth) * 2, ' ');
   out += kind;
   out += ' ';
@@ -19,6 +20,7 @@ void Line(std::string& out, int depth, const std::string& kind, const TRect& r, 
     out += extra;
   }
   out += '\n';
+  to.Step();
 }
 
 std::string Quoted(const std::string& utf8) {
@@ -33,13 +35,25 @@ std::string Quoted(const std::string& utf8) {
 
 }  // namespace dump
 
-std::string DumpLayout(const TSectionList& doc) {
-  std::string out;
-  doc.DumpChildren(out, 0);
-  return out;
+void TDumpOut::Flush() {
+  if (!sink_ || Text.empty()) return;
+  sink_(Text);
+  Text.clear();
 }
 
-void TSection::Dump(std::string& out, int depth) const {
+std::string DumpLayout(const TSectionList& doc) {
+  TDumpOut out;
+  doc.DumpChildren(out, 0);
+  return std::move(out.Text);
+}
+
+void DumpLayout(const TSectionList& doc, const TDumpOut::Sink& sink) {
+  TDumpOut out(sink);
+  doc.DumpChildren(out, 0);
+  out.Flush();
+}
+
+void TSection::Dump(TDumpOut& out, int depth) const {
   int charset = 1;
   if (Fonts.Count()) charset = Fonts.Items().front()->TheFont.Desc.Charset;
   const TCodePage& cp = TCodePage::Get(CodePageOfCharset(charset));

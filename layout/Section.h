@@ -116,7 +116,7 @@ class TSection : public TSectionBase {
   int CursorToSource(int curs) const override;
   int SourceToCursor(int source, bool backward) const override;
   bool CharAtCursor(int curs, char& c, TSectionBase*& owner) override;
-  void Dump(std::string& out, int depth) const override;
+  void Dump(TDumpOut& out, int depth) const override;
 
   // Painting, hit tests, find and copy (SectionPaint.cpp)
   int Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, IndentManager& im) override;

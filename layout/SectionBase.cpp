@@ -30,6 +30,6 @@ void TSectionBase::RegisterPositions() {
   if (Doc) Doc->PositionList.push_back(this);
 }
 
-void TSectionBase::Dump(std::string& out, int depth) const {}
+void TSectionBase::Dump(TDumpOut& out, int depth) const {}
 
 }  // namespace kniga

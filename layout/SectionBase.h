@@ -17,6 +17,7 @@ class TSectionList;
 class IndentManager;
 class TFloatingObj;
 class TSectionBase;
+class TDumpOut;
 
 using SectionPtr = std::unique_ptr<TSectionBase>;
 
@@ -87,7 +88,7 @@ class TSectionBase : public TIDObject {
   // Binds this section and everything it owns to a document.
   virtual void BindTo(TSectionList* doc) { Doc = doc; }
   // The kind and children for the text dump of a laid-out document.
-  virtual void Dump(std::string& out, int depth) const;
+  virtual void Dump(TDumpOut& out, int depth) const;
 };
 
 }  // namespace kniga

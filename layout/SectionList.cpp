@@ -40,6 +40,14 @@ void TSectionList::Clear() {
   FirstLineHtPtr = nullptr;
   ClearStyles();
   TCell::Clear();
+  sharedMargins_.clear();
+}
+
+std::shared_ptr<const TVMarginArray> TSectionList::ShareMargins(const TVMarginArray& values) {
+  if (auto it = sharedMargins_.find(values); it != sharedMargins_.end()) return *it;
+  auto stored = std::make_shared<const TVMarginArray>(values);
+  sharedMargins_.insert(stored);
+  return stored;
 }
 
 void TSectionList::SetBackground(TColor color) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "layout/DocParts.h"
 #include "layout/IDNameList.h"
 #include "reader/HtmlSymbols.h"
+#include "style/Properties.h"
 
 namespace kniga {
 
@@ -154,7 +156,21 @@ class TSectionList : public TCell {
   int DefCharset = 1;
   bool LinkUnderline = true;
 
+  // One stored copy of each distinct set of box source values: the blocks
+  // of a page mostly repeat a few styles, and a set is large.
+  std::shared_ptr<const TVMarginArray> ShareMargins(const TVMarginArray& values);
+
  private:
+  struct MarginsLess {
+    using is_transparent = void;
+    bool operator()(const std::shared_ptr<const TVMarginArray>& a, const std::shared_ptr<const TVMarginArray>& b) const {
+      return *a < *b;
+    }
+    bool operator()(const TVMarginArray& a, const std::shared_ptr<const TVMarginArray>& b) const { return a < *b; }
+    bool operator()(const std::shared_ptr<const TVMarginArray>& a, const TVMarginArray& b) const { return *a < b; }
+  };
+  std::set<std::shared_ptr<const TVMarginArray>, MarginsLess> sharedMargins_;
+
   void InitStyles();
   void ClearStyles();
   void UpdateHover(TFontObj* oldLink, TFloatingObj* oldImage);

@@ -87,7 +87,7 @@ class ThtmlTable : public TSectionBase {
   void MeasureWidths(TSurface& s, int& minW, int& maxW) override;
   void TakeChildren(std::vector<SectionPtr>& out) override;
   void BindTo(TSectionList* doc) override;
-  void Dump(std::string& out, int depth) const override;
+  void Dump(TDumpOut& out, int depth) const override;
 
   // Column measurements; exposed for tests of the distribution.
   void MeasureSimple(TSurface& s, std::vector<int>& mins, std::vector<int>& maxs);

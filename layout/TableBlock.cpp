@@ -114,7 +114,7 @@ SectionPtr TTableBlock::Clone(TSectionList* doc) const { return std::make_unique
 void TTableBlock::ApplyBackground() {
   if (!Table) return;
   TColor bg = NoColor;
-  if (const TPropValue& v = MargArrayO[piBackgroundColor]; IsIntValue(v)) bg = TColor(std::get<int>(v));
+  if (const TPropValue& v = MargArrayO()[piBackgroundColor]; IsIntValue(v)) bg = TColor(std::get<int>(v));
   if (bg == NoColor && HasBkColorAttr) bg = BkColorAttr;
   Table->BkGnd = bg != NoColor && BGImageName.empty();
   Table->BkColor = bg;
@@ -126,10 +126,10 @@ int TTableBlock::ResolveWidth(TSurface& s, int w, int autoCount, int availHt) {
   if (ml == AutoValue) ml = 0;
   if (mr == AutoValue) mr = 0;
   if (Floats()) {
-    if (Unset(MargArrayO[piMarginLeft])) ml = HSpace;
-    if (Unset(MargArrayO[piMarginRight])) mr = HSpace;
-    if (Unset(MargArrayO[piMarginTop])) MargArray[piMarginTop] = VSpace;
-    if (Unset(MargArrayO[piMarginBottom])) MargArray[piMarginBottom] = VSpace;
+    if (Unset(MargArrayO()[piMarginLeft])) ml = HSpace;
+    if (Unset(MargArrayO()[piMarginRight])) mr = HSpace;
+    if (Unset(MargArrayO()[piMarginTop])) MargArray[piMarginTop] = VSpace;
+    if (Unset(MargArrayO()[piMarginBottom])) MargArray[piMarginBottom] = VSpace;
   }
   if (TColor(MargArray[piBackgroundColor]) == NoColor && HasBkColorAttr) MargArray[piBackgroundColor] = int(BkColorAttr);
   if (Table) {

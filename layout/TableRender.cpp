@@ -220,7 +220,7 @@ void ThtmlTable::CollectSelectedText() {
   });
 }
 
-void ThtmlTable::Dump(std::string& out, int depth) const {
+void ThtmlTable::Dump(TDumpOut& out, int depth) const {
   DepthGuard guard(Doc);
   if (!guard.Ok()) return;
   // Rectangles are document pixels. The sections inside a cell are laid out

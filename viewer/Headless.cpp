@@ -44,9 +44,8 @@ int DumpPage(const std::string& file, const THeadlessOptions& opts) {
   viewer.SetScrollBars(TScrollStyle::ssNone);
   viewer.resize(opts.Width + 1, 600);
   if (!Load(viewer, file)) return 1;
-  const std::string dump = DumpLayout(viewer.Document());
-  std::fwrite(dump.data(), 1, dump.size(), stdout);
-  return 0;
+  DumpLayout(viewer.Document(), [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace kniga
