@@ -4,7 +4,7 @@
 // warm-up; the medians and their ratio are printed (target: ours at most a
 // quarter of QTextBrowser's). Memory: peak resident size of `kniga --dump`
 // against the minimal QTextBrowser program on the same file (target: at
-// most half).
+// most half), and what each page adds to the program's empty-page peak.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -103,18 +103,34 @@ int main(int argc, char** argv) {
   // the size of the process that started it.
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kniga-bench-pages";
   std::filesystem::create_directories(dir);
-  std::printf("%-30s %12s %12s %8s\n", "page (peak memory)", "kniga KB", "QTB KB", "ratio");
-  int index = 0;
-  for (const Page& p : pages) {
-    const std::string file = (dir / ("page" + std::to_string(index++) + ".htm")).string();
+  auto write = [&](const std::string& name, const std::string& html) {
+    const std::string file = (dir / name).string();
     if (FILE* f = std::fopen(file.c_str(), "wb")) {
-      std::fwrite(p.html.data(), 1, p.html.size(), f);
+      std::fwrite(html.data(), 1, html.size(), f);
       std::fclose(f);
     }
-    const long ours = PeakKb({KNIGA_BINARY, "--dump", file, "--width", std::to_string(kWidth)});
-    const long theirs = PeakKb({TEXTBROWSER_BINARY, file, std::to_string(kWidth)});
+    return file;
+  };
+  auto peaks = [&](const std::string& file) {
+    return std::pair{PeakKb({KNIGA_BINARY, "--dump", file, "--width", std::to_string(kWidth)}),
+                     PeakKb({TEXTBROWSER_BINARY, file, std::to_string(kWidth)})};
+  };
+  // Both programs start from the Qt libraries, which no page changes; the
+  // peak for an empty page shows that floor, and what a page adds to it is
+  // the memory its document takes.
+  const auto [oursEmpty, theirsEmpty] = peaks(write("empty.htm", ""));
+  std::printf("%-30s %10s %10s %7s %12s %12s %7s\n", "page (peak memory, KB)", "kniga", "QTB", "ratio",
+              "kniga doc", "QTB doc", "ratio");
+  std::printf("%-30s %10ld %10ld %7.3f\n", "empty page (start-up)", oursEmpty, theirsEmpty,
+              double(oursEmpty) / double(theirsEmpty));
+  int index = 0;
+  for (const Page& p : pages) {
+    const auto [ours, theirs] = peaks(write("page" + std::to_string(index++) + ".htm", p.html));
     const double ratio = ours > 0 && theirs > 0 ? double(ours) / double(theirs) : -1;
-    std::printf("%-30s %12ld %12ld %8.3f%s\n", p.name, ours, theirs, ratio, ratio <= 0.5 ? "" : "  (target 0.5)");
+    const long oursDoc = ours - oursEmpty, theirsDoc = theirs - theirsEmpty;
+    const double docRatio = theirsDoc > 0 ? double(oursDoc) / double(theirsDoc) : -1;
+    std::printf("%-30s %10ld %10ld %7.3f %12ld %12ld %7.3f%s\n", p.name, ours, theirs, ratio, oursDoc, theirsDoc,
+                docRatio, ratio <= 0.5 ? "" : "  (target 0.5)");
   }
   std::filesystem::remove_all(dir);
   std::printf("\n");
