@@ -43,8 +43,22 @@ std::unique_ptr<TFontObj> TFontObj::Clone(TSection* section) const {
   r->Visited = Visited;
   r->Hover = Hover;
   r->SScript = SScript;
-  r->UrlTarget = UrlTarget;
+  if (link_) r->link_ = std::make_unique<TUrlTarget>(*link_);
   return r;
+}
+
+const TUrlTarget& TFontObj::UrlTarget() const {
+  static const TUrlTarget none;
+  return link_ ? *link_ : none;
+}
+
+void TFontObj::SetUrlTarget(const TUrlTarget& link) {
+  if (link.Url.empty() && link.Target.empty() && link.ID == 0)
+    link_.reset();
+  else if (link_)
+    *link_ = link;
+  else
+    link_ = std::make_unique<TUrlTarget>(link);
 }
 
 void TFontObj::TakeLinkVariant() {
@@ -69,9 +83,9 @@ void TFontObj::SetLinkHover(std::vector<TFontObj*>& linkList, bool hover) {
   auto it = std::find(linkList.begin(), linkList.end(), this);
   if (it == linkList.end()) return;
   const size_t i = size_t(it - linkList.begin());
-  for (size_t j = i + 1; j < linkList.size() && linkList[j]->UrlTarget.ID == UrlTarget.ID; ++j)
+  for (size_t j = i + 1; j < linkList.size() && linkList[j]->UrlTarget().ID == UrlTarget().ID; ++j)
     linkList[j]->SetHover(hover);
-  for (size_t j = i; j > 0 && linkList[j - 1]->UrlTarget.ID == UrlTarget.ID; --j)
+  for (size_t j = i; j > 0 && linkList[j - 1]->UrlTarget().ID == UrlTarget().ID; --j)
     linkList[j - 1]->SetHover(hover);
 }
 

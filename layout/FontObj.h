@@ -44,8 +44,11 @@ class TFontObj {
   int Overhang = 0;
   int Descent = 0;
   TScriptState SScript = TScriptState::None;
-  TUrlTarget UrlTarget;
   bool InLinkList = false;  // listed in the document's LinkList
+
+  // The link the run belongs to; most runs have none and store none.
+  const TUrlTarget& UrlTarget() const;
+  void SetUrlTarget(const TUrlTarget& link);
 
   std::unique_ptr<TFontObj> Clone(TSection* section) const;
   void SetFont(const TRunFont& font);
@@ -54,13 +57,14 @@ class TFontObj {
   // Hover for the whole link: this run and its neighbours in the document's
   // link list that carry the same link number.
   void SetLinkHover(std::vector<TFontObj*>& linkList, bool hover);
-  const std::string& LinkUrl() const { return UrlTarget.Url; }
-  bool IsLink() const { return !UrlTarget.Url.empty(); }
+  const std::string& LinkUrl() const { return UrlTarget().Url; }
+  bool IsLink() const { return link_ && !link_->Url.empty(); }
 
  private:
   void Measure();
   void TakeLinkVariant();
   TFontSystem* fonts_;
+  std::unique_ptr<TUrlTarget> link_;
 };
 
 class TFontList {

@@ -62,7 +62,7 @@ TFontObj* TSection::RunForFont(const TRunFont& font) {
     return last;
   }
   auto run = std::make_unique<TFontObj>(this, at, font, Doc->Fonts);
-  if (last) run->UrlTarget = last->UrlTarget;  // the run keeps the current link
+  if (last) run->SetUrlTarget(last->UrlTarget());  // the run keeps the current link
   Fonts.Add(std::move(run));
   return Fonts.Last();
 }
@@ -92,7 +92,7 @@ void TSection::ApplyLink(TFontObj* run, const std::array<TRunFont, 4>* linkFonts
 void TSection::StartRun(const TRunFont& font, const std::array<TRunFont, 4>* linkFonts,
                         const TUrlTarget* link) {
   TFontObj* run = RunForFont(font);
-  if (link) run->UrlTarget = *link;
+  if (link) run->SetUrlTarget(*link);
   ApplyLink(run, linkFonts);
 }
 
@@ -103,12 +103,12 @@ void TSection::ChangeRunFont(const TRunFont& font, const std::array<TRunFont, 4>
 void TSection::StartLinkRun(bool href, const TRunFont& font, const std::array<TRunFont, 4>* linkFonts,
                             const TUrlTarget& link) {
   TFontObj* run = RunForFont(font);
-  if (run->InLinkList && run->UrlTarget.ID != link.ID) {
+  if (run->InLinkList && run->UrlTarget().ID != link.ID) {
     auto& list = Doc->LinkList;
     list.erase(std::remove(list.begin(), list.end(), run), list.end());
     run->InLinkList = false;
   }
-  run->UrlTarget = link;
+  run->SetUrlTarget(link);
   if (!href) run->LinkFonts.reset();
   ApplyLink(run, href ? linkFonts : nullptr);
 }

@@ -4,6 +4,8 @@
 // read those positions back, so they answer for what was last painted.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "layout/DrawList.h"
 #include "layout/IndentManager.h"
@@ -18,6 +20,28 @@ namespace {
 
 bool IsMarker(char c) {
   return c == ch::Control || c == ch::Object || c == ch::ControlNoBr || c == ch::ObjectNoBr;
+}
+
+// The first occurrence of pattern (already folded) in text at or after
+// start, each text byte passed through fold first. Knuth-Morris-Pratt, so
+// that a page of near misses (a long run of one letter searched for with a
+// long text) costs time linear in the page, not page times text.
+template <class Fold>
+size_t FindFolded(std::string_view text, size_t start, std::string_view pattern, Fold fold) {
+  const size_t m = pattern.size();
+  if (m == 0 || start > text.size() || text.size() - start < m) return std::string_view::npos;
+  std::vector<size_t> fail(m, 0);
+  for (size_t i = 1, k = 0; i < m; ++i) {
+    while (k > 0 && pattern[i] != pattern[k]) k = fail[k - 1];
+    if (pattern[i] == pattern[k]) ++k;
+    fail[i] = k;
+  }
+  for (size_t i = start, k = 0; i < text.size(); ++i) {
+    const char c = fold(text[i]);
+    while (k > 0 && c != pattern[k]) k = fail[k - 1];
+    if (c == pattern[k] && ++k == m) return i + 1 - m;
+  }
+  return std::string_view::npos;
 }
 
 // Width of one buffer position: an inline object or control, or a character
@@ -304,7 +328,7 @@ bool TSection::LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrl
     if (hit.ClientMap) return picture->AreaLink(hit.X, hit.Y, link);
     TFontObj* run = Fonts.RunAt(hit.TextIndex);
     if (!run || !run->IsLink()) return false;
-    link.Copy(run->UrlTarget);
+    link.Copy(run->UrlTarget());
     if (hit.ServerMap) link.Url += "?" + std::to_string(hit.X) + "," + std::to_string(hit.Y);
     if (Doc) Doc->ActiveLink = run;
     return true;
@@ -319,7 +343,7 @@ bool TSection::LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrl
     if (c == ch::Object || c == ch::ObjectNoBr) return false;
     TFontObj* run = Fonts.RunAt(index);
     if (!run || !run->IsLink()) return false;
-    link.Copy(run->UrlTarget);
+    link.Copy(run->UrlTarget());
     if (Doc) Doc->ActiveLink = run;
     return true;
   }
@@ -387,23 +411,19 @@ int TSection::FindText(int from, std::string_view text, bool matchCase) {
   const int len = Length();
   if (len == 0 || text.empty() || from >= StartCurs + len) return -1;
   const size_t start = size_t(std::max(0, from - StartCurs));
+  const std::string_view buffer(Buff.data(), size_t(len));
+  size_t at;
   if (matchCase) {
-    const size_t at = std::string_view(Buff).find(text, start);
-    return at == std::string_view::npos ? -1 : StartCurs + int(at);
+    at = FindFolded(buffer, start, text, [](char c) { return c; });
+  } else {
+    const int charset = Fonts.Items().empty() ? 1 : Fonts.Items().front()->TheFont.Desc.Charset;
+    const TCodePage& cp = TCodePage::Get(CodePageOfCharset(charset));
+    // Only the first 255 characters of a case-blind search text count.
+    std::string folded(text.substr(0, 255));
+    for (char& c : folded) c = char(cp.Lower(uint8_t(c)));
+    at = FindFolded(buffer, start, folded, [&cp](char c) { return char(cp.Lower(uint8_t(c))); });
   }
-  const int charset = Fonts.Items().empty() ? 1 : Fonts.Items().front()->TheFont.Desc.Charset;
-  const TCodePage& cp = TCodePage::Get(CodePageOfCharset(charset));
-  const char lower = char(cp.Lower(uint8_t(text[0])));
-  const char upper = char(cp.Upper(uint8_t(text[0])));
-  const size_t n = std::min<size_t>(text.size(), 255);
-  for (size_t i = start; i + n <= size_t(len); ++i) {
-    const char c = Buff[i];
-    if (c != lower && c != upper) continue;
-    size_t k = 1;
-    while (k < n && cp.Lower(uint8_t(Buff[i + k])) == cp.Lower(uint8_t(text[k]))) ++k;
-    if (k == n) return StartCurs + int(i);
-  }
-  return -1;
+  return at == std::string_view::npos ? -1 : StartCurs + int(at);
 }
 
 void TSection::CollectSelectedText() {

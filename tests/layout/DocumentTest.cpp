@@ -90,7 +90,7 @@ TEST(Document, HoverChangesEveryRunOfTheLink) {
   b.LayOut();
   auto& links = b.Doc->LinkList;
   ASSERT_EQ(links.size(), 2u);
-  EXPECT_EQ(links[0]->UrlTarget.ID, links[1]->UrlTarget.ID);
+  EXPECT_EQ(links[0]->UrlTarget().ID, links[1]->UrlTarget().ID);
   const TColor normal = links[0]->TheFont.Color;
   b.Doc->ActiveLink = nullptr;
   // Hover as the hit test would set it: the second run is under the mouse.

@@ -73,13 +73,13 @@ TEST(Builder, LinksShareANumberPerLinkAndEndAtTheEndTag) {
   const TFontObj* b = page.RunAt("b");
   const TFontObj* d = page.RunAt("d");
   ASSERT_TRUE(a && b && d);
-  EXPECT_EQ(a->UrlTarget.Url, "one.htm");
-  EXPECT_EQ(a->UrlTarget.Target, "right");
-  EXPECT_EQ(a->UrlTarget.ID, b->UrlTarget.ID);
-  EXPECT_GE(a->UrlTarget.ID, 10);
+  EXPECT_EQ(a->UrlTarget().Url, "one.htm");
+  EXPECT_EQ(a->UrlTarget().Target, "right");
+  EXPECT_EQ(a->UrlTarget().ID, b->UrlTarget().ID);
+  EXPECT_GE(a->UrlTarget().ID, 10);
   EXPECT_FALSE(page.RunAt("c")->IsLink());
-  EXPECT_EQ(d->UrlTarget.Url, "two.htm");
-  EXPECT_GT(d->UrlTarget.ID, a->UrlTarget.ID);
+  EXPECT_EQ(d->UrlTarget().Url, "two.htm");
+  EXPECT_GT(d->UrlTarget().ID, a->UrlTarget().ID);
 }
 
 TEST(Builder, AnchorNamesAndIds) {
