@@ -242,9 +242,7 @@ bool TSection::FinishBuilding() {
 }
 
 TFloatingObj* TSection::ImageAt(int index) const {
-  auto it = std::lower_bound(Images.begin(), Images.end(), index,
-                             [](const std::unique_ptr<TFloatingObj>& o, int i) { return o->FTextIndex < i; });
-  return it != Images.end() && (*it)->FTextIndex == index ? it->get() : nullptr;
+  return Images.FindAt(index);
 }
 
 TInlineControl* TSection::ControlAt(int index) const {

@@ -10,6 +10,7 @@
 
 #include "layout/FloatingObj.h"
 #include "layout/FontObj.h"
+#include "layout/ImageObjList.h"
 #include "layout/SectionBase.h"
 #include "reader/HtmlSymbols.h"
 
@@ -69,7 +70,7 @@ class TSection : public TSectionBase {
   std::vector<int> SIndex;  // source positions while building
   std::vector<IndexObj> SIndexList;
   TFontList Fonts;
-  std::vector<std::unique_ptr<TFloatingObj>> Images;  // images and panels, by buffer index
+  TImageObjList Images;                               // images and panels, by buffer index
   std::vector<TInlineControl*> FormControls;          // not owned
   std::vector<LineRec> Lines;
   TJustify Justify = TJustify::Left;

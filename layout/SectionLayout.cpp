@@ -178,9 +178,7 @@ void TSection::FinishLine(LayoutState& st, int& p, int n, int floatHt) {
     after = (LineHt - h) - (LineHt - h) / 2;
     before = (LineHt - h) / 2;
   }
-  auto firstImage = std::lower_bound(Images.begin(), Images.end(), p,
-                                     [](const std::unique_ptr<TFloatingObj>& o, int i) { return o->FTextIndex < i; });
-  for (auto it = firstImage; it != Images.end() && (*it)->FTextIndex < end; ++it) {
+  for (auto it = Images.FirstFrom(p); it != Images.end() && (*it)->FTextIndex < end; ++it) {
     TFloatingObj& obj = **it;
     obj.FDrawTop = st.Y;
     const int f = obj.TotalHeight();

@@ -316,16 +316,14 @@ int TSection::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, 
 }
 
 bool TSection::LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrlTarget& link) {
-  for (auto& obj : Images) {
-    auto* picture = dynamic_cast<TPaintedObject*>(obj.get());
-    TPaintedObject::THit hit;
-    if (!picture || !picture->PictureLinkAt(x, y, hit)) continue;
-    if (Doc) Doc->ActiveImage = obj.get();
+  TPaintedObject::THit hit;
+  if (TFloatingObj* obj = nullptr; Images.PictureLinkAt(x, y, hit, obj)) {
+    if (Doc) Doc->ActiveImage = obj;
     if (hit.FormControl) {
       ctl = hit.FormControl;
       return true;
     }
-    if (hit.ClientMap) return picture->AreaLink(hit.X, hit.Y, link);
+    if (hit.ClientMap) return dynamic_cast<TPaintedObject*>(obj)->AreaLink(hit.X, hit.Y, link);
     TFontObj* run = Fonts.RunAt(hit.TextIndex);
     if (!run || !run->IsLink()) return false;
     link.Copy(run->UrlTarget());
@@ -351,14 +349,7 @@ bool TSection::LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrl
 }
 
 bool TSection::ObjectAtPoint(int x, int y, int& relX, int& relY, TFloatingObj*& obj) {
-  for (auto& item : Images) {
-    auto* picture = dynamic_cast<TPaintedObject*>(item.get());
-    if (picture && picture->ObjectAt(x, y, relX, relY)) {
-      obj = item.get();
-      return true;
-    }
-  }
-  return false;
+  return Images.ObjectAt(x, y, relX, relY, obj);
 }
 
 int TSection::CursorAtPoint(TSurface& s, int x, int y, int& caretX, int& caretY, int& caretHt,
