@@ -1,0 +1,245 @@
+// Pictures in the running viewer (offscreen platform): pages are loaded,
+// the viewer is grabbed, and the painted pixels are checked. The pictures
+// (tests/data/images-viewer, drawn by tools/make-viewer-image-fixtures.sh)
+// use flat colours that neither the text nor the page uses, so each one is
+// found on the grab by its colour.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QPixmap>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/SectionList.h"
+#include "platform/QtSurface.h"
+#include "support/TestPaths.h"
+#include "viewer/DocViewer.h"
+
+namespace kniga::test {
+namespace {
+
+void EnsureApp() {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test_viewer";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+// Runs the event loop (and so the viewer's timers) for `ms` milliseconds.
+void Pump(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+constexpr QRgb Red = 0xE02020, Blue = 0x2020E0, Green = 0x20A020, Brown = 0xA05020, Magenta = 0xC000C0,
+               Orange = 0xFF8000, Purple = 0x8000FF, Teal = 0x00A0A0, Amber = 0xF0A000, Sky = 0x00A0F0;
+
+std::string Picture(const std::string& name) { return DataDir() + "/images-viewer/" + name; }
+
+class ImagesInViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApp();
+    viewer_ = std::make_unique<TDocViewer>();
+    viewer_->resize(500, 400);
+    // Shown, as in the program: grabbing a hidden widget sends it a resize
+    // event first, and every layout restarts the animations.
+    viewer_->show();
+  }
+
+  void Load(const std::string& html) { viewer_->OpenBuffer(html.data(), int(html.size())); }
+
+  // What the paint panel shows, in its own coordinates (which are the
+  // document's, less the scroll position).
+  QImage Grab() {
+    const QImage whole = viewer_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = viewer_->PaintPanel()->mapTo(viewer_.get(), QPoint(0, 0));
+    return whole.copy(QRect(at, viewer_->PaintPanel()->size()));
+  }
+
+  static QRect BoxOf(const QImage& img, QRgb color) {
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if ((img.pixel(x, y) & 0xFFFFFF) == color) box |= QRect(x, y, 1, 1);
+    return box;
+  }
+  static int Count(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& pred) {
+    int n = 0;
+    const QRect c = r & img.rect();
+    for (int y = c.top(); y <= c.bottom(); ++y)
+      for (int x = c.left(); x <= c.right(); ++x) n += pred(img.pixel(x, y) & 0xFFFFFF);
+    return n;
+  }
+  static bool Dark(QRgb c) { return qGray(c) < 110; }
+
+  std::unique_ptr<TDocViewer> viewer_;  // made once the application exists
+};
+
+TEST_F(ImagesInViewerTest, InlineAndFloatingPicturesSitWhereTheTextPutsThem) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word" + std::to_string(i) + " text ";
+  Load("<body><p><img src=\"" + Picture("float-left.gif") + "\" align=left><img src=\"" +
+       Picture("float-right.gif") + "\" align=right>" + words + "</p><p>before <img src=\"" +
+       Picture("inline.bmp") + "\"> after</p></body>");
+  const QImage img = Grab();
+
+  const QRect left = BoxOf(img, Green), right = BoxOf(img, Brown);
+  ASSERT_EQ(left.size(), QSize(60, 50));
+  ASSERT_EQ(right.size(), QSize(50, 40));
+  // Whole blocks of their colour: no text was drawn over them.
+  EXPECT_EQ(Count(img, left, [](QRgb c) { return c == Green; }), 60 * 50);
+  EXPECT_EQ(Count(img, right, [](QRgb c) { return c == Brown; }), 50 * 40);
+  EXPECT_LT(left.left(), 30);
+  EXPECT_GT(right.right(), img.width() - 50);
+
+  // Text runs between the floats, never beside them on the outer sides,
+  // and takes the whole width again below the taller one.
+  const QRect between(left.right() + 1, left.top(), right.left() - left.right() - 1, right.height());
+  EXPECT_GT(Count(img, between, Dark), 100);
+  EXPECT_EQ(Count(img, QRect(0, left.top(), left.left(), left.height()), Dark), 0);
+  EXPECT_EQ(Count(img, QRect(right.right() + 1, right.top(), img.width(), right.height()), Dark), 0);
+  EXPECT_GT(Count(img, QRect(0, left.bottom() + 4, left.right(), 40), Dark), 20);
+
+  // The inline picture stands on the line of its words, in its own colours.
+  const QRect red = BoxOf(img, Red), blue = BoxOf(img, Blue);
+  ASSERT_EQ(red.size(), QSize(20, 30));
+  ASSERT_EQ(blue.size(), QSize(20, 30));
+  EXPECT_EQ(blue.left(), red.right() + 1);
+  EXPECT_EQ(blue.top(), red.top());
+  EXPECT_GT(red.top(), left.bottom());
+  EXPECT_GT(Count(img, QRect(0, red.top(), red.left(), red.height()), Dark), 10);   // "before"
+  EXPECT_GT(Count(img, QRect(blue.right() + 1, red.top(), 100, red.height()), Dark), 10);  // "after"
+}
+
+TEST_F(ImagesInViewerTest, TransparentPictureShowsTheBackgroundThroughItsClearPart) {
+  const std::string img = "<img src=\"" + Picture("transparent.gif") + "\">";
+  struct Case {
+    const char* where;
+    std::string page;
+    QRgb background;
+  } cases[] = {
+      {"page background", "<body bgcolor=\"#00C0C0\">" + img + "</body>", 0x00C0C0},
+      {"cell background", "<body><table><tr><td bgcolor=\"#F0F000\">" + img + "</td></tr></table></body>", 0xF0F000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Load(c.page);
+    const QImage shot = Grab();
+    const QRect square = BoxOf(shot, Magenta);
+    ASSERT_EQ(square.size(), QSize(20, 20));
+    // The picture is 40 x 40 with the square in its middle: the ten-pixel
+    // ring around the square is the clear part, and shows the background.
+    const QRect picture = square.adjusted(-10, -10, 10, 10);
+    const QRgb bg = c.background;
+    EXPECT_EQ(Count(shot, picture, [bg](QRgb p) { return p == bg; }), 40 * 40 - 20 * 20);
+  }
+}
+
+TEST_F(ImagesInViewerTest, AnimatedPictureAdvancesWithTheViewerTimer) {
+  Load("<body><p>moving: <img src=\"" + Picture("animated.gif") + "\"></p></body>");
+  auto frameColor = [&](QRect* where = nullptr) -> QRgb {
+    const QImage shot = Grab();  // painting marks the picture as shown
+    for (QRgb c : {Orange, Purple, Teal}) {
+      const QRect box = BoxOf(shot, c);
+      if (box.size() == QSize(30, 30)) {
+        if (where) *where = box;
+        return c;
+      }
+    }
+    return 0xFFFFFFFF;
+  };
+  QRect first;
+  ASSERT_EQ(frameColor(&first), Orange);
+
+  // Frames change on the document's 50 ms timer, which every paint starts
+  // afresh; so the test paints less often than that, and the 300 ms frames
+  // leave no room to miss one. Waits are bounded.
+  std::vector<QRgb> seen{Orange};
+  QElapsedTimer clock;
+  clock.start();
+  while (seen.size() < 4 && clock.elapsed() < 8000) {
+    Pump(80);
+    QRect box;
+    const QRgb now = frameColor(&box);
+    if (now != seen.back()) {
+      seen.push_back(now);
+      EXPECT_EQ(box, first) << "the frame is painted in the picture's place";
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<QRgb>{Orange, Purple, Teal, Orange})) << "three frames, then round again";
+}
+
+TEST_F(ImagesInViewerTest, ClientSideMapAnswersTheLinkOfTheAreaUnderThePoint) {
+  Load("<body><p><a href=\"outer.htm\"><img src=\"" + Picture("mapped.gif") +
+       "\" usemap=\"#places\" border=0></a></p>"
+       "<map name=\"places\"><area shape=rect coords=\"0,0,39,39\" href=\"left.htm\">"
+       "<area shape=circle coords=\"60,20,15\" href=\"right.htm\" target=\"side\"></map></body>");
+  const QImage shot = Grab();
+  const QRect amber = BoxOf(shot, Amber), sky = BoxOf(shot, Sky);
+  ASSERT_EQ(amber.size(), QSize(40, 40));
+  ASSERT_EQ(sky.size(), QSize(40, 40));
+  ASSERT_EQ(sky.left(), amber.right() + 1);
+
+  // Panel coordinates to document coordinates.
+  const int docX = amber.left() + viewer_->HScrollPos(), docY = amber.top() + viewer_->ScrollTop();
+  TQtSurface surface(1, 1);
+  struct Case {
+    int x, y;  // inside the picture
+    const char* url;
+    const char* target;
+  } cases[] = {
+      {10, 10, "left.htm", ""},
+      {39, 39, "left.htm", ""},
+      {60, 20, "right.htm", "side"},
+      {60, 35, "right.htm", "side"},
+      {77, 2, nullptr, nullptr},  // in the picture and the link, but in no area
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    TInlineControl* ctl = nullptr;
+    TUrlTarget link;
+    const bool found = viewer_->Document().LinkAtPoint(surface, docX + c.x, docY + c.y, ctl, link);
+    if (!c.url) {
+      EXPECT_FALSE(found);
+      continue;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(link.Url, c.url);
+    EXPECT_EQ(link.Target, c.target);
+  }
+}
+
+// The demo collection's illustrated page: its lamp animation runs in the
+// viewer, and it is the only thing on the page that changes.
+TEST_F(ImagesInViewerTest, DemoPicturePageAnimates) {
+  viewer_->resize(800, 600);
+  viewer_->OpenFile(SourceDir() + "/demo/catalogue/pictures.htm");
+  const QImage before = Grab();
+  QImage after = before;
+  QElapsedTimer clock;
+  clock.start();
+  while (after == before && clock.elapsed() < 8000) {
+    Pump(80);
+    after = Grab();
+  }
+  ASSERT_NE(after, before) << "nothing moved";
+  QRect changed;
+  for (int y = 0; y < before.height(); ++y)
+    for (int x = 0; x < before.width(); ++x)
+      if (before.pixel(x, y) != after.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  EXPECT_LE(changed.width(), 96);  // the lamp picture's size
+  EXPECT_LE(changed.height(), 72);
+}
+
+}  // namespace
+}  // namespace kniga::test
