@@ -14,6 +14,7 @@
 
 #include "images/EngineImages.h"
 #include "platform/PlatformInfo.h"
+#include "platform/ReaderApplication.h"
 #include "reader/CodePage.h"
 #include "shell/MainWindow.h"
 #include "viewer/Headless.h"
@@ -97,7 +98,11 @@ int main(int argc, char** argv) {
   if (parser.isSet(renderOpt) || parser.isSet(dumpOpt)) {
     // Headless: the offscreen platform needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    kniga::TReaderApplication app(argc, argv);
+    // No one is there to close a message box.
+    app.ReportError = [](const QString& message) {
+      std::fprintf(stderr, "kniga: %s\n", message.toLocal8Bit().constData());
+    };
     kniga::InitEngineImages(colorBits == 24 ? kniga::ScreenColorBits() : colorBits);
     kniga::THeadlessOptions opts;
     opts.Scroll = parser.value(scrollOpt).toInt();
@@ -129,7 +134,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  QApplication app(argc, argv);
+  kniga::TReaderApplication app(argc, argv);
   kniga::InitEngineImages(colorBits == 24 ? kniga::ScreenColorBits() : colorBits);
   kniga::TForm1 form(root);
   form.FormCreate();

@@ -1,6 +1,6 @@
 #include "QtTestApp.h"
 
-#include <QApplication>
+#include "platform/ReaderApplication.h"
 
 #include "reader/CodePage.h"
 
@@ -12,7 +12,7 @@ void EnsureQtApp() {
   static int argc = 1;
   static char name[] = "test_platform";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = new TReaderApplication(argc, argv);
   (void)app;
 }
 
