@@ -3,21 +3,28 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
+#include "images/ColorReduction.h"
+#include "images/EngineImages.h"
 #include "images/ImageCache.h"
 #include "images/ImageFetcher.h"
 #include "images/ImageObj.h"  // imageobj: IMG objects and background pictures
 #include "layout/DocumentPaint.h"
+#include "layout/Panel.h"
 #include "layout/SectionList.h"
 #include "platform/QtFontSystem.h"
 #include "platform/QtSurface.h"
@@ -32,6 +39,10 @@ namespace {
 
 constexpr TColor clBtnText = 0x80000012;
 constexpr int MaxDocWidth = 6000;
+constexpr int LineStep = 16;   // one line of the vertical bar and the arrow keys
+constexpr int HLineStep = 15;  // the same for the horizontal bar
+// A panel widget is never made larger than this, whatever the page asks.
+constexpr int MaxPanelSide = 8000;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = char(std::toupper(uint8_t(c)));
@@ -91,6 +102,39 @@ QImage ToMaskedQImage(const TPixelImage& img, const TPixelImage& mask) {
   }
   return q;
 }
+
+// The widget behind a panel of the page. It is handed to the document, which
+// places it on every paint; the host fills it in OnPanelCreate.
+class TPanelWidget : public TPlacedControl {
+ public:
+  explicit TPanelWidget(QWidget* parent) : widget_(new QWidget(parent)) {
+    widget_->setObjectName("kniga-panel");
+    widget_->hide();
+  }
+  ~TPanelWidget() override {
+    // The document may go while an event of the panel's own contents is
+    // being handled (a host button that opens another page): let the
+    // widget go once that is over.
+    if (widget_) {
+      widget_->hide();
+      widget_->deleteLater();
+    }
+  }
+  void MoveTo(int x, int y) override {
+    if (widget_) widget_->move(x, y);
+  }
+  void SetVisible(bool visible) override {
+    if (widget_) widget_->setVisible(visible);
+  }
+  bool HasFocus() const override {
+    const QWidget* f = QApplication::focusWidget();
+    return widget_ && f && (f == widget_ || widget_->isAncestorOf(f));
+  }
+  QWidget* Widget() const { return widget_; }
+
+ private:
+  QPointer<QWidget> widget_;
+};
 
 // Restores the cursor and the processing state however a load ends.
 class LoadScope {
@@ -154,12 +198,12 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
   borderPanel_->setAutoFillBackground(true);
   paintPanel_ = new TPaintPanel(this);
   vScroll_ = new T32ScrollBar(this);
-  vScroll_->setSingleStep(16);
+  vScroll_->setSingleStep(LineStep);
   vScroll_->setFocusPolicy(Qt::NoFocus);
   vScroll_->hide();
   barWidth_ = std::max(1, vScroll_->sizeHint().width());
   hScroll_ = new QScrollBar(Qt::Horizontal, this);
-  hScroll_->setSingleStep(15);
+  hScroll_->setSingleStep(HLineStep);
   hScroll_->setFocusPolicy(Qt::NoFocus);
   hScroll_->hide();
   timer_ = new QTimer(this);
@@ -179,12 +223,28 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
   };
   fetcher_ = std::make_unique<TImageFetcher>();
   InstallImageObjects(*doc_, *fetcher_);  // imageobj: IMG objects; replaces FetchPicture above
+  // Panels get a widget only when a host is there to fill it; an unfilled
+  // panel is an empty place in the text either way.
+  doc_->CreatePanelControl = [this]() -> std::unique_ptr<TPlacedControl> {
+    if (!OnPanelCreate) return nullptr;
+    return std::make_unique<TPanelWidget>(paintPanel_);
+  };
   doc_->PanelCreateEvent = [this](void*, const std::string& name, const std::string& type, const std::string& src,
                                   TPanelObj& panel) {
     if (OnPanelCreate) OnPanelCreate(this, name, type, src, panel);
+    if (QWidget* w = PanelWidget(panel))
+      w->resize(std::clamp(panel.PanelWidth, 0, MaxPanelSide), std::clamp(panel.PanelHeight, 0, MaxPanelSide));
   };
+  // Raised while the document lets the panel go (inside a destructor): a
+  // failing handler is reported here, it cannot be allowed to leave.
   doc_->PanelDestroyEvent = [this](void*, TPanelObj& panel) {
-    if (OnPanelDestroy) OnPanelDestroy(this, panel);
+    try {
+      if (OnPanelDestroy) OnPanelDestroy(this, panel);
+    } catch (const std::exception& e) {
+      Report(e);
+    } catch (...) {
+      Report(std::runtime_error("OnPanelDestroy failed"));
+    }
   };
   // A submission is raised once the click that caused it is fully handled.
   doc_->SubmitForm = [this](const std::string& action, const std::string& target) {
@@ -442,6 +502,7 @@ void TDocViewer::Relayout() {
   int maxWidth = 0, curs = 0;
   docHeight_ = doc_->LayOut(measure, 0, layoutWidth_, height(), maxWidth, curs);
   docWidth_ = maxWidth;
+  SizePanels();
   ArrangeScrollBars();
 }
 
@@ -515,16 +576,16 @@ void TDocViewer::VScrolled(int action) {
   int pos = old;
   switch (action) {
     case QAbstractSlider::SliderSingleStepAdd:
-      pos = old + 16;
+      pos = old + LineStep;
       break;
     case QAbstractSlider::SliderSingleStepSub:
-      pos = old - 16;
+      pos = old - LineStep;
       break;
     case QAbstractSlider::SliderPageStepAdd:
-      pos = old + std::max(1, paintPanel_->height() - 16);
+      pos = old + std::max(1, paintPanel_->height() - LineStep);
       break;
     case QAbstractSlider::SliderPageStepSub:
-      pos = old - std::max(1, paintPanel_->height() - 16);
+      pos = old - std::max(1, paintPanel_->height() - LineStep);
       break;
     case QAbstractSlider::SliderMove:
       pos = vScroll_->sliderPosition();
@@ -835,17 +896,182 @@ void TDocViewer::DrawDocument(QPainter& painter, const QRect& r) {
   if (layoutBusy_) return;
   UpdateBorder();
   if (r.isEmpty()) return;
-  QImage offscreen(r.size(), QImage::Format_RGB32);
-  if (offscreen.isNull()) throw std::runtime_error("Out of Resources");
-  {
-    QPainter p(&offscreen);
-    p.translate(-r.left(), -r.top());
-    PaintBackground(p, r);
-    TQtSurface surface(&p, r.right() + 1, r.bottom() + 1);
-    const TRect clip{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-    PaintDocument(*doc_, surface, clip, -hScroll_->value(), 0, layoutWidth_, MaxDocWidth);
+  // A very large area (a huge window painted at once) goes through the
+  // off-screen bitmap in bands, so that the bitmap stays a bounded size.
+  constexpr int64_t MaxOffscreenPixels = int64_t(1) << 22;
+  const int bandHeight = int(std::clamp<int64_t>(MaxOffscreenPixels / std::max(1, r.width()), 1, r.height()));
+  for (int top = r.top(); top <= r.bottom(); top += bandHeight) {
+    const QRect band(r.left(), top, r.width(), std::min(bandHeight, r.bottom() + 1 - top));
+    QImage offscreen(band.size(), QImage::Format_RGB32);
+    if (offscreen.isNull()) throw std::runtime_error("Out of Resources");
+    {
+      QPainter p(&offscreen);
+      p.translate(-band.left(), -band.top());
+      PaintBackground(p, band);
+      TQtSurface surface(&p, band.right() + 1, band.bottom() + 1);
+      const TRect clip{band.left(), band.top(), band.right() + 1, band.bottom() + 1};
+      PaintDocument(*doc_, surface, clip, -hScroll_->value(), 0, layoutWidth_, MaxDocWidth);
+    }
+    MapToScreenPalette(offscreen);
+    painter.drawImage(band.topLeft(), offscreen);
   }
-  painter.drawImage(r.topLeft(), offscreen);
+}
+
+const TPalette* TDocViewer::ScreenPalette() const { return DisplayPalette(); }
+
+void TDocViewer::MapToScreenPalette(QImage& image) {
+  const TPalette* palette = ScreenPalette();
+  if (!palette || palette->Count <= 0) return;
+  // The lookup remembers its answers per colour cell; it is kept across
+  // paints and made again only when the palette changes.
+  if (!screenLookup_ || !screenLookupPalette_ || screenLookupPalette_->Count != palette->Count ||
+      screenLookupPalette_->Entries != palette->Entries) {
+    screenLookupPalette_ = std::make_unique<TPalette>(*palette);
+    screenLookup_ = std::make_unique<TFastColorLookup>(*screenLookupPalette_);
+  }
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+    uint32_t lastIn = 0, lastOut = 0;
+    bool haveLast = false;
+    for (int x = 0; x < image.width(); ++x) {
+      const uint32_t px = row[x] & 0xFFFFFFu;
+      if (!haveLast || px != lastIn) {
+        int r = int(px >> 16), g = int((px >> 8) & 0xFF), b = int(px & 0xFF);
+        screenLookup_->NearestIndex(r, g, b);
+        lastIn = px;
+        lastOut = (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+        haveLast = true;
+      }
+      row[x] = 0xFF000000u | lastOut;
+    }
+  }
+}
+
+// --- Keyboard, wheel and find ----------------------------------------------
+
+void TDocViewer::ScrollBy(int dy) {
+  const int old = vScroll_->Position();
+  const int64_t wanted = int64_t(old) + dy;
+  const int pos = int(std::clamp<int64_t>(wanted, 0, MaxScroll()));
+  if (pos == old) return;
+  vScroll_->SetPosition(pos);
+  doc_->SetScrollOffset(pos);
+  if (std::abs(pos - old) == LineStep)
+    paintPanel_->scroll(0, old - pos);  // only the uncovered strip is painted
+  else
+    paintPanel_->update();
+}
+
+bool TDocViewer::event(QEvent* event) {
+  // The navigation keys belong to the page: no shortcut of the window may
+  // take them while the viewer has the focus.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+      switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+          event->accept();
+          return true;
+        default:
+          break;
+      }
+    }
+  } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+    // System colours of the page come from the palette.
+    paintPanel_->update();
+  }
+  return QWidget::event(event);
+}
+
+void TDocViewer::keyPressEvent(QKeyEvent* event) {
+  try {
+    switch (event->key()) {
+      case Qt::Key_PageUp:
+        ScrollBy(-std::max(1, paintPanel_->height() - LineStep));
+        break;
+      case Qt::Key_PageDown:
+        ScrollBy(std::max(1, paintPanel_->height() - LineStep));
+        break;
+      case Qt::Key_Home:
+        ScrollBy(-vScroll_->Position());
+        break;
+      case Qt::Key_End:
+        ScrollBy(docHeight_ - vScroll_->Position());
+        break;
+      case Qt::Key_Up:
+        ScrollBy(-LineStep);
+        break;
+      case Qt::Key_Down:
+        ScrollBy(LineStep);
+        break;
+      case Qt::Key_Left:
+      case Qt::Key_Right: {
+        const int step = event->key() == Qt::Key_Left ? -HLineStep : HLineStep;
+        SetHScrollPos(hScroll_->value() + step);
+        paintPanel_->update();
+        break;
+      }
+      default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+  } catch (const std::exception& e) {
+    Report(e);
+  }
+}
+
+void TDocViewer::wheelEvent(QWheelEvent* event) {
+  try {
+    const QPoint delta = event->angleDelta();
+    if (delta.y() != 0) {
+      // One notch (120) moves 60 pixels; turning forward moves up.
+      SetScrollTop(int(std::clamp<int64_t>(int64_t(ScrollTop()) - delta.y() / 2, 0, MaxScroll())));
+    } else if (delta.x() != 0) {
+      SetHScrollPos(int(std::clamp<int64_t>(int64_t(hScroll_->value()) - delta.x() / 2, 0, hScroll_->maximum())));
+      paintPanel_->update();
+    }
+    event->accept();
+  } catch (const std::exception& e) {
+    Report(e);
+  }
+}
+
+bool TDocViewer::SearchText(const std::string& text, bool matchCase) {
+  if (text.empty() || text.size() > MaxSearchText) return false;
+  const int at = doc_->FindText(std::max(0, CaretPos), text, matchCase);
+  if (at < 0) return false;
+  doc_->SelStart = at;
+  doc_->SelEnd = at + int(text.size());
+  CaretPos = doc_->SelEnd;
+  int y = 0, x = 0;
+  if (doc_->CursorPoint(nullptr, at, y, x)) {
+    const int top = vScroll_->Position();
+    const int client = paintPanel_->height();
+    if (y < top || y > top + client - 20) SetScrollTop(y - client / 2);
+  }
+  paintPanel_->update();
+  return true;
+}
+
+// --- Panels -------------------------------------------------------------------
+
+QWidget* TDocViewer::PanelWidget(const TPanelObj& panel) {
+  const auto* placed = dynamic_cast<const TPanelWidget*>(panel.Panel.get());
+  return placed ? placed->Widget() : nullptr;
+}
+
+void TDocViewer::SizePanels() {
+  for (TPanelObj* panel : doc_->PanelList)
+    if (QWidget* w = PanelWidget(*panel))
+      w->resize(std::clamp(panel->PanelWidth, 0, MaxPanelSide), std::clamp(panel->PanelHeight, 0, MaxPanelSide));
 }
 
 }  // namespace kniga

@@ -27,6 +27,8 @@ struct TBuilderHooks;
 class TBitmap;
 struct TMemoryStream;
 class TPanelObj;
+struct TPalette;
+class TFastColorLookup;
 
 enum class TDocKind { dkHTML, dkText, dkImage };
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -103,6 +105,26 @@ class TDocViewer : public QWidget {
   void Repaint();
   // Draws the document's rectangle r (paint-panel coordinates) on painter.
   void DrawDocument(QPainter& painter, const QRect& r);
+  // The colours the screen can show: the engine palette on an 8-bit display,
+  // the 16 standard colours on a 4-bit one; null when every colour shows (a
+  // display of more than 8 bits). Painting maps its pixels to these.
+  const TPalette* ScreenPalette() const;
+
+  // --- Keyboard, wheel and find.
+  // Finds text from the caret on, selects it and scrolls it into view;
+  // false for an empty text, a text longer than MaxSearchText, or no match
+  // (then selection and view stay).
+  bool SearchText(const std::string& text, bool matchCase);
+  static constexpr size_t MaxSearchText = 255;
+  // Moves the view by dy pixels (clamped); a move of one line scrolls the
+  // pixels already painted, anything else repaints.
+  void ScrollBy(int dy);
+
+  // --- Panels. The widget that stands in the page for a panel; a host puts
+  // its own widget into it in OnPanelCreate (it is sized to PanelWidth x
+  // PanelHeight after the handler ran and on every layout). Null when the
+  // panel has none (no OnPanelCreate handler was set when it was read).
+  static QWidget* PanelWidget(const TPanelObj& panel);
 
   // --- Published properties.
   std::string DefFontName() const { return defFontName_; }
@@ -215,6 +237,9 @@ class TDocViewer : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   friend class TPaintPanel;
@@ -234,6 +259,9 @@ class TDocViewer : public QWidget {
                     std::shared_ptr<const TPixelImage>& mask);
   void Report(const std::exception& e);
   int MaxScroll() const;
+  void SizePanels();
+  // Maps a painted bitmap to the screen's palette, if it has one.
+  void MapToScreenPalette(QImage& image);
 
   std::unique_ptr<TQtFontSystem> fonts_;
   std::unique_ptr<TSectionList> doc_;
@@ -278,6 +306,9 @@ class TDocViewer : public QWidget {
   std::string refreshURL_;
   bool ownsImageCache_ = false;
   int barWidth_ = 16;
+  // The nearest-colour lookup of the last palette painted with.
+  std::unique_ptr<TFastColorLookup> screenLookup_;
+  std::unique_ptr<TPalette> screenLookupPalette_;
 };
 
 }  // namespace kniga

@@ -4,15 +4,25 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
+#include <QtTest/qtestspontaneevent.h>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <stdexcept>
 
+#include "images/EngineImages.h"
 #include "images/ImageCache.h"
 #include "layout/SectionList.h"
 #include "support/TestPaths.h"
 #include "viewer/DocViewer.h"
+
+QT_BEGIN_NAMESPACE
+// Exported by Qt GUI for the key events of QTest.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+QT_END_NAMESPACE
 
 namespace kniga::test {
 namespace {
@@ -346,6 +356,118 @@ TEST_F(DocViewerTest, BackgroundTilesStayFixedToTheDocument) {
       }
     EXPECT_EQ(wrong, 0) << "scroll " << scroll;
   }
+}
+
+// A key press and release as QTest::keyClick delivers them (a spontaneous
+// event, offered to the window's shortcuts first), without the test library.
+void KeyClick(QWidget* w, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QSpontaneKeyEvent::setSpontaneous(&press);
+  if (!qt_sendShortcutOverrideEvent(w, press.timestamp(), key, Qt::NoModifier, QString(), false, 1))
+    QApplication::instance()->notify(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QSpontaneKeyEvent::setSpontaneous(&release);
+  QApplication::instance()->notify(w, &release);
+}
+
+TEST_F(DocViewerTest, NavigationKeysScrollThePageAndNoShortcutTakesThem) {
+  QWidget window;
+  auto* other = new QWidget(&window);  // somewhere the focus could move to
+  other->setFocusPolicy(Qt::StrongFocus);
+  auto* v = new TDocViewer(&window);
+  v->resize(400, 300);
+  std::string html = "<pre>" + std::string(200, 'w') + "</pre>";
+  for (int i = 0; i < 200; ++i) html += "<p>Line " + std::to_string(i) + "</p>";
+  v->OpenBuffer(html.data(), int(html.size()));
+  window.show();
+  v->setFocus();
+  const int page = v->PaintPanel()->height() - 16;
+  const int bottom = v->DocHeight() - v->PaintPanel()->height();
+  ASSERT_GT(bottom, 2 * page);
+  ASSERT_GT(v->HScrollBar()->maximum(), 30);
+  struct Step {
+    int key;
+    int top, left;
+  } steps[] = {
+      {Qt::Key_Down, 16, 0},       {Qt::Key_Down, 32, 0},          {Qt::Key_Up, 16, 0},
+      {Qt::Key_PageDown, 16 + page, 0}, {Qt::Key_PageUp, 16, 0},   {Qt::Key_PageUp, 0, 0},
+      {Qt::Key_Up, 0, 0},          {Qt::Key_End, bottom, 0},       {Qt::Key_Down, bottom, 0},
+      {Qt::Key_PageDown, bottom, 0}, {Qt::Key_Home, 0, 0},         {Qt::Key_Right, 0, 15},
+      {Qt::Key_Right, 0, 30},      {Qt::Key_Left, 0, 15},          {Qt::Key_Left, 0, 0},
+      {Qt::Key_Left, 0, 0},
+  };
+  for (const Step& s : steps) {
+    // What the platform asks before it treats a key as a shortcut.
+    QKeyEvent probe(QEvent::ShortcutOverride, s.key, Qt::NoModifier);
+    probe.ignore();
+    QApplication::sendEvent(v, &probe);
+    EXPECT_TRUE(probe.isAccepted()) << s.key;
+
+    KeyClick(v, s.key);
+    EXPECT_EQ(v->ScrollTop(), s.top) << s.key;
+    EXPECT_EQ(v->Document().ScrollOffset, s.top) << s.key;
+    EXPECT_EQ(v->HScrollPos(), s.left) << s.key;
+  }
+  // Tab still moves the focus on; other keys are no business of the page.
+  QKeyEvent letter(QEvent::ShortcutOverride, Qt::Key_A, Qt::NoModifier);
+  letter.ignore();
+  QApplication::sendEvent(v, &letter);
+  EXPECT_FALSE(letter.isAccepted());
+}
+
+// Palette displays: what reaches the screen is in the display's palette;
+// full-colour displays get the painted pixels unchanged.
+class DocViewerPaletteTest : public DocViewerTest {
+ protected:
+  void TearDown() override {
+    InitEngineImages(24);
+    DocViewerTest::TearDown();
+  }
+  QImage PaintPage(TDocViewer& v) {
+    Page("ramp.bmp", Bmp(64, 8, [](int x, int y) { return uint32_t(x * 4) << 16 | uint32_t(y * 30) << 8 | 77u; }));
+    const std::string page = Page("colours.htm",
+                                  "<body bgcolor=\"#123456\" text=\"#FEDCBA\"><img src=\"ramp.bmp\">"
+                                  "<p><font size=6 color=\"#3A7F11\">Colours</font> <a href=\"x.htm\">link</a>"
+                                  "<table bgcolor=\"#E1C2A3\"><tr><td>cell</td></tr></table></body>");
+    v.resize(300, 200);
+    v.SetBorderStyle(THTMLBorderStyle::htNone);
+    v.OpenFile(page);
+    return v.PaintPanel()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+};
+
+TEST_F(DocViewerPaletteTest, EightBitPaintingUsesOnlyPaletteColours) {
+  InitEngineImages(8);
+  ASSERT_NE(EnginePalette(), nullptr);
+  TDocViewer v;
+  EXPECT_EQ(v.ScreenPalette(), EnginePalette());
+  const QImage img = PaintPage(v);
+  std::set<uint32_t> palette;
+  for (int i = 0; i < EnginePalette()->Count; ++i) palette.insert(EnginePalette()->PixelAt(i));
+  std::set<uint32_t> seen;
+  int outside = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const uint32_t px = img.pixel(x, y) & 0xFFFFFF;
+      seen.insert(px);
+      if (!palette.count(px)) ++outside;
+    }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(seen.size(), 4u);  // background, text, picture, cell
+}
+
+TEST_F(DocViewerPaletteTest, FullColourPaintingIsUnchanged) {
+  InitEngineImages(24);
+  TDocViewer v;
+  EXPECT_EQ(v.ScreenPalette(), nullptr);
+  const QImage img = PaintPage(v);
+  // The exact page colour and the picture's exact ramp survive.
+  EXPECT_EQ(img.pixel(img.width() - 1, img.height() - 1) & 0xFFFFFF, 0x123456u);
+  std::set<uint32_t> ramp;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if ((img.pixel(x, y) & 0xFF) == 77) ramp.insert(img.pixel(x, y) & 0xFFFFFF);
+  EXPECT_GE(ramp.size(), 64u * 8u / 2);
 }
 
 }  // namespace
