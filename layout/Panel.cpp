@@ -47,10 +47,10 @@ TPanelObj::TPanelObj(TSectionList* doc, const TAttributeList& attrs, int textInd
         break;
       }
       case syWidth:
-        if (a.IntValue > 0) PanelWidth = a.IntValue;
+        if (a.IntValue > 0) PanelWidth = std::min(a.IntValue, MaxSide);
         break;
       case syHeight:
-        if (a.IntValue > 0) PanelHeight = a.IntValue;
+        if (a.IntValue > 0) PanelHeight = std::min(a.IntValue, MaxSide);
         break;
       case syType:
         Type = a.StrValue;
@@ -67,8 +67,7 @@ TPanelObj::TPanelObj(TSectionList* doc, const TAttributeList& attrs, int textInd
   }
   Register();
   if (Doc && Doc->PanelCreateEvent) Doc->PanelCreateEvent(Doc->TheOwner, Name, Type, Source, *this);
-  FFullWidth = PanelWidth;
-  FFullHeight = PanelHeight;
+  ApplyPanelSize();
 }
 
 TPanelObj::TPanelObj(TSectionList* doc, const TPanelObj& src)
@@ -96,7 +95,12 @@ TPanelObj::~TPanelObj() {
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-void TPanelObj::SizeForLayout(TSurface&, int, TFontObj*) {
+void TPanelObj::SizeForLayout(TSurface&, int, TFontObj*) { ApplyPanelSize(); }
+
+void TPanelObj::ApplyPanelSize() {
+  // The host may have set any size in the create hook.
+  PanelWidth = std::clamp(PanelWidth, 0, MaxSide);
+  PanelHeight = std::clamp(PanelHeight, 0, MaxSide);
   FFullWidth = PanelWidth;
   FFullHeight = PanelHeight;
 }

@@ -18,6 +18,9 @@ class TPanelObj : public TFloatingObj {
   TPanelObj(TSectionList* doc, const TPanelObj& src);
   ~TPanelObj() override;
 
+  // No side of a panel exceeds this, whatever a page or a host asks.
+  static constexpr int MaxSide = 32767;
+
   TSectionList* Doc;
   bool ShownInPaint = false;
   std::string AltText;
@@ -33,6 +36,8 @@ class TPanelObj : public TFloatingObj {
   int PanelTop = -400;
 
   void SizeForLayout(TSurface& s, int availWidth, TFontObj* run) override;
+  // Takes PanelWidth and PanelHeight (kept within MaxSide) as the size in the text.
+  void ApplyPanelSize();
   std::unique_ptr<TFloatingObj> Duplicate(TSectionList* doc) const override;
   const char* DumpKind() const override { return "panel"; }
 
