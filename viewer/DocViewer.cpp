@@ -41,8 +41,6 @@ constexpr TColor clBtnText = 0x80000012;
 constexpr int MaxDocWidth = 6000;
 constexpr int LineStep = 16;   // one line of the vertical bar and the arrow keys
 constexpr int HLineStep = 15;  // the same for the horizontal bar
-// A panel widget is never made larger than this, whatever the page asks.
-constexpr int MaxPanelSide = 8000;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = char(std::toupper(uint8_t(c)));
@@ -103,21 +101,35 @@ QImage ToMaskedQImage(const TPixelImage& img, const TPixelImage& mask) {
   return q;
 }
 
+// Panel widgets whose panels are gone, deleted together once the event that
+// let them go is over (a host button inside a panel may open another page).
+// One deferred deletion for all of them: a page of many panels must not cost
+// one trip through the posted-event queue per widget.
+class TPanelGraveyard : public QObject {
+ public:
+  explicit TPanelGraveyard(QObject* parent) : QObject(parent) {}
+  ~TPanelGraveyard() override {
+    for (QPointer<QWidget>& w : widgets_) delete w.data();
+  }
+  void Add(QWidget* w) { widgets_.emplace_back(w); }
+
+ private:
+  std::vector<QPointer<QWidget>> widgets_;
+};
+
 // The widget behind a panel of the page. It is handed to the document, which
 // places it on every paint; the host fills it in OnPanelCreate.
 class TPanelWidget : public TPlacedControl {
  public:
-  explicit TPanelWidget(QWidget* parent) : widget_(new QWidget(parent)) {
+  TPanelWidget(QWidget* parent, std::function<void(QWidget*)> bury)
+      : widget_(new QWidget(parent)), bury_(std::move(bury)) {
     widget_->setObjectName("kniga-panel");
     widget_->hide();
   }
   ~TPanelWidget() override {
-    // The document may go while an event of the panel's own contents is
-    // being handled (a host button that opens another page): let the
-    // widget go once that is over.
     if (widget_) {
       widget_->hide();
-      widget_->deleteLater();
+      bury_(widget_);
     }
   }
   void MoveTo(int x, int y) override {
@@ -134,6 +146,7 @@ class TPanelWidget : public TPlacedControl {
 
  private:
   QPointer<QWidget> widget_;
+  std::function<void(QWidget*)> bury_;
 };
 
 // Restores the cursor and the processing state however a load ends.
@@ -227,13 +240,20 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
   // panel is an empty place in the text either way.
   doc_->CreatePanelControl = [this]() -> std::unique_ptr<TPlacedControl> {
     if (!OnPanelCreate) return nullptr;
-    return std::make_unique<TPanelWidget>(paintPanel_);
+    return std::make_unique<TPanelWidget>(paintPanel_, [this](QWidget* w) {
+      if (!panelGraveyard_) {
+        auto* graveyard = new TPanelGraveyard(this);
+        graveyard->deleteLater();
+        panelGraveyard_ = graveyard;
+      }
+      static_cast<TPanelGraveyard*>(panelGraveyard_.data())->Add(w);
+    });
   };
   doc_->PanelCreateEvent = [this](void*, const std::string& name, const std::string& type, const std::string& src,
                                   TPanelObj& panel) {
     if (OnPanelCreate) OnPanelCreate(this, name, type, src, panel);
     if (QWidget* w = PanelWidget(panel))
-      w->resize(std::clamp(panel.PanelWidth, 0, MaxPanelSide), std::clamp(panel.PanelHeight, 0, MaxPanelSide));
+      w->resize(std::clamp(panel.PanelWidth, 0, TPanelObj::MaxSide), std::clamp(panel.PanelHeight, 0, TPanelObj::MaxSide));
   };
   // Raised while the document lets the panel go (inside a destructor): a
   // failing handler is reported here, it cannot be allowed to leave.
@@ -1071,7 +1091,7 @@ QWidget* TDocViewer::PanelWidget(const TPanelObj& panel) {
 void TDocViewer::SizePanels() {
   for (TPanelObj* panel : doc_->PanelList)
     if (QWidget* w = PanelWidget(*panel))
-      w->resize(std::clamp(panel->PanelWidth, 0, MaxPanelSide), std::clamp(panel->PanelHeight, 0, MaxPanelSide));
+      w->resize(std::clamp(panel->PanelWidth, 0, TPanelObj::MaxSide), std::clamp(panel->PanelHeight, 0, TPanelObj::MaxSide));
 }
 
 }  // namespace kniga

@@ -3,6 +3,7 @@
 // visible part through an off-screen bitmap.
 #pragma once
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
@@ -309,6 +310,8 @@ class TDocViewer : public QWidget {
   // The nearest-colour lookup of the last palette painted with.
   std::unique_ptr<TFastColorLookup> screenLookup_;
   std::unique_ptr<TPalette> screenLookupPalette_;
+  // Collects the widgets of panels that went since the last event loop turn.
+  QPointer<QObject> panelGraveyard_;
 };
 
 }  // namespace kniga

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <algorithm>
+#include <climits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -168,7 +169,8 @@ TEST_F(ViewerPanel, HostSizesAndHostilePanels) {
   } cases[] = {
       {"attributes", "<panel width=70 height=30>", 0, {70, 30}},
       {"host widens", "<panel width=70 height=30>", 150, {150, 30}},
-      {"huge", "<panel width=2000000000 height=2000000000>", 0, {8000, 8000}},
+      {"huge", "<panel width=2000000000 height=2000000000>", 0, {32767, 32767}},
+      {"host asks for too much", "<panel width=70 height=30>", INT_MAX, {32767, 30}},
       {"negative", "<panel width=-5 height=-7>", 0, {30, 20}},  // the default size
   };
   for (const Case& c : cases) {
@@ -184,7 +186,8 @@ TEST_F(ViewerPanel, HostSizesAndHostilePanels) {
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->size(), c.expected);
     v.PaintPanel()->grab();
-    EXPECT_GE(v.DocHeight(), std::min(c.expected.height(), 8000));
+    EXPECT_GE(v.DocHeight(), c.expected.height());
+    EXPECT_EQ(v.DocWidth(), std::min(6000, v.DocWidth()));
   }
 }
 
