@@ -13,7 +13,7 @@ namespace kniga {
 // A cursor over the file's bytes. Reads past the end answer false.
 class TGifReader {
  public:
-  explicit TGifReader(const std::string& data) : d_(data) {}
+  explicit TGifReader(std::string_view data) : d_(data) {}
   bool Has(size_t n) const { return n <= d_.size() - pos_; }
   bool AtEnd() const { return pos_ >= d_.size(); }
   size_t Pos() const { return pos_; }
@@ -52,7 +52,7 @@ class TGifReader {
   }
 
  private:
-  const std::string& d_;
+  std::string_view d_;
   size_t pos_ = 0;
 };
 
@@ -138,37 +138,28 @@ void SkipZeros(TGifReader& in) {
   while (in.Peek(b) && b == 0) in.Skip(1);
 }
 
-// Where decoded pixels go: row by row, or in the four interlace passes.
-class TRowWalker {
+// The order in which decoded rows arrive: top to bottom, or the four
+// interlace passes.
+class TRowOrder {
  public:
-  TRowWalker(int width, int height, bool interlaced)
-      : w_(width), h_(height), interlaced_(interlaced), done_(width <= 0 || height <= 0) {}
-  bool Done() const { return done_; }
-  int X() const { return x_; }
-  int Y() const { return y_; }
-  void Advance() {
-    if (++x_ < w_) return;
-    x_ = 0;
-    if (!interlaced_) {
-      done_ = ++y_ >= h_;
-      return;
-    }
+  TRowOrder(int height, bool interlaced) : h_(height), interlaced_(interlaced) {}
+  int Row() const { return y_; }
+  // Moves to the next row; false after the last.
+  bool Next() {
+    if (!interlaced_) return ++y_ < h_;
     static constexpr int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
     y_ += step[pass_];
     while (y_ >= h_) {
-      if (++pass_ >= 4) {
-        done_ = true;
-        return;
-      }
+      if (++pass_ >= 4) return false;
       y_ = start[pass_];
     }
+    return true;
   }
 
  private:
-  int w_, h_;
+  int h_;
   bool interlaced_;
-  bool done_;
-  int x_ = 0, y_ = 0, pass_ = 0;
+  int y_ = 0, pass_ = 0;
 };
 
 }  // namespace
@@ -213,10 +204,16 @@ bool TgfFrame::ReadImage(TGifReader& in, const std::array<uint8_t, 6>& control, 
     return true;
   }
   const size_t count = size_t(FWidth) * size_t(FHeight);
-  std::vector<uint8_t> indices(count, 0);
-  std::vector<uint8_t> transparent(FHasTransparent ? count : 0, 0);
-  DecodePixels(in, indices, transparent);
+  // Every pixel is written below: by the decoder, or as index 0 where the
+  // data ended early; so the buffer needs no clearing first.
+  std::unique_ptr<uint8_t[]> indices(new uint8_t[count]);
+  std::vector<int> supplied(size_t(std::max(FHeight, 0)), 0);
+  DecodePixels(in, indices.get(), supplied);
   SkipZeros(in);
+  for (int y = 0; y < FHeight; ++y)
+    if (supplied[size_t(y)] < FWidth)
+      std::fill(&indices[size_t(y) * size_t(FWidth) + size_t(supplied[size_t(y)])],
+                &indices[size_t(y + 1) * size_t(FWidth)], uint8_t(0));
 
   const uint8_t* colors = Colors();
   const int bits = FHasLocalColors ? FLocalBits : FOwner->FColorBits;
@@ -228,17 +225,33 @@ bool TgfFrame::ReadImage(TGifReader& in, const std::array<uint8_t, 6>& control, 
   if (engine && !FDither)
     for (uint32_t& c : map) c = engine->PixelAt(NearestEngineIndex(*engine, c));
 
-  TPixelImage pixels(FWidth, FHeight);
-  for (size_t i = 0; i < count; ++i) pixels.Pixels[i] = map[indices[i]];
+  // Filled by appending, which spares clearing pictures that every pixel
+  // overwrites anyway.
+  TPixelImage pixels;
+  pixels.Width = FWidth;
+  pixels.Height = FHeight;
+  pixels.Pixels.reserve(count);
   if (FHasTransparent) {
-    TPixelImage mask(FWidth, FHeight, MaskOpaque, true);
-    for (size_t i = 0; i < count; ++i)
-      if (transparent[i]) {
-        mask.Pixels[i] = MaskTransparent;
-        pixels.Pixels[i] = 0;
+    // Transparent are the pixels of the transparent index that the data
+    // supplied; they are black in the picture.
+    TPixelImage mask;
+    mask.Width = FWidth;
+    mask.Height = FHeight;
+    mask.Monochrome = true;
+    mask.Pixels.reserve(count);
+    for (int y = 0; y < FHeight; ++y) {
+      const uint8_t* row = &indices[size_t(y) * size_t(FWidth)];
+      const int n = supplied[size_t(y)];
+      for (int x = 0; x < FWidth; ++x) {
+        const bool clear = x < n && row[x] == FTransparentIndex;
+        mask.Pixels.push_back(clear ? MaskTransparent : MaskOpaque);
+        pixels.Pixels.push_back(clear ? 0 : map[row[x]]);
       }
+    }
     FTransparentColor = TableColor(colors, FTransparentIndex);
     FTransMask = std::make_shared<const TPixelImage>(std::move(mask));
+  } else {
+    for (size_t i = 0; i < count; ++i) pixels.Pixels.push_back(map[indices[i]]);
   }
   if (FDither) {
     TBitmap source(std::move(pixels));
@@ -249,29 +262,38 @@ bool TgfFrame::ReadImage(TGifReader& in, const std::array<uint8_t, 6>& control, 
   return true;
 }
 
-void TgfFrame::DecodePixels(TGifReader& in, std::vector<uint8_t>& indices, std::vector<uint8_t>& transparent) {
+void TgfFrame::DecodePixels(TGifReader& in, uint8_t* indices, std::vector<int>& supplied) {
   uint8_t minSize;
   if (!in.Byte(minSize)) return;
   // Code sizes above 8 lie outside the format and outside 4,096-code tables.
   if (minSize < 1 || minSize > 8) throw EGifError(CorruptGif);
   const int clear = 1 << minSize, end = clear + 1;
   int size = minSize + 1, limit = 1 << size, next = clear + 2;
-  std::vector<uint16_t> prefix(4096);
-  std::vector<uint8_t> suffix(4096), stack(4096);
+  std::array<uint16_t, 4096> prefix;
+  std::array<uint8_t, 4096> suffix, stack;
   for (int i = 0; i < clear; ++i) suffix[size_t(i)] = uint8_t(i);
   int old = -1;
   uint8_t first = 0;
   TSubBlockBits bits(in);
-  TRowWalker walker(FWidth, FHeight, FInterlaced);
-  auto put = [&](uint8_t index) {
-    if (walker.Done()) return;
-    const size_t at = size_t(walker.Y()) * size_t(FWidth) + size_t(walker.X());
-    indices[at] = index;
-    if (FHasTransparent && index == FTransparentIndex) transparent[at] = 1;
-    walker.Advance();
+
+  // Pixels go to the current row until it is full, then to the next row of
+  // the picture's row order; `supplied` records the filled rows.
+  bool done = FWidth <= 0 || FHeight <= 0;
+  TRowOrder rows(FHeight, FInterlaced);
+  uint8_t* out = done ? nullptr : indices;
+  uint8_t* rowEnd = done ? nullptr : indices + FWidth;
+  auto rowFull = [&] {
+    supplied[size_t(rows.Row())] = FWidth;
+    if (!rows.Next()) {
+      done = true;
+      return;
+    }
+    out = indices + size_t(rows.Row()) * size_t(FWidth);
+    rowEnd = out + FWidth;
   };
+
   int code;
-  while (!walker.Done() && bits.Code(size, code)) {
+  while (!done && bits.Code(size, code)) {
     if (code == clear) {
       size = minSize + 1;
       limit = 1 << size;
@@ -283,7 +305,8 @@ void TgfFrame::DecodePixels(TGifReader& in, std::vector<uint8_t>& indices, std::
     if (old < 0) {
       if (code > clear) throw EGifError(CorruptGif);
       first = uint8_t(code);
-      put(first);
+      *out++ = first;
+      if (out == rowEnd) rowFull();
       old = code;
       continue;
     }
@@ -312,8 +335,14 @@ void TgfFrame::DecodePixels(TGifReader& in, std::vector<uint8_t>& indices, std::
       }
     }
     old = incoming;
-    while (sp > 0) put(stack[--sp]);
+    // The string was gathered last character first.
+    while (sp > 0 && !done) {
+      const size_t n = std::min(sp, size_t(rowEnd - out));
+      for (size_t i = 0; i < n; ++i) *out++ = stack[--sp];
+      if (out == rowEnd) rowFull();
+    }
   }
+  if (!done) supplied[size_t(rows.Row())] = int(out - (indices + size_t(rows.Row()) * size_t(FWidth)));
   bits.Drain();
 }
 
@@ -331,6 +360,7 @@ int64_t TGIFImage::Now() const {
 
 void TGIFImage::ReleaseFrames() {
   FFrames.clear();
+  FCompositePending = false;
   FFrameCount = 0;
   FCurrentFrame = 1;
   FLoopCount = 1;
@@ -343,7 +373,7 @@ void TGIFImage::ReleaseFrames() {
 
 void TGIFImage::ReleaseAll() {
   ReleaseFrames();
-  FData.clear();
+  FData = {};
   FComposite = TPixelImage();
   FCompositeMask = TPixelImage();
   FWorkSurface.reset();
@@ -354,27 +384,28 @@ void TGIFImage::ReleaseAll() {
   FAnimated = false;
 }
 
-bool TGIFImage::Load(std::string data, bool scanOnly) {
+bool TGIFImage::Load(std::string_view data, bool scanOnly) {
   FScanOnly = scanOnly;
   try {
     ReleaseAll();
-    FData = std::move(data);  // Parse reads it from the start
+    FData = data;  // Parse reads it from the start
     const bool ok = Parse();
-    FData.clear();
+    FData = {};
     if (ok) return true;
   } catch (const std::exception&) {
   }
+  FData = {};
   ReleaseAll();
   return false;
 }
 
 bool TGIFImage::ScanFile(const std::string& fileName) {
   auto data = ReadWholeFile(fileName, MaxImageFileBytes);
-  return data && Load(std::move(*data), true);
+  return data && Load(*data, true);
 }
 bool TGIFImage::ReadFile(const std::string& fileName) {
   auto data = ReadWholeFile(fileName, MaxImageFileBytes);
-  return data && Load(std::move(*data), false);
+  return data && Load(*data, false);
 }
 bool TGIFImage::ScanStream(const TMemoryStream& stream) { return Load(stream.Data, true); }
 bool TGIFImage::ReadStream(const TMemoryStream& stream) { return Load(stream.Data, false); }
@@ -469,14 +500,30 @@ bool TGIFImage::Parse() {
     FHeight = std::max(FHeight, f->FTop + f->FHeight);
   }
   if (!ImageSizeAcceptable(FWidth, FHeight)) return false;
-  if (!FScanOnly) {
-    FComposite = TPixelImage(FWidth, FHeight, 0);
-    if (FTransparent) FCompositeMask = TPixelImage(FWidth, FHeight, MaskTransparent, true);
-  }
   FAnimated = FFrameCount > 1;
   FEmpty = false;
-  ComposeFrame();
+  // The composite (black, and all transparent in its mask) with frame 1 in
+  // it is made by MakeComposite at its first use.
+  FCompositePending = !FScanOnly;
   return true;
+}
+
+void TGIFImage::MakeComposite() {
+  if (!FCompositePending) return;
+  FCompositePending = false;
+  FComposite = TPixelImage(FWidth, FHeight, 0);
+  if (FTransparent) FCompositeMask = TPixelImage(FWidth, FHeight, MaskTransparent, true);
+  ComposeFrame();
+}
+
+const TPixelImage& TGIFImage::Composite() const {
+  const_cast<TGIFImage*>(this)->MakeComposite();
+  return FComposite;
+}
+
+const TPixelImage* TGIFImage::CompositeMask() const {
+  const_cast<TGIFImage*>(this)->MakeComposite();
+  return FTransparent ? &FCompositeMask : nullptr;
 }
 
 namespace {
@@ -495,26 +542,33 @@ void FillArea(TPixelImage& dst, int x, int y, int w, int h, uint32_t value) {
 }  // namespace
 
 void TGIFImage::ComposeFrame() {
+  MakeComposite();
   if (FScanOnly || FEmpty || FCurrentFrame < 1 || FCurrentFrame > FFrameCount) return;
   TgfFrame& f = *FFrames[size_t(FCurrentFrame - 1)];
   if (!f.FPixels || f.FWidth <= 0 || f.FHeight <= 0) return;
   if (f.FDisposal == 3) {
-    f.FUnderImage = std::make_unique<TPixelImage>(f.FWidth, f.FHeight);
+    // Made once per frame; every later pass over the frame reuses them.
+    if (!f.FUnderImage) f.FUnderImage = std::make_unique<TPixelImage>(f.FWidth, f.FHeight);
     CopyArea(*f.FUnderImage, 0, 0, FComposite, f.FLeft, f.FTop, f.FWidth, f.FHeight);
     if (FTransparent) {
-      f.FUnderMask = std::make_unique<TPixelImage>(f.FWidth, f.FHeight, MaskOpaque, true);
+      if (!f.FUnderMask) f.FUnderMask = std::make_unique<TPixelImage>(f.FWidth, f.FHeight, MaskOpaque, true);
       CopyArea(*f.FUnderMask, 0, 0, FCompositeMask, f.FLeft, f.FTop, f.FWidth, f.FHeight);
     }
   }
   const TPixelImage& pixels = *f.FPixels;
   if (f.FHasTransparent && f.FTransMask) {
     const TPixelImage& mask = *f.FTransMask;
-    for (int y = 0; y < f.FHeight; ++y)
-      for (int x = 0; x < f.FWidth; ++x) {
-        if (mask.At(x, y) == MaskTransparent) continue;
-        FComposite.At(f.FLeft + x, f.FTop + y) = pixels.At(x, y);
-        FCompositeMask.At(f.FLeft + x, f.FTop + y) = MaskOpaque;
-      }
+    for (int y = 0; y < f.FHeight; ++y) {
+      const uint32_t* src = &pixels.Pixels[size_t(y) * size_t(f.FWidth)];
+      const uint32_t* clear = &mask.Pixels[size_t(y) * size_t(f.FWidth)];
+      uint32_t* dst = &FComposite.At(f.FLeft, f.FTop + y);
+      uint32_t* dstMask = &FCompositeMask.At(f.FLeft, f.FTop + y);
+      for (int x = 0; x < f.FWidth; ++x)
+        if (clear[x] != MaskTransparent) {
+          dst[x] = src[x];
+          dstMask[x] = MaskOpaque;
+        }
+    }
   } else {
     if (FTransparent) FillArea(FCompositeMask, f.FLeft, f.FTop, f.FWidth, f.FHeight, MaskOpaque);
     CopyArea(FComposite, f.FLeft, f.FTop, pixels, 0, 0, f.FWidth, f.FHeight);
@@ -522,6 +576,7 @@ void TGIFImage::ComposeFrame() {
 }
 
 void TGIFImage::DisposeFrame(int index) {
+  MakeComposite();
   if (FScanOnly || FEmpty || index < 1 || index > FFrameCount) return;
   TgfFrame& f = *FFrames[size_t(index - 1)];
   if (f.FWidth <= 0 || f.FHeight <= 0) return;
@@ -578,6 +633,7 @@ void TGIFImage::Step(const TInvalidate& invalidate) {
 
 void TGIFImage::PaintTo(TSurface& canvas, int x, int y, int width, int height) {
   FLastRect = {x, y, x + width, y + height};
+  MakeComposite();
   if (FEmpty || FScanOnly || FFrameCount < 1 || width <= 0 || height <= 0 || FComposite.IsEmpty()) return;
   const TRect dest = FLastRect;
   const TRect src{0, 0, FWidth, FHeight};
@@ -651,8 +707,11 @@ const TBitmap* TGIFImage::FirstFrameBitmap() {
     // The whole logical screen, so that a first frame placed at an offset is
     // not cut off; what frame 1 does not cover takes its transparent colour.
     const TgfFrame& f = *FFrames[0];
-    TPixelImage img(FWidth, FHeight, f.FHasTransparent ? f.FTransparentColor : 0);
-    if (f.FPixels)
+    // An opaque frame 1 that fills the screen is the picture as it stands.
+    const bool whole = f.FPixels && !f.FTransMask && f.FLeft == 0 && f.FTop == 0 && f.FWidth == FWidth &&
+                       f.FHeight == FHeight;
+    TPixelImage img = whole ? *f.FPixels : TPixelImage(FWidth, FHeight, f.FHasTransparent ? f.FTransparentColor : 0);
+    if (f.FPixels && !whole)
       for (int y = 0; y < f.FHeight; ++y)
         for (int x = 0; x < f.FWidth; ++x)
           if (!f.FTransMask || f.FTransMask->At(x, y) != MaskTransparent)

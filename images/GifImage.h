@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "images/ImageTypes.h"
@@ -54,8 +55,9 @@ class TgfFrame {
  private:
   friend class TGIFImage;
   // LZW-decodes the image data into `indices` (one byte per pixel, rows in
-  // picture order) and marks pixels of the transparent index in `transparent`.
-  void DecodePixels(TGifReader& in, std::vector<uint8_t>& indices, std::vector<uint8_t>& transparent);
+  // picture order); `supplied` receives per row how many pixels the data
+  // filled (all of them unless the data ends early).
+  void DecodePixels(TGifReader& in, uint8_t* indices, std::vector<int>& supplied);
   const uint8_t* Colors() const;
 
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -133,8 +135,8 @@ class TGIFImage : public TGraphic {
   bool IsCopy() const { return FIsCopy; }
   const TRect& LastRect() const { return FLastRect; }  // left, top, right, bottom
   const TgfFrame& Frame(int index) const { return *FFrames[size_t(index - 1)]; }  // 1-based
-  const TPixelImage& Composite() const { return FComposite; }
-  const TPixelImage* CompositeMask() const { return FTransparent ? &FCompositeMask : nullptr; }
+  const TPixelImage& Composite() const;
+  const TPixelImage* CompositeMask() const;
   const uint8_t* GlobalColors() const { return FGlobalColors.data(); }
   // The millisecond clock of the animation (tests use a fake one).
   void SetClock(TClock clock) { FClock = std::move(clock); }
@@ -144,7 +146,10 @@ class TGIFImage : public TGraphic {
 
  private:
   friend class TgfFrame;
-  bool Load(std::string data, bool scanOnly);
+  bool Load(std::string_view data, bool scanOnly);
+  // Makes the composite and draws frame 1 into it, when the parse left that
+  // for later.
+  void MakeComposite();
   void ReleaseAll();
   int64_t Now() const;
 
@@ -159,6 +164,9 @@ class TGIFImage : public TGraphic {
   std::array<uint8_t, 768> FGlobalColors{};
   TPixelImage FComposite;
   TPixelImage FCompositeMask;
+  // A parse leaves the composite to the first use: a single-frame GIF that
+  // the cache turns into a plain bitmap never needs one.
+  bool FCompositePending = false;
   std::unique_ptr<TSurface> FWorkSurface;
   std::unique_ptr<TBitmap> FFirstFrameBitmap, FFirstFrameCopy, FFirstMaskCopy;
   bool FAnimate = false;
@@ -168,7 +176,7 @@ class TGIFImage : public TGraphic {
   int FPass = 1;
   bool FSkipNextStep = true;
   bool FScanOnly = false;
-  std::string FData;
+  std::string_view FData;  // the bytes being parsed; empty outside Parse
   int64_t FLastStepTime = 0;
   int FFrameDelay = 0;
   bool FShown = false;
