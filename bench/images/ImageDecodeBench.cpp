@@ -1,0 +1,274 @@
+// Our picture decoders against the reference libraries on the same files:
+// the GIF decoder (one large picture, and an animation played through once)
+// against giflib's DGifSlurp plus building the RGB frames, and our JPEG path
+// against a plain libjpeg decode to RGB.
+//
+// The pictures are generated in memory, deterministically. Before timing,
+// both sides decode each file once and their pixels are compared, so the
+// benchmark also shows that the two agree. Then the two run alternately
+// after a warm-up; the medians of the rounds and their ratio are printed.
+//
+//   bench_image_decode [rounds [name filter]]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "PictureGen.h"
+#include "images/EngineImages.h"
+#include "images/GifImage.h"
+#include "images/JpegReader.h"
+
+#ifdef KNIGA_HAVE_GIFLIB
+#include <gif_lib.h>
+#endif
+
+namespace {
+
+using namespace kniga;
+
+volatile uint32_t gSink = 0;  // keeps results alive
+
+double Millis(const std::function<void()>& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// ---------------------------------------------------------------------------
+// Our side.
+
+// Decodes the GIF (both passes of the loader). A single frame ends as its
+// RGB picture, as giflib's side builds it; an animation is played through
+// once, each frame composed as the animation timer would. The pixels are
+// copied out only when asked, so the timing holds the decoding alone.
+size_t OurGif(const std::string& data, std::vector<uint32_t>* out = nullptr) {
+  const TMemoryStream stream{data};
+  bool single = false;
+  std::unique_ptr<TGIFImage> gif = GifFromStream(stream, single);
+  if (!gif) return 0;
+  if (single) {
+    const TPixelImage* frame = gif->Frame(1).Pixels();
+    if (out && frame) *out = frame->Pixels;
+    return frame ? frame->Pixels.size() : 0;
+  }
+  for (int k = 2; k <= gif->FrameCount(); ++k) gif->SetFrame(k);
+  if (out) *out = gif->Composite().Pixels;
+  return gif->Composite().Pixels.size();
+}
+
+[[maybe_unused]] std::vector<uint32_t> OurGifPixels(const std::string& data) {
+  std::vector<uint32_t> pixels;
+  OurGif(data, &pixels);
+  return pixels;
+}
+
+std::vector<uint32_t> OurJpeg(const std::string& data) {
+  std::optional<TPixelImage> image = ReadJpeg(data);
+  return image ? std::move(image->Pixels) : std::vector<uint32_t>{};
+}
+
+// ---------------------------------------------------------------------------
+// References.
+
+#ifdef KNIGA_HAVE_GIFLIB
+struct TMemInput {
+  const std::string* Data;
+  size_t Pos;
+};
+
+int ReadMemory(GifFileType* gif, GifByteType* buf, int n) {
+  auto* in = static_cast<TMemInput*>(gif->UserData);
+  const size_t k = std::min(size_t(n), in->Data->size() - in->Pos);
+  std::memcpy(buf, in->Data->data() + in->Pos, k);
+  in->Pos += k;
+  return int(k);
+}
+
+// DGifSlurp, then every frame drawn into a 0x00RRGGBB canvas of the logical
+// screen with its transparency and disposal (background = black, as ours).
+std::vector<uint32_t> GiflibGif(const std::string& data) {
+  TMemInput in{&data, 0};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&in, ReadMemory, &error);
+  if (!gif) return {};
+  std::vector<uint32_t> canvas;
+  if (DGifSlurp(gif) == GIF_OK) {
+    const int sw = gif->SWidth, sh = gif->SHeight;
+    canvas.assign(size_t(sw) * size_t(sh), 0);
+    std::vector<uint32_t> saved;
+    int prevDisposal = 0;
+    GifImageDesc prev{};
+    for (int i = 0; i < gif->ImageCount; ++i) {
+      const SavedImage& im = gif->SavedImages[i];
+      const GifImageDesc& d = im.ImageDesc;
+      if (i > 0 && prevDisposal == DISPOSE_BACKGROUND) {
+        for (int y = prev.Top; y < prev.Top + prev.Height; ++y)
+          std::fill_n(&canvas[size_t(y) * size_t(sw) + size_t(prev.Left)], size_t(prev.Width), 0u);
+      } else if (i > 0 && prevDisposal == DISPOSE_PREVIOUS) {
+        for (int y = 0; y < prev.Height; ++y)
+          std::copy_n(&saved[size_t(y) * size_t(prev.Width)], size_t(prev.Width),
+                      &canvas[size_t(prev.Top + y) * size_t(sw) + size_t(prev.Left)]);
+      }
+      GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+      DGifSavedExtensionToGCB(gif, i, &gcb);
+      if (d.Left + d.Width > sw || d.Top + d.Height > sh) continue;
+      if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+        saved.resize(size_t(d.Width) * size_t(d.Height));
+        for (int y = 0; y < d.Height; ++y)
+          std::copy_n(&canvas[size_t(d.Top + y) * size_t(sw) + size_t(d.Left)], size_t(d.Width),
+                      &saved[size_t(y) * size_t(d.Width)]);
+      }
+      const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+      uint32_t rgb[256] = {};
+      for (int c = 0; map && c < map->ColorCount && c < 256; ++c)
+        rgb[c] = uint32_t(map->Colors[c].Red) << 16 | uint32_t(map->Colors[c].Green) << 8 | map->Colors[c].Blue;
+      for (int y = 0; y < d.Height; ++y) {
+        const GifByteType* src = im.RasterBits + size_t(y) * size_t(d.Width);
+        uint32_t* dst = &canvas[size_t(d.Top + y) * size_t(sw) + size_t(d.Left)];
+        for (int x = 0; x < d.Width; ++x)
+          if (src[x] != gcb.TransparentColor) dst[x] = rgb[src[x]];
+      }
+      prevDisposal = gcb.DisposalMode;
+      prev = d;
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return canvas;
+}
+#endif
+
+// The whole picture as rows of red, green, blue bytes.
+void LibjpegRgb(const std::string& data, std::vector<uint8_t>& rgb) {
+  jpeg_decompress_struct ci{};
+  jpeg_error_mgr err{};
+  ci.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&ci);
+  jpeg_mem_src(&ci, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&ci, TRUE);
+  ci.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&ci);
+  const size_t stride = size_t(ci.output_width) * 3;
+  rgb.resize(stride * ci.output_height);
+  while (ci.output_scanline < ci.output_height) {
+    JSAMPROW row = rgb.data() + stride * ci.output_scanline;
+    jpeg_read_scanlines(&ci, &row, 1);
+  }
+  jpeg_finish_decompress(&ci);
+  jpeg_destroy_decompress(&ci);
+}
+
+std::vector<uint32_t> Packed(const std::vector<uint8_t>& rgb) {
+  std::vector<uint32_t> out(rgb.size() / 3);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+
+struct TCase {
+  std::string Name;
+  std::string Reference;
+  size_t Bytes = 0;
+  std::function<void()> Ours, Theirs;  // Theirs empty: no reference
+  std::function<size_t()> Mismatches;  // pixels that differ, or SIZE_MAX
+};
+
+void Run(const TCase& c, int rounds) {
+  std::printf("%-28s %8.1f KB  ", c.Name.c_str(), double(c.Bytes) / 1024);
+  if (c.Mismatches) {
+    const size_t bad = c.Mismatches();
+    if (bad == SIZE_MAX)
+      std::printf("[sizes differ] ");
+    else if (bad > 0)
+      std::printf("[%zu pixels differ] ", bad);
+    else
+      std::printf("[pixels agree] ");
+  }
+  for (int i = 0; i < 2; ++i) {  // warm-up
+    c.Ours();
+    if (c.Theirs) c.Theirs();
+  }
+  std::vector<double> ours, theirs;
+  for (int r = 0; r < rounds; ++r) {
+    // Alternate which side runs first, so neither always finds warm caches.
+    if (r % 2 == 0 || !c.Theirs) {
+      ours.push_back(Millis(c.Ours));
+      if (c.Theirs) theirs.push_back(Millis(c.Theirs));
+    } else {
+      theirs.push_back(Millis(c.Theirs));
+      ours.push_back(Millis(c.Ours));
+    }
+  }
+  const double mo = Median(ours);
+  if (c.Theirs) {
+    const double mt = Median(theirs);
+    std::printf("ours %8.2f ms  %s %8.2f ms  ratio %.2f\n", mo, c.Reference.c_str(), mt, mt > 0 ? mo / mt : 0);
+  } else {
+    std::printf("ours %8.2f ms  (%s missing: no comparison)\n", mo, c.Reference.c_str());
+  }
+  std::fflush(stdout);
+}
+
+size_t Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size() || a.empty()) return SIZE_MAX;
+  size_t bad = 0;
+  for (size_t i = 0; i < a.size(); ++i) bad += a[i] != b[i];
+  return bad;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+  InitEngineImages(24);
+
+  const std::string bigGif = bench::WriteGif(bench::DrawingGif(2000, 2000));
+  const std::string animGif = bench::WriteGif(bench::AnimationGif(640, 480, 24));
+  const std::string bigJpeg = bench::WriteJpeg(3000, 2000, 85);
+
+#ifdef KNIGA_HAVE_GIFLIB
+  auto gifRef = [](const std::string* d) { return std::function<void()>([d] { gSink = gSink + uint32_t(GiflibGif(*d).size()); }); };
+  auto gifCheck = [](const std::string* d) {
+    return std::function<size_t()>([d] { return Compare(OurGifPixels(*d), GiflibGif(*d)); });
+  };
+#else
+  std::printf("giflib (gif_lib.h, libgif) was not found at configure time: GIF timings without comparison\n");
+  auto gifRef = [](const std::string*) { return std::function<void()>(); };
+  auto gifCheck = [](const std::string*) { return std::function<size_t()>(); };
+#endif
+  auto ourGif = [](const std::string* d) { return [d] { gSink = gSink + uint32_t(OurGif(*d)); }; };
+
+  std::vector<uint8_t> rgb;
+  const TCase cases[] = {
+      {"GIF 2000x2000, 1 frame", "giflib", bigGif.size(), ourGif(&bigGif), gifRef(&bigGif), gifCheck(&bigGif)},
+      {"GIF 640x480, 24 frames", "giflib", animGif.size(), ourGif(&animGif), gifRef(&animGif), gifCheck(&animGif)},
+      {"JPEG 3000x2000, q85", "libjpeg", bigJpeg.size(),
+       [&] { gSink = gSink + uint32_t(OurJpeg(bigJpeg).size()); },
+       [&] {
+         LibjpegRgb(bigJpeg, rgb);
+         gSink = gSink + rgb[rgb.size() / 2];
+       },
+       [&] {
+         LibjpegRgb(bigJpeg, rgb);
+         return Compare(OurJpeg(bigJpeg), Packed(rgb));
+       }},
+  };
+  std::printf("median of %d rounds, the two sides alternating after a warm-up\n", rounds);
+  const std::string filter = argc > 2 ? argv[2] : "";
+  for (const TCase& c : cases)
+    if (c.Name.find(filter) != std::string::npos) Run(c, rounds);
+  return 0;
+}
