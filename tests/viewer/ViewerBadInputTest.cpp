@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <climits>
 #include <string>
 
@@ -42,10 +43,13 @@ class ViewerBadInput : public ::testing::Test {
         if (img.pixel(x, y) != bg) return true;
     return false;
   }
+  // Turns the wheel over the page as the platform does (a spontaneous event,
+  // which the paint panel passes on to the viewer).
   static void Wheel(TDocViewer& v, int dy) {
     QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
                   Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&v, &e);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::instance()->notify(v.PaintPanel(), &e);
   }
 };
 
@@ -63,6 +67,7 @@ TEST_F(ViewerBadInput, FiftyMegabyteLine) {
     html += "</p><p>after</p></body></html>";
     TDocViewer v;
     v.resize(500, 400);
+    v.show();  // sized now, not again at the first paint
     Open(v, html);
     EXPECT_GT(v.DocHeight(), 0);
     EXPECT_LE(v.DocWidth(), 6000);
@@ -86,6 +91,7 @@ TEST_F(ViewerBadInput, AMillionLinks) {
   html += "</body></html>";
   TDocViewer v;
   v.resize(600, 400);
+  v.show();
   Open(v, html);
   EXPECT_EQ(v.Document().LinkList.size(), size_t(Links));
   EXPECT_TRUE(PaintsSomething(v));
