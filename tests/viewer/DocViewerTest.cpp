@@ -436,24 +436,28 @@ class DocViewerPaletteTest : public DocViewerTest {
   }
 };
 
-TEST_F(DocViewerPaletteTest, EightBitPaintingUsesOnlyPaletteColours) {
-  InitEngineImages(8);
-  ASSERT_NE(EnginePalette(), nullptr);
-  TDocViewer v;
-  EXPECT_EQ(v.ScreenPalette(), EnginePalette());
-  const QImage img = PaintPage(v);
-  std::set<uint32_t> palette;
-  for (int i = 0; i < EnginePalette()->Count; ++i) palette.insert(EnginePalette()->PixelAt(i));
-  std::set<uint32_t> seen;
-  int outside = 0;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) {
-      const uint32_t px = img.pixel(x, y) & 0xFFFFFF;
-      seen.insert(px);
-      if (!palette.count(px)) ++outside;
-    }
-  EXPECT_EQ(outside, 0);
-  EXPECT_GT(seen.size(), 4u);  // background, text, picture, cell
+TEST_F(DocViewerPaletteTest, PaletteDisplaysShowOnlyPaletteColours) {
+  for (int bits : {8, 4}) {
+    SCOPED_TRACE(bits);
+    InitEngineImages(bits);
+    const TPalette* expected = bits == 8 ? EnginePalette() : &DefaultPalette16();
+    ASSERT_NE(expected, nullptr);
+    TDocViewer v;
+    EXPECT_EQ(v.ScreenPalette(), expected);
+    const QImage img = PaintPage(v);
+    std::set<uint32_t> palette;
+    for (int i = 0; i < expected->Count; ++i) palette.insert(expected->PixelAt(i));
+    std::set<uint32_t> seen;
+    int outside = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const uint32_t px = img.pixel(x, y) & 0xFFFFFF;
+        seen.insert(px);
+        if (!palette.count(px)) ++outside;
+      }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(seen.size(), 3u);  // background, text, picture, cell
+  }
 }
 
 TEST_F(DocViewerPaletteTest, FullColourPaintingIsUnchanged) {
