@@ -12,6 +12,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -634,23 +636,39 @@ void TDocViewer::HScrolled(int) {
   paintPanel_->update();
 }
 
-int TDocViewer::SavedPosition() const {
+TDocViewer::TKeptPlace TDocViewer::KeepPlace() const {
   const int pos = vScroll_->Position();
   TSectionBase* sec = nullptr;
   int secY = 0, index = 0;
-  if (doc_->SectionAtY(pos, sec, secY, index)) return (index + 1) * 65536 + (pos - secY) % 65536;
-  return pos;
+  if (doc_->SectionAtY(pos, sec, secY, index)) return {index, pos - secY};
+  return {-1, pos};
+}
+
+void TDocViewer::ReturnToPlace(const TKeptPlace& place) {
+  if (place.anchor < 0) {
+    ScrollTo(place.offset);
+  } else if (size_t(place.anchor) < doc_->PositionList.size()) {
+    const int64_t y = int64_t(doc_->PositionList[size_t(place.anchor)]->AnchorY()) + place.offset;
+    ScrollTo(int(std::clamp<int64_t>(y, 0, INT_MAX)));
+  }
+}
+
+int TDocViewer::SavedPosition() const {
+  // Packed as 16 bits of anchor number and 16 of distance: exact up to 65535
+  // anchors and 65535 pixels below one (the viewer's own re-layouts keep
+  // the place exactly, see KeepPlace).
+  const TKeptPlace place = KeepPlace();
+  if (place.anchor < 0) return place.offset;
+  return int((uint32_t(place.anchor + 1) << 16) | (uint32_t(place.offset) & 0xFFFFu));
 }
 
 void TDocViewer::RestorePosition(int value) {
   const int upper = int(unsigned(value) >> 16);
   const int lower = value & 0xFFFF;
-  if (upper != 0) {
-    if (upper - 1 < int(doc_->PositionList.size()))
-      ScrollTo(doc_->PositionList[size_t(upper - 1)]->AnchorY() + lower);
-  } else {
+  if (upper != 0)
+    ReturnToPlace({upper - 1, lower});
+  else
     ScrollTo(lower);
-  }
 }
 
 void TDocViewer::resizeEvent(QResizeEvent* event) {
@@ -659,14 +677,14 @@ void TDocViewer::resizeEvent(QResizeEvent* event) {
     if (processing_) {
       ArrangeScrollBars();
     } else {
-      const int saved = SavedPosition();
+      const TKeptPlace saved = KeepPlace();
       SetProcessing(true);
       struct Done {
         TDocViewer* v;
         ~Done() { v->SetProcessing(false); }
       } done{this};
       Relayout();
-      RestorePosition(saved);
+      ReturnToPlace(saved);
     }
     if (docHeight_ < paintPanel_->height())
       RestorePosition(0);
@@ -685,9 +703,9 @@ void TDocViewer::SetViewImages(bool v) {
   doc_->ShowImages = v;
   if (doc_->Count() > 0) {
     if (v) doc_->GetBackgroundImage();
-    const int saved = SavedPosition();
+    const TKeptPlace saved = KeepPlace();
     Relayout();
-    RestorePosition(saved);
+    ReturnToPlace(saved);
   }
   paintPanel_->update();
 }

@@ -260,6 +260,14 @@ class TDocViewer : public QWidget {
                     std::shared_ptr<const TPixelImage>& mask);
   void Report(const std::exception& e);
   int MaxScroll() const;
+  // A scroll position as the position anchor above it (-1: none) and the
+  // distance below it; exact for any page, unlike the packed SavedPosition.
+  struct TKeptPlace {
+    int anchor = -1;
+    int offset = 0;
+  };
+  TKeptPlace KeepPlace() const;
+  void ReturnToPlace(const TKeptPlace& place);
   void SizePanels();
   // Maps a painted bitmap to the screen's palette, if it has one.
   void MapToScreenPalette(QImage& image);

@@ -243,6 +243,25 @@ TEST_F(DocViewerTest, ResizeKeepsTheSameTextAtTheTop) {
   EXPECT_EQ(v.ScrollTop(), 42);
 }
 
+// Far below the anchor of one long paragraph (more than the 65535 pixels a
+// packed position holds), a re-layout keeps the place.
+TEST_F(DocViewerTest, ResizeKeepsThePlaceFarBelowAnAnchor) {
+  std::string html = "<p>";
+  for (int i = 0; i < 60000; ++i) html += "word" + std::to_string(i % 10) + " ";
+  html += "</p>";
+  TDocViewer v;
+  v.resize(500, 300);
+  v.show();
+  v.OpenBuffer(html.data(), int(html.size()));
+  ASSERT_GT(v.DocHeight(), 100000);
+  v.SetScrollTop(90000);
+  ASSERT_EQ(v.ScrollTop(), 90000);
+  v.resize(500, 250);  // the same width: the same layout
+  EXPECT_EQ(v.ScrollTop(), 90000);
+  v.SetViewImages(false);
+  EXPECT_EQ(v.ScrollTop(), 90000);
+}
+
 TEST_F(DocViewerTest, ExpandLinkName) {
   TDocViewer v;
   const std::string page = Page("links.htm", "<p>x</p>");
