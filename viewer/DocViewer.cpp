@@ -480,7 +480,7 @@ void TDocViewer::OpenStrings(const std::vector<std::string>& lines) {
 }
 
 void TDocViewer::OpenBuffer(const char* buffer, int count) {
-  LoadHtml([&](THtmlBuilder& b) { b.ParseHtmlString(buffer, size_t(std::max(0, count))); });
+  LoadHtml([&](THtmlBuilder& b) { b.ParseHtmlString(buffer, buffer ? size_t(std::max(0, count)) : 0); });
 }
 
 void TDocViewer::OpenStream(std::istream& stream) {

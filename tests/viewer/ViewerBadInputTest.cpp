@@ -9,6 +9,8 @@
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <climits>
+#include <functional>
+#include <sstream>
 #include <string>
 
 #include "layout/SectionList.h"
@@ -210,6 +212,49 @@ TEST_F(ViewerBadInput, SearchTextRejectsEmptyAndOverlongTexts) {
       EXPECT_EQ(v.Document().SelStart, -1);  // the selection stays
       EXPECT_EQ(v.CaretPos, 0);
     }
+  }
+}
+
+// Load calls with nothing sensible to load leave an empty page or report
+// the file error; the viewer stays usable.
+TEST_F(ViewerBadInput, OddLoadCalls) {
+  const std::string dir = ::testing::TempDir();
+  struct Case {
+    const char* name;
+    std::function<void(TDocViewer&)> load;
+    bool raises;
+  } cases[] = {
+      {"null buffer", [](TDocViewer& v) { v.OpenBuffer(nullptr, 100); }, false},
+      {"negative count", [](TDocViewer& v) { v.OpenBuffer("<p>x</p>", -5); }, false},
+      {"no strings", [](TDocViewer& v) { v.OpenStrings({}); }, false},
+      {"failed stream",
+       [](TDocViewer& v) {
+         std::istringstream in("<p>x</p>");
+         in.setstate(std::ios::badbit);
+         v.OpenStream(in);
+       },
+       false},
+      {"empty file name", [](TDocViewer& v) { v.OpenFile(""); }, false},
+      {"a folder", [&dir](TDocViewer& v) { v.OpenFile(dir); }, true},
+      {"a folder as text", [&dir](TDocViewer& v) { v.OpenTextFile(dir); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDocViewer v;
+    v.resize(300, 200);
+    Open(v, "<p>old page</p>");
+    bool raised = false;
+    try {
+      c.load(v);
+    } catch (const std::exception&) {
+      raised = true;
+    }
+    if (!c.raises) EXPECT_FALSE(raised);
+    EXPECT_FALSE(v.Processing());
+    EXPECT_EQ(v.ScrollTop(), 0);
+    v.PaintPanel()->grab();
+    Open(v, "<p>next page</p>");  // still usable
+    EXPECT_GE(v.Document().FindText(0, "next page", true), 0);
   }
 }
 
