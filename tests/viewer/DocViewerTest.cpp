@@ -262,6 +262,36 @@ TEST_F(DocViewerTest, ResizeKeepsThePlaceFarBelowAnAnchor) {
   EXPECT_EQ(v.ScrollTop(), 90000);
 }
 
+TEST_F(DocViewerTest, SearchTextSelectsScrollsIntoViewAndContinues) {
+  std::string html = "<body>";
+  for (int i = 0; i < 200; ++i) html += i == 150 || i == 160 ? "<p>a needle here</p>" : "<p>hay</p>";
+  html += "</body>";
+  TDocViewer v;
+  v.resize(400, 300);
+  v.OpenBuffer(html.data(), int(html.size()));
+  v.PaintPanel()->grab();
+  TSectionList& doc = v.Document();
+  int tops[2] = {0, 0};
+  for (int& top : tops) {
+    ASSERT_TRUE(v.SearchText("NEEDLE", false));
+    EXPECT_EQ(doc.SelEnd - doc.SelStart, 6);
+    EXPECT_EQ(v.CaretPos, doc.SelEnd);
+    int y = 0, x = 0;
+    ASSERT_TRUE(doc.CursorPoint(nullptr, doc.SelStart, y, x));
+    EXPECT_GE(y, v.ScrollTop());
+    EXPECT_LE(y, v.ScrollTop() + v.PaintPanel()->height() - 20);
+    top = v.ScrollTop();
+  }
+  EXPECT_GT(tops[1], tops[0]);
+  const int selStart = doc.SelStart;
+  EXPECT_FALSE(v.SearchText("needle", true));  // no third one: selection and view stay
+  EXPECT_EQ(doc.SelStart, selStart);
+  EXPECT_EQ(v.ScrollTop(), tops[1]);
+  v.OpenBuffer(html.data(), int(html.size()));  // a new page searches from its top again
+  EXPECT_TRUE(v.SearchText("needle", true));
+  EXPECT_EQ(v.ScrollTop(), tops[0]);
+}
+
 TEST_F(DocViewerTest, ExpandLinkName) {
   TDocViewer v;
   const std::string page = Page("links.htm", "<p>x</p>");
