@@ -260,7 +260,9 @@ void LinePainter::Paint(LineRec& l, int x, int y) {
     if (TFloatingObj* obj = sec_.ImageAt(p)) {
       PlaceObject(*obj, l, y, xx, first, run);
       ++p;
-      first = false;
+      // A float takes no room in the line: what follows it may still start
+      // the line, as layout counted it.
+      if (!obj->Floats()) first = false;
       continue;
     }
     if (TInlineControl* ctl = sec_.ControlAt(p)) {

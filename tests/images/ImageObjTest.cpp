@@ -270,6 +270,20 @@ TEST_F(ImageObjTest, FloatingImageIsPlacedAtTheMargin) {
   EXPECT_LE(img->FDrawLeft + img->FFullWidth + img->FSpaceRight, 400);
 }
 
+TEST_F(ImageObjTest, FloatsSideBySideAtLineStartArePaintedWhereLaidOut) {
+  Build("<p>first line<br><img src=wide.bmp align=left><img src=tall.bmp align=left>text beside them</p>");
+  auto imgs = Images();
+  ASSERT_EQ(imgs.size(), 2u);
+  const int laidOutTop = imgs[1]->FDrawTop;
+  EXPECT_EQ(imgs[0]->FDrawTop, laidOutTop);
+  Paint();
+  // Both start the line, so both are painted at its top, the second beside
+  // the first, where layout kept room for it.
+  EXPECT_EQ(imgs[0]->FDrawTop, imgs[1]->FDrawTop);
+  EXPECT_EQ(imgs[1]->FDrawTop, laidOutTop + imgs[1]->FSpaceTop);
+  EXPECT_GE(imgs[1]->FDrawLeft, imgs[0]->FDrawLeft + imgs[0]->FFullWidth);
+}
+
 TEST_F(ImageObjTest, TwoFrameGifWithActiveShowsSecondFrameOnHover) {
   fetcher_.OnBitmapRequest = nullptr;  // the host streams files instead
   Build("<img src=roll.gif active><img src=roll.gif>");
