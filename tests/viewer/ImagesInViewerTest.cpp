@@ -101,6 +101,7 @@ TEST_F(ImagesInViewerTest, InlineAndFloatingPicturesSitWhereTheTextPutsThem) {
   EXPECT_EQ(Count(img, right, [](QRgb c) { return c == Brown; }), 50 * 40);
   EXPECT_LT(left.left(), 30);
   EXPECT_GT(right.right(), img.width() - 50);
+  EXPECT_EQ(left.top(), right.top()) << "both start the first line, so both stand at its top";
 
   // Text runs between the floats, never beside them on the outer sides,
   // and takes the whole width again below the taller one.
