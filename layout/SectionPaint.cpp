@@ -18,6 +18,9 @@ namespace kniga {
 
 namespace {
 
+// Runs longer than this are painted only where they meet the clip.
+constexpr int LongRun = 4096;
+
 bool IsMarker(char c) {
   return c == ch::Control || c == ch::Object || c == ch::ControlNoBr || c == ch::ObjectNoBr;
 }
@@ -207,11 +210,25 @@ void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun,
   const int v = run ? run->Overhang : 0;
   const FontRef& face = run ? run->Face : s_.Font();
   const int extent = face ? face->TextWidth(sec_.Buff.data() + p, size_t(n)) : 0;
-  scratch_.assign(sec_.Buff, size_t(p), size_t(n));
+  // A very long run (a line of millions of characters without a break) is
+  // copied and drawn only where it can reach into the clip; the rest is
+  // passed over by its advances.
+  int from = 0, to = n, skipped = 0;
+  if (face && n > LongRun) {
+    const TFontMetrics& m = face->Metrics();
+    const int64_t reach = std::max<int64_t>({m.MaxCharWidth, m.Height, 1}) * 2;
+    const char* b = sec_.Buff.data() + p;
+    int64_t pen = int64_t(xx) - v / 2;
+    while (from < n && pen + face->Advance(uint8_t(b[from])) + reach < clip_.Left) pen += face->Advance(uint8_t(b[from++]));
+    skipped = int(pen - (int64_t(xx) - v / 2));
+    to = from;
+    while (to < n && pen <= int64_t(clip_.Right) + reach) pen += face->Advance(uint8_t(b[to++]));
+  }
+  scratch_.assign(sec_.Buff, size_t(p + from), size_t(to - from));
   for (char& c : scratch_)
     if (c == ch::Nbsp) c = ch::Space;
   size_t shown = scratch_.size();
-  if (lastRun)
+  if (lastRun && to == n)
     while (shown > 0 && (scratch_[shown - 1] == ch::Space || scratch_[shown - 1] == ch::Break)) --shown;
 
   const TColor text = run ? Resolved(s_, run->TheFont.Color) : 0;
@@ -230,12 +247,12 @@ void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun,
   if (shown > 0) {
     if (pre_) {
       const TRect box{im_.LfEdge, y - l.LineHt - o_, im_.LfEdge + im_.ClipWidth, y + 1 - o_};
-      s_.TextOut(xx - v / 2, y - l.Descent - o_, scratch_.data(), shown, opaque, &box);
+      s_.TextOut(xx - v / 2 + skipped, y - l.Descent - o_, scratch_.data(), shown, opaque, &box);
     } else {
       int shift = 0;
       if (run && run->SScript == TScriptState::Super) shift = -(run->FontHeight / 3);
       if (run && run->SScript == TScriptState::Sub) shift = run->Descent / 2 + 1;
-      s_.TextOut(xx - v / 2, y - l.Descent + shift - o_, scratch_.data(), shown, opaque);
+      s_.TextOut(xx - v / 2 + skipped, y - l.Descent + shift - o_, scratch_.data(), shown, opaque);
     }
   }
   if (caret_ && !selected && p == sel_ && run) {

@@ -13,7 +13,10 @@
 #include <sstream>
 #include <string>
 
+#include "layout/DocumentPaint.h"
+#include "layout/FixedSurface.h"
 #include "layout/SectionList.h"
+#include "reader/HtmlBuilder.h"
 #include "viewer/DocViewer.h"
 
 namespace kniga::test {
@@ -255,6 +258,57 @@ TEST_F(ViewerBadInput, OddLoadCalls) {
     v.PaintPanel()->grab();
     Open(v, "<p>next page</p>");  // still usable
     EXPECT_GE(v.Document().FindText(0, "next page", true), 0);
+  }
+}
+
+// A line of tens of thousands of characters is drawn only where it meets the
+// clip, with every character where a full draw would put it.
+TEST_F(ViewerBadInput, ALongLineIsDrawnWhereItMeetsTheClip) {
+  std::string line;
+  for (int i = 0; line.size() < 20000; ++i) line += std::to_string(i) + "-";
+  TFixedFontSystem fonts;
+  TSectionList doc(fonts);
+  doc.SetDefaults("Times New Roman", "Courier New", 10, 5, 1, true, false, clWhite, 0x0000FF, 0x800080, 0xFF0000,
+                  clBlack, 12);
+  const std::string html = "<pre>" + line + "</pre>";
+  ParseHtmlString(doc, html);
+  TFixedSurface surface(800, 600);
+  int maxWidth = 0, curs = 0;
+  doc.LayOut(surface, 0, 400, 600, maxWidth, curs);
+  // The first characters of the line, then a window far to the right.
+  struct Drawn {
+    int x = 0;
+    std::string text;
+  };
+  auto paint = [&](int left, int right) {
+    surface.ClearCalls();
+    PaintDocument(doc, surface, TRect{left, 0, right, 100}, 0, 0, 400, 1 << 20);
+    Drawn d;
+    for (const std::string& call : surface.Calls()) {
+      if (call.rfind("text ", 0) != 0) continue;
+      const size_t text = call.find(' ', call.find(" clip ") + 6);  // after the clip rectangle
+      d.x = std::stoi(call.substr(5));
+      d.text = call.substr(text + 1);
+    }
+    return d;
+  };
+  const Drawn start = paint(0, 800);
+  ASSERT_TRUE(surface.Font());
+  const int advance = surface.Font()->Advance('0');  // the fixed font gives every byte one width
+  ASSERT_EQ(advance, surface.Font()->Advance('-'));
+  ASSERT_EQ(start.text, line.substr(0, start.text.size()));
+  EXPECT_LT(start.text.size(), line.size());  // not the whole line for a small clip
+  EXPECT_GE(start.x + int(start.text.size()) * advance, 800);
+  const int end = start.x + int(line.size()) * advance;
+  for (int left : {3000, end / 2 + 7, end - 200}) {
+    SCOPED_TRACE(left);
+    const Drawn window = paint(left, left + 300);
+    ASSERT_FALSE(window.text.empty());
+    ASSERT_EQ((window.x - start.x) % advance, 0);
+    const size_t first = size_t((window.x - start.x) / advance);
+    EXPECT_EQ(window.text, line.substr(first, window.text.size()));
+    EXPECT_LE(window.x, left);
+    EXPECT_GE(window.x + int(window.text.size()) * advance, std::min(left + 300, end));
   }
 }
 
