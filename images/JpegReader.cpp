@@ -54,7 +54,17 @@ bool Decode(TJpegState& s, std::string_view data) {
   const bool cmyk = ci.jpeg_color_space == JCS_CMYK || ci.jpeg_color_space == JCS_YCCK;
   const bool grey = ci.jpeg_color_space == JCS_GRAYSCALE;
   ci.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
-  if (DisplayColorBits() <= 8 && !cmyk) {
+  const bool quantize = DisplayColorBits() <= 8 && !cmyk;
+#if defined(JCS_EXTENSIONS) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Colour pictures on a true-colour display: the decoder can write blue,
+  // green, red and a filler byte, which is our pixel in memory, straight
+  // into the picture's rows.
+  const bool direct = !quantize && !cmyk && !grey;
+  if (direct) ci.out_color_space = JCS_EXT_BGRX;
+#else
+  const bool direct = false;
+#endif
+  if (quantize) {
     ci.quantize_colors = TRUE;
     ci.desired_number_of_colors = 236;
     const TPalette* engine = EnginePalette();
@@ -75,6 +85,18 @@ bool Decode(TJpegState& s, std::string_view data) {
   const int w = int(ci.output_width), h = int(ci.output_height), comps = ci.output_components;
   if (!ImageSizeAcceptable(w, h)) return false;
   s.Image = TPixelImage(w, h);
+  if (direct) {
+    while (ci.output_scanline < ci.output_height) {
+      uint32_t* out = &s.Image.At(0, int(ci.output_scanline));
+      JSAMPROW row = reinterpret_cast<JSAMPROW>(out);
+      if (jpeg_read_scanlines(&ci, &row, 1) != 1) return false;
+      // The filler byte is the decoder's; our pixels keep the top byte clear.
+      for (int x = 0; x < w; ++x) out[x] &= 0x00FFFFFFu;
+    }
+    if (s.Error.Truncated) return false;
+    jpeg_finish_decompress(&ci);
+    return !s.Error.Truncated;
+  }
   s.Row.resize(size_t(w) * size_t(comps));
   while (ci.output_scanline < ci.output_height) {
     const int y = int(ci.output_scanline);
