@@ -219,7 +219,8 @@ void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun,
     const int64_t reach = std::max<int64_t>({m.MaxCharWidth, m.Height, 1}) * 2;
     const char* b = sec_.Buff.data() + p;
     int64_t pen = int64_t(xx) - v / 2;
-    while (from < n && pen + face->Advance(uint8_t(b[from])) + reach < clip_.Left) pen += face->Advance(uint8_t(b[from++]));
+    while (from < n && pen + face->Advance(uint8_t(b[from])) + reach < clip_.Left)
+      pen += face->Advance(uint8_t(b[from++]));
     skipped = int(pen - (int64_t(xx) - v / 2));
     to = from;
     while (to < n && pen <= int64_t(clip_.Right) + reach) pen += face->Advance(uint8_t(b[to++]));
