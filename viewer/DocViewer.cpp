@@ -254,8 +254,7 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
   doc_->PanelCreateEvent = [this](void*, const std::string& name, const std::string& type, const std::string& src,
                                   TPanelObj& panel) {
     if (OnPanelCreate) OnPanelCreate(this, name, type, src, panel);
-    if (QWidget* w = PanelWidget(panel))
-      w->resize(std::clamp(panel.PanelWidth, 0, TPanelObj::MaxSide), std::clamp(panel.PanelHeight, 0, TPanelObj::MaxSide));
+    SizePanelWidget(panel);
   };
   // Raised while the document lets the panel go (inside a destructor): a
   // failing handler is reported here, it cannot be allowed to leave.
@@ -1107,9 +1106,13 @@ QWidget* TDocViewer::PanelWidget(const TPanelObj& panel) {
 }
 
 void TDocViewer::SizePanels() {
-  for (TPanelObj* panel : doc_->PanelList)
-    if (QWidget* w = PanelWidget(*panel))
-      w->resize(std::clamp(panel->PanelWidth, 0, TPanelObj::MaxSide), std::clamp(panel->PanelHeight, 0, TPanelObj::MaxSide));
+  for (TPanelObj* panel : doc_->PanelList) SizePanelWidget(*panel);
+}
+
+void TDocViewer::SizePanelWidget(const TPanelObj& panel) {
+  if (QWidget* w = PanelWidget(panel))
+    w->resize(std::clamp(panel.PanelWidth, 0, TPanelObj::MaxSide),
+              std::clamp(panel.PanelHeight, 0, TPanelObj::MaxSide));
 }
 
 }  // namespace kniga

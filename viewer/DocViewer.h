@@ -269,6 +269,7 @@ class TDocViewer : public QWidget {
   TKeptPlace KeepPlace() const;
   void ReturnToPlace(const TKeptPlace& place);
   void SizePanels();
+  static void SizePanelWidget(const TPanelObj& panel);
   // Maps a painted bitmap to the screen's palette, if it has one.
   void MapToScreenPalette(QImage& image);
 
