@@ -124,8 +124,15 @@ void TSection::AppendRaw(const TokenObj& token, int from) {
   const std::vector<int>& pos = token.Positions();
   if (from >= int(text.size())) return;
   MinMaxCached = false;
+  NoteSources(Length(), pos.data() + from, pos.size() - size_t(from));
   Buff.append(text, size_t(from), std::string::npos);
-  SIndex.insert(SIndex.end(), pos.begin() + from, pos.end());
+}
+
+void TSection::NoteSources(int at, const int* pos, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (SIndexList.empty() || pos[i] != lastSource_ + 1) SIndexList.push_back({at + int(i), pos[i]});
+    lastSource_ = pos[i];
+  }
 }
 
 void TSection::AppendToken(const TokenObj& token) {
@@ -176,8 +183,8 @@ void TSection::AppendToken(const TokenObj& token) {
     ++from;
   if (from >= text.size()) return;
   MinMaxCached = false;
+  NoteSources(Length(), pos.data() + from, pos.size() - from);
   Buff.append(text, from, std::string::npos);
-  SIndex.insert(SIndex.end(), pos.begin() + long(from), pos.end());
 }
 
 void TPreFormated::AppendToken(const TokenObj& token) {
@@ -191,8 +198,8 @@ void TSection::AddObject(std::unique_ptr<TFloatingObj> obj, int sourcePos) {
   const bool leading = obj->Floats() && floatMarkers_ == Length();
   obj->FTextIndex = Length();
   Images.push_back(std::move(obj));
+  NoteSources(Length(), &sourcePos, 1);
   Buff.push_back(noBr ? ch::ObjectNoBr : ch::Object);
-  SIndex.push_back(sourcePos);
   if (leading) ++floatMarkers_;
   MinMaxCached = false;
 }
@@ -201,8 +208,8 @@ void TSection::AddControl(TInlineControl* ctl, int sourcePos) {
   if (!ctl) return;
   ctl->TextIndex = Length();
   FormControls.push_back(ctl);
+  NoteSources(Length(), &sourcePos, 1);
   Buff.push_back(Doc && Doc->NoBreak ? ch::ControlNoBr : ch::Control);
-  SIndex.push_back(sourcePos);
   MinMaxCached = false;
 }
 
@@ -230,12 +237,7 @@ TInlineControl* TSection::AddFormControl(THtmlSymbol symbol, TProperties& props,
 }
 
 bool TSection::FinishBuilding() {
-  if (!SIndex.empty() || SIndexList.empty()) {
-    SIndexList.clear();
-    for (size_t i = 0; i < SIndex.size(); ++i)
-      if (i == 0 || SIndex[i] != SIndex[i - 1] + 1) SIndexList.push_back({int(i), SIndex[i]});
-    std::vector<int>().swap(SIndex);
-  }
+  SIndexList.shrink_to_fit();
   Len = Length();
   if (!IsPreformatted() && Buff.empty() && !AnchorName && ClearAttr == TClearKind::None) return false;
   return true;

@@ -67,7 +67,8 @@ class TSection : public TSectionBase {
   ~TSection() override;
 
   std::string Buff;
-  std::vector<int> SIndex;  // source positions while building
+  // Source positions of the buffer, one entry per stretch of consecutive
+  // positions, kept up to date as text is appended.
   std::vector<IndexObj> SIndexList;
   TFontList Fonts;
   TImageObjList Images;                               // images and panels, by buffer index
@@ -146,6 +147,9 @@ class TSection : public TSectionBase {
 
   int nextBreak_ = -1;  // cached index of the next code 8 at or after the search start
   int floatMarkers_ = 0;  // leading markers of floating images
+  int lastSource_ = 0;    // source position of the last byte appended
+  // Records the source positions of n bytes appended at buffer index at.
+  void NoteSources(int at, const int* pos, size_t n);
 };
 
 class TPreFormated : public TSection {
