@@ -80,7 +80,6 @@ void TBlock::SetSourceValue(int index, const TPropValue& value) {
 TBlock::TBlock(TSectionList* doc, const TBlock& src)
     : TSectionBase(doc, src),
       MargArray(src.MargArray),
-      margArrayO_(src.margArrayO_),
       MyCell(std::make_unique<TBlockCell>(doc, *src.MyCell)),
       EmSize(src.EmSize),
       ExSize(src.ExSize),
@@ -96,7 +95,8 @@ TBlock::TBlock(TSectionList* doc, const TBlock& src)
       BottomAuto(src.BottomAuto),
       OwnerCell(nullptr),
       TagClass(src.TagClass),
-      BGImageName(src.BGImageName) {}
+      BGImageName(src.BGImageName),
+      margArrayO_(src.margArrayO_) {}
 
 SectionPtr TBlock::Clone(TSectionList* doc) const { return std::make_unique<TBlock>(doc, *this); }
 SectionPtr TBodyBlock::Clone(TSectionList* doc) const { return std::make_unique<TBodyBlock>(doc, *this); }

@@ -25,11 +25,14 @@ cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Inputs that crash or stall are kept here, outside the source tree.
+artifacts=build-fuzz/artifacts
+mkdir -p "$artifacts"
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t"
   echo "fuzzing $t for ${SECONDS_EACH}s"
   # New inputs go to the scratch folder; the committed seeds are only read.
   build-fuzz/tests/"$t" "$work/$t" "tests/fuzz/corpus/$t" -max_total_time="$SECONDS_EACH" \
-    -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 2>&1 | tail -n 3
+    -rss_limit_mb=4096 -timeout=30 -artifact_prefix="$artifacts/$t-" -print_final_stats=1 2>&1 | tail -n 3
 done
 echo "fuzzing finished without a crash"
