@@ -39,7 +39,7 @@ void TFontObj::SetFont(const TRunFont& font) {
 
 std::unique_ptr<TFontObj> TFontObj::Clone(TSection* section) const {
   auto r = std::make_unique<TFontObj>(section, Pos, TheFont, *fonts_);
-  if (LinkFonts) r->LinkFonts = std::make_unique<std::array<TRunFont, 4>>(*LinkFonts);
+  r->LinkFonts = LinkFonts;
   r->Visited = Visited;
   r->Hover = Hover;
   r->SScript = SScript;

@@ -36,7 +36,8 @@ class TFontObj {
   int Pos;  // buffer index where the run begins
   TRunFont TheFont;
   // Normal, visited, hover, visited and hovered; only for link runs.
-  std::unique_ptr<std::array<TRunFont, 4>> LinkFonts;
+  // Shared: the links of a page mostly have the same four fonts.
+  std::shared_ptr<const std::array<TRunFont, 4>> LinkFonts;
   FontRef Face;
   int FontHeight = 0;  // line height: cell height + external leading
   int TmHeight = 0;

@@ -72,7 +72,7 @@ void TSection::ApplyLink(TFontObj* run, const std::array<TRunFont, 4>* linkFonts
   auto& list = Doc->LinkList;
   if (run->IsLink()) {
     if (linkFonts) {
-      run->LinkFonts = std::make_unique<std::array<TRunFont, 4>>(*linkFonts);
+      run->LinkFonts = Doc->ShareLinkFonts(*linkFonts);
       run->Visited = run->Hover = false;
       run->SetFont((*linkFonts)[0]);
     }

@@ -41,6 +41,21 @@ void TSectionList::Clear() {
   ClearStyles();
   TCell::Clear();
   sharedMargins_.clear();
+  sharedLinkFonts_.clear();
+}
+
+std::shared_ptr<const std::array<TRunFont, 4>> TSectionList::ShareLinkFonts(const std::array<TRunFont, 4>& fonts) {
+  for (size_t i = 0; i < sharedLinkFonts_.size(); ++i)
+    if (*sharedLinkFonts_[i] == fonts) {
+      // Keep the most recent in front: links of one kind come in runs.
+      std::rotate(sharedLinkFonts_.begin(), sharedLinkFonts_.begin() + long(i), sharedLinkFonts_.begin() + long(i) + 1);
+      return sharedLinkFonts_.front();
+    }
+  constexpr size_t kKept = 8;
+  auto stored = std::make_shared<const std::array<TRunFont, 4>>(fonts);
+  if (sharedLinkFonts_.size() >= kKept) sharedLinkFonts_.pop_back();
+  sharedLinkFonts_.insert(sharedLinkFonts_.begin(), stored);
+  return stored;
 }
 
 std::shared_ptr<const TVMarginArray> TSectionList::ShareMargins(const TVMarginArray& values) {

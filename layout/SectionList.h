@@ -2,6 +2,7 @@
 // that belongs to the document as a whole.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "layout/Cell.h"
 #include "layout/DocParts.h"
+#include "layout/FontObj.h"
 #include "layout/IDNameList.h"
 #include "reader/HtmlSymbols.h"
 #include "style/Properties.h"
@@ -159,6 +161,8 @@ class TSectionList : public TCell {
   // One stored copy of each distinct set of box source values: the blocks
   // of a page mostly repeat a few styles, and a set is large.
   std::shared_ptr<const TVMarginArray> ShareMargins(const TVMarginArray& values);
+  // The same for the four fonts of link runs.
+  std::shared_ptr<const std::array<TRunFont, 4>> ShareLinkFonts(const std::array<TRunFont, 4>& fonts);
 
  private:
   struct MarginsLess {
@@ -170,6 +174,8 @@ class TSectionList : public TCell {
     bool operator()(const std::shared_ptr<const TVMarginArray>& a, const TVMarginArray& b) const { return *a < b; }
   };
   std::set<std::shared_ptr<const TVMarginArray>, MarginsLess> sharedMargins_;
+  // The link fonts handed out last; a page rarely has more than a few kinds.
+  std::vector<std::shared_ptr<const std::array<TRunFont, 4>>> sharedLinkFonts_;
 
   void InitStyles();
   void ClearStyles();
