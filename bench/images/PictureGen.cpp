@@ -126,20 +126,20 @@ void Palette(std::array<uint8_t, 768>& colors) {
 
 }  // namespace
 
-std::string WriteGif(const TGifSpec& spec) {
+std::string WriteGif(const TGifPlan& plan) {
   std::string out = "GIF89a";
-  Put16(out, spec.Width);
-  Put16(out, spec.Height);
+  Put16(out, plan.Width);
+  Put16(out, plan.Height);
   out += char(0xF7);  // global table of 256 entries
   out += char(0);
   out += char(0);
-  out.append(reinterpret_cast<const char*>(spec.Colors.data()), spec.Colors.size());
-  if (spec.LoopCount >= 0) {
+  out.append(reinterpret_cast<const char*>(plan.Colors.data()), plan.Colors.size());
+  if (plan.LoopCount >= 0) {
     out += "\x21\xFF\x0BNETSCAPE2.0\x03\x01";
-    Put16(out, spec.LoopCount);
+    Put16(out, plan.LoopCount);
     out += char(0);
   }
-  for (const TGifFrameSpec& f : spec.Frames) {
+  for (const TGifFramePlan& f : plan.Frames) {
     out += "\x21\xF9\x04";
     out += char((f.Disposal & 7) << 2 | (f.Transparent >= 0 ? 1 : 0));
     Put16(out, f.DelayCs);
@@ -157,12 +157,12 @@ std::string WriteGif(const TGifSpec& spec) {
   return out;
 }
 
-TGifSpec DrawingGif(int width, int height) {
-  TGifSpec spec;
-  spec.Width = width;
-  spec.Height = height;
-  Palette(spec.Colors);
-  TGifFrameSpec f;
+TGifPlan DrawingGif(int width, int height) {
+  TGifPlan plan;
+  plan.Width = width;
+  plan.Height = height;
+  Palette(plan.Colors);
+  TGifFramePlan f;
   f.Width = width;
   f.Height = height;
   f.Indices.resize(size_t(width) * size_t(height));
@@ -182,18 +182,18 @@ TGifSpec DrawingGif(int width, int height) {
         v = uint8_t((x / 6 + y / 9) & 0x7F);  // bands
       f.Indices[size_t(y) * size_t(width) + size_t(x)] = v;
     }
-  spec.Frames.push_back(std::move(f));
-  return spec;
+  plan.Frames.push_back(std::move(f));
+  return plan;
 }
 
-TGifSpec AnimationGif(int width, int height, int frames) {
-  TGifSpec spec = DrawingGif(width, height);
-  spec.LoopCount = 0;
-  spec.Frames[0].Disposal = 1;
-  spec.Frames[0].DelayCs = 10;
+TGifPlan AnimationGif(int width, int height, int frames) {
+  TGifPlan plan = DrawingGif(width, height);
+  plan.LoopCount = 0;
+  plan.Frames[0].Disposal = 1;
+  plan.Frames[0].DelayCs = 10;
   const int fw = width / 3, fh = height / 3;
   for (int k = 1; k < frames; ++k) {
-    TGifFrameSpec f;
+    TGifFramePlan f;
     f.Width = fw;
     f.Height = fh;
     f.Left = (k * 37) % (width - fw);
@@ -208,9 +208,9 @@ TGifSpec AnimationGif(int width, int height, int frames) {
         const bool inside = int64_t(dx) * dx * fh * fh + int64_t(dy) * dy * fw * fw < int64_t(fw) * fw * fh * fh;
         f.Indices[size_t(y) * size_t(fw) + size_t(x)] = inside ? uint8_t((k * 16 + x / 8 + y / 8) % 250) : 255;
       }
-    spec.Frames.push_back(std::move(f));
+    plan.Frames.push_back(std::move(f));
   }
-  return spec;
+  return plan;
 }
 
 std::string WriteJpeg(int width, int height, int quality) {
