@@ -17,6 +17,7 @@
 #include "layout/SectionList.h"
 #include "support/TestPaths.h"
 #include "viewer/DocViewer.h"
+#include "ViewerTestApp.h"
 
 QT_BEGIN_NAMESPACE
 // Exported by Qt GUI for the key events of QTest.
@@ -26,15 +27,6 @@ QT_END_NAMESPACE
 
 namespace kniga::test {
 namespace {
-
-void EnsureApp() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_viewer";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 class DocViewerTest : public ::testing::Test {
  protected:

@@ -20,18 +20,10 @@
 #include "platform/QtSurface.h"
 #include "support/TestPaths.h"
 #include "viewer/DocViewer.h"
+#include "ViewerTestApp.h"
 
 namespace kniga::test {
 namespace {
-
-void EnsureApp() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_viewer";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 // Runs the event loop (and so the viewer's timers) for `ms` milliseconds.
 void Pump(int ms) {

@@ -18,18 +18,10 @@
 #include "layout/SectionList.h"
 #include "reader/HtmlBuilder.h"
 #include "viewer/DocViewer.h"
+#include "ViewerTestApp.h"
 
 namespace kniga::test {
 namespace {
-
-void EnsureApp() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_viewer";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 class ViewerBadInput : public ::testing::Test {
  protected:

@@ -17,18 +17,10 @@
 #include "layout/Panel.h"
 #include "layout/SectionList.h"
 #include "viewer/DocViewer.h"
+#include "ViewerTestApp.h"
 
 namespace kniga::test {
 namespace {
-
-void EnsureApp() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_viewer";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 void Open(TDocViewer& v, const std::string& html) { v.OpenBuffer(html.data(), int(html.size())); }
 
