@@ -1,6 +1,7 @@
 #include "layout/Section.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "layout/Cell.h"
 #include "layout/Panel.h"
@@ -245,6 +246,15 @@ bool TSection::FinishBuilding() {
 
 TFloatingObj* TSection::ImageAt(int index) const {
   return Images.FindAt(index);
+}
+
+int TSection::NextObjectFrom(int index) const {
+  int next = std::numeric_limits<int>::max();
+  if (auto it = Images.FirstFrom(index); it != Images.end()) next = (*it)->FTextIndex;
+  auto ctl = std::lower_bound(FormControls.begin(), FormControls.end(), index,
+                              [](const TInlineControl* c, int i) { return c->TextIndex < i; });
+  if (ctl != FormControls.end()) next = std::min(next, (*ctl)->TextIndex);
+  return next;
 }
 
 TInlineControl* TSection::ControlAt(int index) const {

@@ -133,6 +133,9 @@ class TSection : public TSectionBase {
   int TextWidth(int p, int n, bool trim) const;
   TFloatingObj* ImageAt(int index) const;
   TInlineControl* ControlAt(int index) const;
+  // The first buffer index at or after `index` that holds a picture, panel
+  // or form control; INT_MAX when none follows.
+  int NextObjectFrom(int index) const;
 
  protected:
   struct LayoutState;

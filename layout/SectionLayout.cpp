@@ -46,9 +46,7 @@ int TSection::TextWidth(int p, int n, bool trim) const {
     }
     // A text piece: up to the run's end or the next object or control.
     int k = std::min(end - i, Fonts.RunRemaining(i, len));
-    int j = i + 1;
-    while (j < i + k && !ImageAt(j) && !ControlAt(j)) ++j;
-    k = j - i;
+    k = std::min(k, NextObjectFrom(i + 1) - i);
     int overhang = 0;
     const FontRef& f = Fonts.FontAt(i, overhang);
     if (f) w += f->TextWidth(Buff.data() + i, size_t(k)) - overhang;
