@@ -240,6 +240,13 @@ std::vector<ThtmlTable::CellRef> ThtmlTable::RealCells() const {
   return refs;
 }
 
+std::vector<ThtmlTable::CellRef> ThtmlTable::RealCellsByColSpan() const {
+  std::vector<CellRef> refs = RealCells();
+  std::stable_sort(refs.begin(), refs.end(),
+                   [](const CellRef& a, const CellRef& b) { return a.Cell->ColSpan < b.Cell->ColSpan; });
+  return refs;
+}
+
 namespace {
 
 // The columns a cell spans, within the grid.
@@ -252,9 +259,7 @@ int SpanIn(const TCellObj& cell, int col, int numCols) {
 void ThtmlTable::MeasureSimple(TSurface& s, std::vector<int>& mins, std::vector<int>& maxs) {
   mins.assign(size_t(NumCols), 0);
   maxs.assign(size_t(NumCols), 0);
-  std::vector<CellRef> refs = RealCells();
-  std::stable_sort(refs.begin(), refs.end(),
-                   [](const CellRef& a, const CellRef& b) { return a.Cell->ColSpan < b.Cell->ColSpan; });
+  const std::vector<CellRef> refs = RealCellsByColSpan();
   for (const CellRef& ref : refs) {
     TCellObj& cell = *ref.Cell;
     const int span = SpanIn(cell, ref.Col, NumCols);
@@ -281,9 +286,7 @@ void ThtmlTable::MeasurePercent(TSurface& s, int base, std::vector<int>& mins, s
   mins.assign(size_t(NumCols), 0);
   maxs.assign(size_t(NumCols), 0);
   percents.assign(size_t(NumCols), 0);
-  std::vector<CellRef> refs = RealCells();
-  std::stable_sort(refs.begin(), refs.end(),
-                   [](const CellRef& a, const CellRef& b) { return a.Cell->ColSpan < b.Cell->ColSpan; });
+  const std::vector<CellRef> refs = RealCellsByColSpan();
   for (const CellRef& ref : refs) {
     TCellObj& cell = *ref.Cell;
     const int span = SpanIn(cell, ref.Col, NumCols);

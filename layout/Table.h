@@ -105,6 +105,9 @@ class ThtmlTable : public TSectionBase {
     int Col;
   };
   std::vector<CellRef> RealCells() const;
+  // The same, narrow spans first, so that a wide cell spreads only what the
+  // columns it covers do not already give it.
+  std::vector<CellRef> RealCellsByColSpan() const;
   void ColumnWidths(TSurface& s, int avail);
   void RowHeights(TSurface& s, int availHt);
   int LayOutCaption(TSurface& s, int& curs, int availHt, int y);
