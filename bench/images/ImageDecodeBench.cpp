@@ -24,6 +24,7 @@
 #include "images/EngineImages.h"
 #include "images/GifImage.h"
 #include "images/JpegReader.h"
+#include "bench/Timing.h"
 
 #ifdef KNIGA_HAVE_GIFLIB
 #include <gif_lib.h>
@@ -35,16 +36,8 @@ using namespace kniga;
 
 volatile uint32_t gSink = 0;  // keeps results alive
 
-double Millis(const std::function<void()>& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using kniga::bench::Median;
+using kniga::bench::Millis;
 
 // ---------------------------------------------------------------------------
 // Our side.

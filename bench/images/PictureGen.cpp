@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-namespace bench {
+namespace kniga::bench {
 namespace {
 
 // A small linear congruential generator: the same pictures on every run.
@@ -255,4 +255,4 @@ std::string WriteJpeg(int width, int height, int quality) {
   return out;
 }
 
-}  // namespace bench
+}  // namespace kniga::bench

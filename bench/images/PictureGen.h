@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace kniga::bench {
 
 // One frame of a GIF to write: indices into the global colour table.
 struct TGifFramePlan {
@@ -39,4 +39,4 @@ TGifPlan AnimationGif(int width, int height, int frames);
 // A baseline JPEG of a smooth drawing with some grain, at the given quality.
 std::string WriteJpeg(int width, int height, int quality);
 
-}  // namespace bench
+}  // namespace kniga::bench

@@ -29,21 +29,14 @@
 #include "reader/CodePage.h"
 #include "reader/FileLookup.h"
 #include "reader/HtmlBuilder.h"
+#include "bench/Timing.h"
 
 namespace {
 
 constexpr int kWidth = 600;
 
-double Millis(const std::function<void()>& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using kniga::bench::Median;
+using kniga::bench::Millis;
 
 void OurEngine(kniga::TFontSystem& fonts, const std::string& page) {
   kniga::TSectionList doc(fonts);
