@@ -16,8 +16,6 @@
 
 namespace kniga::test {
 
-namespace {
-
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> out;
   std::string cur;
@@ -37,6 +35,8 @@ std::vector<std::string> Words(const std::string& line) {
   if (any || !cur.empty()) out.push_back(cur);
   return out;
 }
+
+namespace {
 
 THtmlSymbol AttrSymbol(const std::string& name) {
   static const std::pair<const char*, THtmlSymbol> table[] = {

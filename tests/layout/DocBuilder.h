@@ -35,6 +35,9 @@
 
 namespace kniga::test {
 
+// A description line split at blanks; "quoted" parts keep their blanks.
+std::vector<std::string> Words(const std::string& line);
+
 class TDocBuilder {
  public:
   TDocBuilder();

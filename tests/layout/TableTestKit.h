@@ -85,26 +85,6 @@ class TTableKit {
     bool SavedNoBreak = false;
   };
 
-  static std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> out;
-    std::string cur;
-    bool quoted = false, any = false;
-    for (char c : line) {
-      if (c == '"') {
-        quoted = !quoted;
-        any = true;
-      } else if (c == ' ' && !quoted) {
-        if (any || !cur.empty()) out.push_back(cur);
-        cur.clear();
-        any = false;
-      } else {
-        cur += c;
-      }
-    }
-    if (any || !cur.empty()) out.push_back(cur);
-    return out;
-  }
-
   TCellBasic* Here() {
     if (open_.empty()) {
       b_.FlushSection();
