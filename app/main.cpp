@@ -15,7 +15,7 @@
 #include "images/EngineImages.h"
 #include "platform/PlatformInfo.h"
 #include "platform/ReaderApplication.h"
-#include "reader/CodePage.h"
+#include "base/CodePage.h"
 #include "shell/MainWindow.h"
 #include "viewer/Headless.h"
 

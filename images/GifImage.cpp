@@ -6,7 +6,7 @@
 
 #include "images/ColorReduction.h"
 #include "images/EngineImages.h"
-#include "reader/FileLookup.h"
+#include "base/FileLookup.h"
 
 namespace kniga {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "reader/CodePage.h"
+#include "base/CodePage.h"
 
 namespace kniga {
 

@@ -7,7 +7,7 @@
 #include "images/EngineImages.h"
 #include "images/GifImage.h"
 #include "images/JpegReader.h"
-#include "reader/FileLookup.h"
+#include "base/FileLookup.h"
 
 namespace kniga {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "reader/Attributes.h"
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 
 namespace kniga {
 

@@ -13,7 +13,7 @@
 #include "layout/Section.h"
 #include "layout/SectionList.h"
 #include "reader/Attributes.h"
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 #include "style/BoxMeasures.h"
 #include "style/Lengths.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "layout/Surface.h"
+#include "base/Surface.h"
 
 namespace kniga {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "layout/Surface.h"
+#include "base/Surface.h"
 
 namespace kniga {
 

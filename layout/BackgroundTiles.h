@@ -1,7 +1,7 @@
 // Tiling a background picture over a box, as blocks and table cells do.
 #pragma once
 
-#include "layout/Surface.h"
+#include "base/Surface.h"
 #include "style/Properties.h"
 
 namespace kniga {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/Surface.h"
+#include "base/Surface.h"
 
 namespace kniga {
 

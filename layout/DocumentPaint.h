@@ -2,7 +2,7 @@
 // the floating pictures from the deferred list.
 #pragma once
 
-#include "layout/Surface.h"
+#include "base/Surface.h"
 
 namespace kniga {
 

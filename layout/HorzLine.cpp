@@ -6,7 +6,7 @@
 #include "layout/LayoutDump.h"
 #include "layout/SectionList.h"
 #include "reader/Attributes.h"
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 #include "style/Colors.h"
 
 namespace kniga {

@@ -1,6 +1,6 @@
 #include "layout/IDNameList.h"
 
-#include "reader/CodePage.h"
+#include "base/CodePage.h"
 
 namespace kniga {
 

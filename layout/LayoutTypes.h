@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/ObjAlign.h"
+
 namespace kniga {
 
 // A link as the builder hands it to font runs. The number ties together the
@@ -39,10 +41,6 @@ class EProcessError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// Alignment of images, panels and form controls in running text; the last
-// two float to the margin.
-enum TObjAlign { oaNone, oaTop, oaMiddle, oaBaseline, oaBottom, oaLeft, oaRight };
 
 enum class TClearKind { None, Left, Right, All };
 

@@ -6,7 +6,7 @@
 
 #include "layout/SectionList.h"
 #include "reader/Attributes.h"
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 
 namespace kniga {
 

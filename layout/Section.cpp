@@ -6,7 +6,7 @@
 #include "layout/Cell.h"
 #include "layout/Panel.h"
 #include "layout/SectionList.h"
-#include "reader/CodePage.h"
+#include "base/CodePage.h"
 #include "reader/TokenObj.h"
 
 namespace kniga {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "layout/LayoutTypes.h"
-#include "layout/Surface.h"
+#include "base/Surface.h"
 
 namespace kniga {
 

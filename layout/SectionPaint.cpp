@@ -12,7 +12,7 @@
 #include "layout/Panel.h"
 #include "layout/Section.h"
 #include "layout/SectionList.h"
-#include "reader/CodePage.h"
+#include "base/CodePage.h"
 
 namespace kniga {
 

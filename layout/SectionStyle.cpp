@@ -5,7 +5,7 @@
 #include "layout/SectionList.h"
 #include "layout/StyleBridge.h"
 #include "reader/Attributes.h"
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 #include "style/Properties.h"
 
 namespace kniga {

@@ -1,6 +1,6 @@
 #include "layout/StyleBridge.h"
 
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 #include "style/Properties.h"
 
 namespace kniga {

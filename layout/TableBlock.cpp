@@ -5,7 +5,7 @@
 #include "layout/IndentManager.h"
 #include "layout/SectionList.h"
 #include "reader/Attributes.h"
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 #include "style/Colors.h"
 #include "style/Lengths.h"
 

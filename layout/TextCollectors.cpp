@@ -4,7 +4,7 @@
 
 #include "layout/Section.h"
 #include "layout/SectionList.h"
-#include "reader/CodePage.h"
+#include "base/CodePage.h"
 
 namespace kniga {
 

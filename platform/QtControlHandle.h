@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "layout/Surface.h"
+#include "base/Surface.h"
 
 namespace kniga {
 

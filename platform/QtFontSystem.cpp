@@ -8,7 +8,7 @@
 #include <bit>
 #include <cmath>
 
-#include "reader/CodePage.h"
+#include "base/CodePage.h"
 
 namespace kniga {
 namespace {

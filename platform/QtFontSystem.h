@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "layout/Surface.h"
+#include "base/Surface.h"
 
 namespace kniga {
 

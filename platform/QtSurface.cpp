@@ -11,7 +11,7 @@
 #include "platform/PlatformInfo.h"
 #include "platform/QtFontSystem.h"
 #include "platform/TextConvert.h"
-#include "reader/CodePage.h"
+#include "base/CodePage.h"
 
 namespace kniga {
 namespace {

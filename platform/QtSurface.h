@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "layout/Surface.h"
+#include "base/Surface.h"
 
 class QPainter;
 

@@ -1,6 +1,6 @@
 #include "platform/TextConvert.h"
 
-#include "reader/CodePage.h"
+#include "base/CodePage.h"
 
 namespace kniga {
 

@@ -1,6 +1,6 @@
 #include "reader/Attributes.h"
 
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 
 namespace kniga {
 

@@ -4,8 +4,8 @@
 #include <istream>
 #include <iterator>
 
-#include "reader/FileLookup.h"
-#include "reader/StringHelpers.h"
+#include "base/FileLookup.h"
+#include "base/StringHelpers.h"
 
 namespace kniga {
 namespace {

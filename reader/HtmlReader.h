@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "reader/Attributes.h"
-#include "reader/CharSource.h"
-#include "reader/CodePage.h"
+#include "base/CharSource.h"
+#include "base/CodePage.h"
 #include "reader/HtmlSymbols.h"
 #include "reader/TokenObj.h"
 

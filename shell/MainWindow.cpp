@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "reader/CodePage.h"
-#include "reader/FileLookup.h"
+#include "base/CodePage.h"
+#include "base/FileLookup.h"
 #include "viewer/DocViewer.h"
 
 namespace kniga {

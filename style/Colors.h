@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "layout/Surface.h"
+#include "base/Surface.h"
 
 namespace kniga {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 #include "style/Colors.h"
 #include "style/StyleText.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/CharSource.h"
+#include "base/CharSource.h"
 #include "style/Properties.h"
 #include "style/StyleList.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/Surface.h"
+#include "base/Surface.h"
 #include "style/Properties.h"
 #include "style/StyleList.h"
 

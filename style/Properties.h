@@ -11,8 +11,8 @@
 #include <string_view>
 #include <variant>
 
-#include "layout/LayoutTypes.h"
-#include "layout/Surface.h"
+#include "base/ObjAlign.h"
+#include "base/Surface.h"
 #include "style/Fonts.h"
 #include "style/Lengths.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "layout/Surface.h"
+#include "base/Surface.h"
 #include "style/Properties.h"
 
 namespace kniga {

@@ -30,9 +30,9 @@
 #include "layout/SectionList.h"
 #include "platform/QtFontSystem.h"
 #include "platform/QtSurface.h"
-#include "reader/FileLookup.h"
-#include "reader/HtmlBuilder.h"
-#include "reader/StringHelpers.h"
+#include "base/FileLookup.h"
+#include "builder/HtmlBuilder.h"
+#include "base/StringHelpers.h"
 #include "viewer/Cursors.h"
 
 namespace kniga {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/Surface.h"
+#include "base/Surface.h"
 
 class QFrame;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "style/CssParser.h"
 #include "style/PropStack.h"
 #include "style/StyleList.h"

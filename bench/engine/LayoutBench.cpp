@@ -6,7 +6,7 @@
 #include <string>
 
 #include "layout/Block.h"
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "layout/Section.h"
 #include "layout/SectionList.h"
 #include "reader/TokenObj.h"

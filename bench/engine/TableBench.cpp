@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "layout/SectionList.h"
-#include "reader/HtmlBuilder.h"
+#include "builder/HtmlBuilder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "reader/CodePage.h"
+#include "base/CodePage.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;

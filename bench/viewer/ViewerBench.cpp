@@ -26,9 +26,9 @@
 #include "layout/SectionList.h"
 #include "platform/QtFontSystem.h"
 #include "platform/QtSurface.h"
-#include "reader/CodePage.h"
-#include "reader/FileLookup.h"
-#include "reader/HtmlBuilder.h"
+#include "base/CodePage.h"
+#include "base/FileLookup.h"
+#include "builder/HtmlBuilder.h"
 #include "bench/Timing.h"
 
 namespace {

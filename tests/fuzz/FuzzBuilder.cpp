@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "layout/LayoutDump.h"
 #include "layout/SectionList.h"
-#include "reader/HtmlBuilder.h"
+#include "builder/HtmlBuilder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kniga;

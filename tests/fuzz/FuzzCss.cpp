@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "style/BoxMeasures.h"
 #include "style/Colors.h"
 #include "style/Lengths.h"

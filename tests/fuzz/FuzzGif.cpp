@@ -5,7 +5,7 @@
 #include <string>
 
 #include "images/GifImage.h"
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kniga;

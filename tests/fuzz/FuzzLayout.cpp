@@ -10,7 +10,7 @@
 
 #include "layout/Block.h"
 #include "layout/BlockLI.h"
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "layout/HorzLine.h"
 #include "layout/Panel.h"
 #include "layout/Section.h"

@@ -8,7 +8,7 @@
 
 #include "reader/HtmlReader.h"
 #include "reader/HtmlSymbols.h"
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // GIF decoding rules and animation, on files built byte by byte.
 #include <gtest/gtest.h>
 
-#include "GifBuilder.h"
+#include "support/GifBuilder.h"
 #include "ImageTestUtil.h"
 #include "images/EngineImages.h"
 #include "images/GifImage.h"
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 
 namespace kniga {
 namespace {

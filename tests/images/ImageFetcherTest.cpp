@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "GifBuilder.h"
+#include "support/GifBuilder.h"
 #include "ImageTestUtil.h"
 #include "images/EngineImages.h"
 #include "images/GifImage.h"
 #include "images/ImageFetcher.h"
-#include "reader/FileLookup.h"
+#include "base/FileLookup.h"
 
 namespace kniga {
 namespace {

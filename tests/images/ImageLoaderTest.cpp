@@ -4,12 +4,12 @@
 
 #include <set>
 
-#include "GifBuilder.h"
+#include "support/GifBuilder.h"
 #include "ImageTestUtil.h"
 #include "images/ColorReduction.h"
 #include "images/EngineImages.h"
 #include "images/ImageLoader.h"
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 
 namespace kniga {
 namespace {

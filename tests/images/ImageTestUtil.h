@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "layout/Surface.h"
+#include "base/Surface.h"
 #include "support/TestPaths.h"
 
 namespace kniga::test {

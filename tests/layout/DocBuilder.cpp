@@ -9,7 +9,7 @@
 #include "layout/LayoutDump.h"
 #include "layout/Panel.h"
 #include "layout/Section.h"
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 #include "reader/TokenObj.h"
 #include "style/CssParser.h"
 #include "style/StyleList.h"

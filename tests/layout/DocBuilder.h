@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "layout/Block.h"
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "layout/Section.h"
 #include "layout/SectionList.h"
 #include "reader/Attributes.h"

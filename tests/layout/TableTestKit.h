@@ -24,7 +24,7 @@
 #include "layout/TableBlock.h"
 #include "reader/Attributes.h"
 #include "reader/HtmlSymbols.h"
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 #include "reader/TokenObj.h"
 
 namespace kniga::test {

@@ -2,7 +2,7 @@
 
 #include "platform/ReaderApplication.h"
 
-#include "reader/CodePage.h"
+#include "base/CodePage.h"
 
 namespace kniga::test {
 

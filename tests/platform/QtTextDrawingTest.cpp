@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "QtTestApp.h"
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "platform/QtFontSystem.h"
 #include "platform/QtSurface.h"
 

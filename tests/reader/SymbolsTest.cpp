@@ -2,7 +2,7 @@
 
 #include "reader/Attributes.h"
 #include "reader/HtmlSymbols.h"
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 #include "reader/TokenObj.h"
 
 namespace kniga {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "reader/CodePage.h"
+#include "base/CodePage.h"
 #include "reader/HtmlReader.h"
 #include "tests/reader/TokenizerTestUtil.h"
 

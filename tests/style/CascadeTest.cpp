@@ -2,7 +2,7 @@
 // inline styles, font sizes, link fonts and misnested closing.
 #include <gtest/gtest.h>
 
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "style/Colors.h"
 #include "style/CssParser.h"
 #include "style/PropStack.h"

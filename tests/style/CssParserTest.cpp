@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "style/Colors.h"
 #include "style/CssParser.h"
 #include "style/StyleList.h"

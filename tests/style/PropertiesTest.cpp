@@ -1,7 +1,7 @@
 // Property values, getters, fonts and family resolution of one TProperties.
 #include <gtest/gtest.h>
 
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "style/Colors.h"
 #include "style/Fonts.h"
 #include "style/Properties.h"

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "layout/DocumentPaint.h"
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "layout/SectionList.h"
-#include "reader/HtmlBuilder.h"
+#include "builder/HtmlBuilder.h"
 #include "viewer/DocViewer.h"
 #include "ViewerTestApp.h"
 

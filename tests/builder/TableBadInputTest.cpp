@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "layout/LayoutDump.h"
 #include "layout/SectionList.h"
 #include "layout/Table.h"
-#include "reader/HtmlBuilder.h"
+#include "builder/HtmlBuilder.h"
 
 namespace kniga::test {
 namespace {

@@ -4,7 +4,7 @@
 // (option texts, text-area contents, the content of a form) is read as
 // ordinary content of the enclosing construct. Inside PRE reading goes on
 // with the current character, so nothing further is read here.
-#include "reader/HtmlBuilder.h"
+#include "builder/HtmlBuilder.h"
 
 namespace kniga {
 

@@ -1,4 +1,4 @@
-#include "reader/FileLookup.h"
+#include "base/FileLookup.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "reader/CodePage.h"
+#include "base/CodePage.h"
 
 namespace kniga {
 namespace {

@@ -1,4 +1,4 @@
-#include "GifBuilder.h"
+#include "support/GifBuilder.h"
 
 #include <algorithm>
 

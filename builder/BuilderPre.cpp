@@ -3,7 +3,7 @@
 #include "layout/Block.h"
 #include "layout/Section.h"
 #include "layout/SectionList.h"
-#include "reader/HtmlBuilder.h"
+#include "builder/HtmlBuilder.h"
 #include "style/PropStack.h"
 #include "style/Properties.h"
 

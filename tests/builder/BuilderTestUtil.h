@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "layout/Block.h"
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "layout/LayoutDump.h"
 #include "layout/Section.h"
 #include "layout/SectionList.h"
-#include "reader/HtmlBuilder.h"
+#include "builder/HtmlBuilder.h"
 
 namespace kniga::test {
 

@@ -1,4 +1,4 @@
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 
 #include <charconv>
 #include <climits>

@@ -2,7 +2,7 @@
 // STYLE element bodies read straight from the tokenizer.
 #include <gtest/gtest.h>
 
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "reader/Attributes.h"
 #include "reader/HtmlReader.h"
 #include "style/Colors.h"

@@ -12,8 +12,8 @@
 #include "layout/SectionList.h"
 #include "layout/Table.h"
 #include "layout/TableBlock.h"
-#include "reader/HtmlBuilder.h"
-#include "reader/StringHelpers.h"
+#include "builder/HtmlBuilder.h"
+#include "base/StringHelpers.h"
 #include "style/PropStack.h"
 
 namespace kniga {

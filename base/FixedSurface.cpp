@@ -1,4 +1,4 @@
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 
 #include <cstdio>
 

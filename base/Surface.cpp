@@ -1,4 +1,4 @@
-#include "layout/Surface.h"
+#include "base/Surface.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "images/ImageObj.h"
 #include "layout/DocumentPaint.h"
 #include "layout/Panel.h"
-#include "reader/BuilderTestUtil.h"
+#include "BuilderTestUtil.h"
 
 namespace kniga {
 namespace {

@@ -11,13 +11,13 @@
 #include "layout/Block.h"
 #include "layout/DocumentPaint.h"
 #include "layout/BlockLI.h"
-#include "layout/FixedSurface.h"
+#include "base/FixedSurface.h"
 #include "layout/LayoutDump.h"
 #include "layout/Section.h"
 #include "layout/SectionList.h"
 #include "layout/Table.h"
 #include "layout/TableBlock.h"
-#include "reader/HtmlBuilder.h"
+#include "builder/HtmlBuilder.h"
 #include "support/TestPaths.h"
 
 namespace kniga::test {

@@ -11,12 +11,12 @@
 #include "images/ImageFetcher.h"
 #include "images/ImageMap.h"
 #include "images/ImageObj.h"
-#include "images/GifBuilder.h"
+#include "support/GifBuilder.h"
 #include "layout/Block.h"
 #include "layout/BlockLI.h"
 #include "layout/DocumentPaint.h"
 #include "layout/FontObj.h"
-#include "reader/BuilderTestUtil.h"
+#include "BuilderTestUtil.h"
 
 namespace kniga {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "images/ImageMap.h"
 #include "reader/Attributes.h"
-#include "reader/BuilderTestUtil.h"
+#include "BuilderTestUtil.h"
 
 namespace kniga {
 namespace {

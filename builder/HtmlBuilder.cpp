@@ -1,6 +1,6 @@
 // The builder object: entry procedures, per-parse set-up and tear-down, the
 // symbol sets and the small helpers every construct uses.
-#include "reader/HtmlBuilder.h"
+#include "builder/HtmlBuilder.h"
 
 #include <algorithm>
 #include <exception>
@@ -10,7 +10,7 @@
 #include "layout/Cell.h"
 #include "layout/Section.h"
 #include "layout/SectionList.h"
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 #include "style/PropStack.h"
 #include "style/Properties.h"
 #include "style/StyleList.h"

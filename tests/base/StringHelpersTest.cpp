@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "reader/StringHelpers.h"
+#include "base/StringHelpers.h"
 
 namespace kniga {
 namespace {

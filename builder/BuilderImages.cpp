@@ -9,8 +9,8 @@
 #include "images/ImageObj.h"
 #include "layout/Section.h"
 #include "layout/SectionList.h"
-#include "reader/HtmlBuilder.h"
-#include "reader/StringHelpers.h"
+#include "builder/HtmlBuilder.h"
+#include "base/StringHelpers.h"
 
 namespace kniga {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "reader/CodePage.h"
-#include "reader/FileLookup.h"
+#include "base/CodePage.h"
+#include "base/FileLookup.h"
 
 namespace kniga {
 namespace {
