@@ -153,7 +153,13 @@ int TTableBlock::ResolveWidth(TSurface& s, int w, int autoCount, int availHt) {
       Table->WidthRequest = width;
     }
   } else {
-    width = std::max(0, std::min(widthProp, w - six));
+    // A style width narrower than the cells' minimum would let the cells
+    // spill out of the table's border and background: like the WIDTH
+    // attribute, it is raised to that minimum.
+    Table->WidthRequest = PixelWidthAttr();
+    int mn = 0, mx = 0;
+    Table->MeasureWidths(s, mn, mx);
+    width = std::max({0, std::min(widthProp, w - six), mn});
     Table->WidthRequest = width;
   }
   if (width < w && ml == 0 && mr == 0) {
