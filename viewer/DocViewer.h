@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "base/Surface.h"
+#include "viewer/PaintPanel.h"
+#include "viewer/ScrollBar32.h"
 
 class QFrame;
 
@@ -29,7 +31,7 @@ class TBitmap;
 struct TMemoryStream;
 class TPanelObj;
 struct TPalette;
-class TFastColorLookup;
+class TPaletteMapper;
 
 enum class TDocKind { dkHTML, dkText, dkImage };
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -41,36 +43,6 @@ enum THtOption : unsigned {
   htPrintTableBackground = 4,
   htShowDummyCaret = 8,
   htShowVScroll = 16,
-};
-
-// The surface the document is painted on.
-class TPaintPanel : public QWidget {
-  Q_OBJECT
- public:
-  explicit TPaintPanel(TDocViewer* viewer);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  TDocViewer* viewer_;
-};
-
-// A vertical bar over a 32-bit range that keeps its position, bounds and
-// page itself and hands them to the platform together, only on a change.
-class T32ScrollBar : public QScrollBar {
-  Q_OBJECT
- public:
-  explicit T32ScrollBar(QWidget* parent);
-  void SetParams(int position, int minimum, int maximum, int page);
-  void SetPosition(int position) { SetParams(position, min_, max_, page_); }
-  int Position() const { return pos_; }
-  int Min() const { return min_; }
-  int Max() const { return max_; }
-  int Page() const { return page_; }
-
- private:
-  int pos_ = 0, min_ = 0, max_ = 0, page_ = 0;
 };
 
 class TDocViewer : public QWidget {
@@ -270,6 +242,11 @@ class TDocViewer : public QWidget {
   void ReturnToPlace(const TKeptPlace& place);
   void SizePanels();
   static void SizePanelWidget(const TPanelObj& panel);
+  void InstallPanelHooks();
+
+  static constexpr int MaxDocWidth = 6000;
+  static constexpr int LineStep = 16;   // one line of the vertical bar and the arrow keys
+  static constexpr int HLineStep = 15;  // the same for the horizontal bar
   // Maps a painted bitmap to the screen's palette, if it has one.
   void MapToScreenPalette(QImage& image);
 
@@ -316,9 +293,8 @@ class TDocViewer : public QWidget {
   std::string refreshURL_;
   bool ownsImageCache_ = false;
   int barWidth_ = 16;
-  // The nearest-colour lookup of the last palette painted with.
-  std::unique_ptr<TFastColorLookup> screenLookup_;
-  std::unique_ptr<TPalette> screenLookupPalette_;
+  // Maps painted pixels to the screen's palette.
+  std::unique_ptr<TPaletteMapper> screenMapper_;
   // Collects the widgets of panels that went since the last event loop turn.
   QPointer<QObject> panelGraveyard_;
 };
