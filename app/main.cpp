@@ -17,7 +17,7 @@
 #include "platform/ReaderApplication.h"
 #include "base/CodePage.h"
 #include "shell/MainWindow.h"
-#include "viewer/Headless.h"
+#include "frames/FrameHeadless.h"
 
 namespace {
 
@@ -114,14 +114,14 @@ int main(int argc, char** argv) {
       }
       opts.Width = wh[0].toInt();
       opts.Height = wh[1].toInt();
-      return kniga::RenderPage(parser.value(renderOpt).toStdString(), parser.value(outputOpt), opts);
+      return kniga::RenderFrames(parser.value(renderOpt).toStdString(), parser.value(outputOpt), opts);
     }
     opts.Width = parser.value(widthOpt).toInt();
     if (opts.Width <= 0) {
       std::fprintf(stderr, "kniga: --dump needs --width W\n");
       return 2;
     }
-    return kniga::DumpPage(parser.value(dumpOpt).toStdString(), opts);
+    return kniga::DumpFrames(parser.value(dumpOpt).toStdString(), opts);
   }
 
   QString root = parser.isSet(rootOpt) ? QDir(parser.value(rootOpt)).absolutePath()

@@ -1,0 +1,26 @@
+// The headless modes of the program through the frame viewer: a picture of
+// what the view shows and a text dump of the layout of every frame.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "viewer/Headless.h"
+
+namespace kniga {
+
+class TFrameViewer;
+
+// Opens the file in a frame viewer of Width x Height set up as the main
+// window's view, scrolls a single page to Scroll and writes the picture as
+// PNG. Answers the process's exit status.
+int RenderFrames(const std::string& file, const QString& output, const THeadlessOptions& opts);
+// Opens the file for the layout width Width and prints the dump of every
+// frame to standard output (a plain page prints its layout alone).
+int DumpFrames(const std::string& file, const THeadlessOptions& opts);
+// The dump of what a frame viewer shows, written to the sink.
+void DumpFrameViewer(const TFrameViewer& viewer, const std::function<void(std::string_view)>& sink);
+
+}  // namespace kniga
