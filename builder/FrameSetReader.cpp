@@ -202,21 +202,23 @@ class TFrameSetReader {
         break;
       }
       if (R.Ch == '<') {
-        std::string piece = "<";
+        std::string piece = "<", raw = "<";
         R.NextChar();
         for (int i = 0; i < 7 && (R.UCh == '/' || (R.UCh >= 'A' && R.UCh <= 'Z')); ++i) {
           piece += char(R.UCh);
+          raw += char(R.Ch);
           R.NextChar();
         }
         if (R.Ch == '>') {
           piece += '>';
+          raw += '>';
           R.NextChar();
         }
         if (piece == "</SCRIPT>") {
           R.Sy = syScriptEnd;
           break;
         }
-        if (give) text += piece;
+        if (give) text += raw;
         continue;
       }
       if (give) {

@@ -199,6 +199,8 @@ void TfvFrame::LoadContent() {
   } depth(TopSet->NestDepth);
   try {
     if (!IsImageFileName(name) && !IsTextFileName(name) && IsFrameSetDocument(name)) {
+      // A tree that has all the panels it may have leaves the frame empty.
+      if (TopSet->LivePanels >= TFrameSet::MaxPanels) return;
       TSubFrameSet* set = LoadSubSet(name);
       set->StartRefresh();
       TopSet->FrameViewer->FirstFrameEntry(this, name, set, 0);

@@ -92,7 +92,8 @@ void TSubFrameSet::LayoutChildren() {
   BorderPos.assign(n + 1, 0);
   int offset = 0;
   for (size_t k = 0; k < n; ++k) {
-    const int size = std::max(0, MulDivRound(DimSize[k], e, TotalSize));
+    // Rounding each size on its own may overshoot the extent by a pixel.
+    const int size = std::clamp(MulDivRound(DimSize[k], e, TotalSize), 0, std::max(0, e - offset));
     TFrameBase* c = Children[k];
     if (IsRows)
       c->setGeometry(r.left(), r.top() + offset, r.width(), size);

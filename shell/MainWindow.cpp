@@ -10,7 +10,7 @@
 
 #include "base/CodePage.h"
 #include "base/FileLookup.h"
-#include "viewer/DocViewer.h"
+#include "frames/FrameViewer.h"
 
 namespace kniga {
 namespace {
@@ -28,8 +28,10 @@ TForm1::TForm1(const QString& appFolder, QWidget* parent) : QWidget(parent), app
   viewBox_ = new QWidget(this);
   viewBox_->setGeometry(45, 107, 612, 382);
   viewBox_->setAutoFillBackground(true);
-  viewer_ = new TDocViewer(viewBox_);
-  viewer_->setGeometry(0, 0, viewBox_->width(), viewBox_->height());
+  wb_ = new TFrameViewer(viewBox_);
+  wb_->setGeometry(0, 0, viewBox_->width(), viewBox_->height());
+  wb_->SetFvOptions(fvNoBorder | fvPrintTableBackground);
+  wb_->SetHistoryMaxCount(12);
 }
 
 void TForm1::FormCreate() {
@@ -81,7 +83,7 @@ void TForm1::OpenStartPage(const std::string& path) {
   auto found = FindFile(path);
   if (!found) throw std::runtime_error("Can't locate file: " + path);
   startPage_ = QString::fromStdString(*found);
-  viewer_->OpenFile(*found);
+  wb_->OpenFile(*found);
 }
 
 }  // namespace kniga

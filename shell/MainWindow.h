@@ -7,7 +7,7 @@
 
 namespace kniga {
 
-class TDocViewer;
+class TFrameViewer;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -21,7 +21,8 @@ class TForm1 : public QWidget {
   const TShellState& State() const { return state_; }
   const TIniSettings& Settings() const { return settings_; }
   QString StartPage() const { return startPage_; }
-  TDocViewer* Viewer() const { return viewer_; }
+  // The page view (`wb`).
+  TFrameViewer* View() const { return wb_; }
 
  private:
   void RunStartup();
@@ -33,7 +34,7 @@ class TForm1 : public QWidget {
   TIniSettings settings_;
   QString startPage_;
   QWidget* viewBox_ = nullptr;
-  TDocViewer* viewer_ = nullptr;  // until the frame viewer holds the pages
+  TFrameViewer* wb_ = nullptr;
 };
 
 }  // namespace kniga
