@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -139,5 +141,14 @@ int main(int argc, char** argv) {
   kniga::TForm1 form(root);
   form.FormCreate();
   form.show();
+  if (!form.StartupError().isEmpty()) {
+    // The start-up stopped at the failing step; the window stays usable
+    // with what was set up so far.
+    QMessageBox::critical(&form, QApplication::applicationDisplayName(), form.StartupError());
+  } else {
+    // The first page is read once the window is on the screen, so a slow
+    // disk does not leave the user without a window meanwhile.
+    QTimer::singleShot(0, &form, [&form] { form.OpenStartPage(); });
+  }
   return app.exec();
 }

@@ -1,16 +1,26 @@
 #include "shell/MainWindow.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QToolButton>
 #include <QApplication>
 #include <QIcon>
-#include <QLabel>
-#include <QMessageBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
-#include <QVBoxLayout>
+
+#include <cstdio>
 #include <stdexcept>
 
 #include "base/CodePage.h"
 #include "base/FileLookup.h"
-#include "frames/FrameViewer.h"
+#include "shell/EzRgnBtn.h"
+#include "shell/FullToolBar.h"
+#include "shell/PlasmaForm.h"
+#include "shell/ProgressForm.h"
+#include "shell/SinglePageView.h"
+#include "shell/Skin.h"
+#include "shell/ViewBox.h"
 
 namespace kniga {
 namespace {
@@ -20,70 +30,196 @@ QString FromSystemBytes(const std::string& bytes) {
   return QString::fromUtf16(u.data(), qsizetype(u.size()));
 }
 
+TEzRgnBtn* MakeButton(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  auto* b = new TEzRgnBtn(parent, name);
+  b->setGeometry(left, top, width, height);
+  return b;
+}
+
 }  // namespace
 
 TForm1::TForm1(const QString& appFolder, QWidget* parent) : QWidget(parent), appFolder_(appFolder) {
-  // Design size and position; start-up centres the window once configured.
+  setObjectName("Form1");
+  BuildComponents();
+  qApp->installEventFilter(this);
+}
+
+TForm1::~TForm1() {
+  qApp->removeEventFilter(this);
+  // The page views' widgets are children of the view box; let the views go
+  // first while their widgets still exist.
+  wb.reset();
+  wb2.reset();
+}
+
+void TForm1::BuildComponents() {
+  // Design size and position; start-up sizes the window from the skin and
+  // centres it.
   setGeometry(151, 169, 765, 549);
-  viewBox_ = new QWidget(this);
-  viewBox_->setGeometry(45, 107, 612, 382);
-  viewBox_->setAutoFillBackground(true);
-  wb_ = new TFrameViewer(viewBox_);
-  wb_->setGeometry(0, 0, viewBox_->width(), viewBox_->height());
-  wb_->SetFvOptions(fvNoBorder | fvPrintTableBackground);
-  wb_->SetHistoryMaxCount(12);
+  QFont font("MS Sans Serif");
+  font.setPixelSize(11);
+  setFont(font);
+
+  PlasmaForm1 = new TPlasmaForm(this);
+  PlasmaForm1->setGeometry(0, 0, 765, 549);
+
+  ScrollBox1 = new TViewBox(this);
+  ScrollBox1->setGeometry(45, 107, 612, 382);
+  wb = std::make_unique<TSinglePageView>(ScrollBox1);
+  ScrollBox1->SetView(wb->Widget());
+  // The search's test viewer: never shown, same settings, no events.
+  wb2 = std::make_unique<TSinglePageView>(this);
+  wb2->Widget()->setGeometry(584, 104, 89, 97);
+  wb2->Widget()->hide();
+
+  close_but = MakeButton(this, "close_but", 660, 26, 18, 18);
+  max_but = MakeButton(this, "max_but", 635, 26, 18, 18);
+  min_but = MakeButton(this, "min_but", 611, 26, 18, 18);
+  const int sectionLeft[4] = {205, 317, 429, 540};
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "but" + std::to_string(i + 1);
+    but[i] = MakeButton(this, name.c_str(), sectionLeft[i], 80, 111, 18);
+    but[i]->SetPaintMode(TPaintMode::pmCrop);
+  }
+  back_but = MakeButton(this, "back_but", 488, 497, 36, 25);
+  back_but->SetPaintMode(TPaintMode::pmCrop);
+  forw_but = MakeButton(this, "forw_but", 536, 497, 36, 25);
+  find_but = MakeButton(this, "find_but", 129, 500, 62, 18);
+  flag_but = MakeButton(this, "flag_but", 320, 504, 11, 11);
+
+  Edit1 = new QLineEdit(this);
+  Edit1->setObjectName("Edit1");
+  Edit1->setGeometry(200, 498, 113, 24);
+
+  ToolBar1 = new TFullToolBar(this);
+  ToolBar1->hide();
+
+  Form2 = new TForm2(this);
+  Form2->OnCancel = [this] { searchCancelled_ = true; };
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  N1 = PopupMenu1->addAction(QString::fromUtf8("Выделить все"));
+  N1->setObjectName("N1");
+  N2 = PopupMenu1->addAction(QString::fromUtf8("Копировать"));
+  N2->setObjectName("N2");
+
+  // Wiring.
+  for (TEzRgnBtn* b : but) b->OnClick = [this](TEzRgnBtn* s) { buttonsclick(s); };
+  back_but->OnClick = [this](TEzRgnBtn*) { back_butClick(); };
+  forw_but->OnClick = [this](TEzRgnBtn*) { forw_butClick(); };
+  close_but->OnClick = [this](TEzRgnBtn*) { close_butClick(); };
+  min_but->OnClick = [this](TEzRgnBtn*) { min_butClick(); };
+  max_but->OnClick = [this](TEzRgnBtn*) { max_butClick(); };
+  find_but->OnClick = [this](TEzRgnBtn*) { find_butClick(); };
+  flag_but->OnClick = [this](TEzRgnBtn*) { flag_butClick(); };
+  connect(ToolBar1->SpeedButton1, &QAbstractButton::clicked, this, [this] { back_butClick(); });
+  connect(ToolBar1->SpeedButton2, &QAbstractButton::clicked, this, [this] { forw_butClick(); });
+  connect(ToolBar1->SpeedButton3, &QAbstractButton::clicked, this, [this] { SpeedButton3Click(); });
+  connect(ToolBar1->SpeedButton4, &QAbstractButton::clicked, this, [this] { SpeedButton4Click(); });
+  connect(ToolBar1->CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+  connect(ToolBar1->Edit2, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+  connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+  connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+  ScrollBox1->OnContextMenu = [this](const QPoint& at) { PopupMenu1->popup(at); };
+  wb->OnHistoryChange = [this] { wbHistoryChange(); };
+
+  PlasmaForm1->lower();
 }
 
 void TForm1::FormCreate() {
+  startupError_.clear();
   try {
     RunStartup();
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
+    startupError_ = QString::fromUtf8(e.what());
+    std::fprintf(stderr, "kniga: %s\n", e.what());
   }
 }
 
+std::string TForm1::SkinPath(const std::string& name) const { return state_.AppFolder + "/interface/" + name; }
+
 void TForm1::RunStartup() {
+  // 1. The folder of the collection.
   state_.AppFolder = appFolder_.toStdString();
+  // 2. name.ini into the list.
   const std::string iniPath = state_.AppFolder + "/name.ini";
   auto ini = ReadWholeFile(iniPath);
   if (!ini) throw std::runtime_error("Cannot open file \"" + iniPath + "\". No such file or directory");
-  for (const std::string& line : SplitIniLines(*ini)) {
+  List = SplitIniLines(*ini);
+  // 3. Each line: the icon, then the setting.
+  bool iconLoaded = false;
+  for (const std::string& line : List) {
     const std::string iconPath = state_.AppFolder + "/icon.ico";
     auto icon = FindFile(iconPath);
     if (!icon) throw std::runtime_error("Cannot open file \"" + iconPath + "\". No such file or directory");
-    QIcon qicon(QString::fromStdString(*icon));
-    setWindowIcon(qicon);
-    QApplication::setWindowIcon(qicon);
+    if (!iconLoaded) {
+      QIcon qicon(QString::fromStdString(*icon));
+      setWindowIcon(qicon);
+      QApplication::setWindowIcon(qicon);
+      iconLoaded = true;
+    }
     ApplyIniLine(line, state_, settings_);
     if (settings_.AppName) {
       setWindowTitle(FromSystemBytes(*settings_.AppName));
       QApplication::setApplicationDisplayName(windowTitle());
     }
   }
+  for (int i = 0; i < 4; ++i) but[i]->SetPaintMode(settings_.Modes.Section[i]);
+  back_but->SetPaintMode(settings_.Modes.Back);
+  forw_but->SetPaintMode(settings_.Modes.Forward);
+  // 4. The skin.
   LoadSkin();
+  // 5. The state.
   state_.MatchCase = false;
   state_.SearchListBuilt = false;
   state_.SearchResumeIndex = 0;
-  OpenStartPage(state_.AppFolder + "/" + state_.SectionFile[0]);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+  // 6. The first section is the one shown.
+  but[0]->setEnabled(false);
+  // 7. The start page follows once the window is up (OpenStartPage).
+  startPage_ = QString::fromStdString(state_.AppFolder + "/" + state_.SectionFile[0]);
+  // 8. Centre on the screen.
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen) {
     const QRect s = screen->geometry();
     const TCentre c = CentreOnScreen(s.width(), s.height(), width(), height());
-    move(c.Left, c.Top);
+    move(s.left() + c.Left, s.top() + c.Top);
   }
 }
 
 void TForm1::LoadSkin() {
-  // The skinned, borderless window and its image buttons are read from the
-  // collection's "interface" folder here, before the state is reset, so that
-  // a missing skin picture stops the start-up at this step. Until the skin is
-  // drawn the window keeps its ordinary frame and plain view box.
+  const QSize screenMax(MaxSkinSide, MaxSkinSide);
+  const QImage background = LoadSkinPicture(SkinPath("back.bmp"), screenMax);
+  PlasmaForm1->SetBitmap(background);
+  // No button may be larger than the window it sits in.
+  const QSize buttonMax = background.size();
+  auto load = [&](TEzRgnBtn* b, const std::string& stem, bool downIsDisabled) {
+    b->SetPicture(TEzRgnBtn::PicIdle, LoadSkinPicture(SkinPath(stem + "_up.bmp"), buttonMax));
+    b->SetPicture(TEzRgnBtn::PicUp, LoadSkinPicture(SkinPath(stem + "_mv.bmp"), buttonMax));
+    const QImage down = LoadSkinPicture(SkinPath(stem + "_dn.bmp"), buttonMax);
+    b->SetPicture(TEzRgnBtn::PicDown, down);
+    if (downIsDisabled) b->SetPicture(TEzRgnBtn::PicDsbld, down);
+  };
+  for (int i = 0; i < 4; ++i) load(but[i], "but" + std::to_string(i + 1), true);
+  load(close_but, "close", false);
+  load(min_but, "min", false);
+  load(max_but, "max", false);
+  load(find_but, "find", false);
+  load(back_but, "back", false);
+  load(forw_but, "forw", false);
+  flag_but->SetPicture(TEzRgnBtn::PicIdle, LoadSkinPicture(SkinPath("fl_up.bmp"), buttonMax));
+  const QImage flagDown = LoadSkinPicture(SkinPath("fl_dn.bmp"), buttonMax);
+  flag_but->SetPicture(TEzRgnBtn::PicDown, flagDown);
+  flag_but->SetPicture(TEzRgnBtn::PicDsbld, flagDown);
+  // With the whole skin in place the window drops its frame.
+  skinLoaded_ = true;
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
 }
 
-void TForm1::OpenStartPage(const std::string& path) {
-  auto found = FindFile(path);
-  if (!found) throw std::runtime_error("Can't locate file: " + path);
-  startPage_ = QString::fromStdString(*found);
-  wb_->OpenFile(*found);
+void TForm1::OpenStartPage() {
+  if (startPage_.isEmpty()) return;
+  wb->OpenFile(startPage_.toStdString());
 }
 
 }  // namespace kniga

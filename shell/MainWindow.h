@@ -1,40 +1,127 @@
-// The main window and its start-up sequence.
+// The main window: the skinned compact mode with its image buttons and the
+// framed full-window mode with its tool bar, both around one page view.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPointer>
 #include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "shell/ShellState.h"
 
+class QLineEdit;
+class QMenu;
+class QAction;
+
 namespace kniga {
 
-class TFrameViewer;
+class TEzRgnBtn;
+class TPlasmaForm;
+class TViewBox;
+class TFullToolBar;
+class TPageView;
+class TForm2;
 
 class TForm1 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm1(const QString& appFolder, QWidget* parent = nullptr);
+  ~TForm1() override;
 
-  // Runs the start-up sequence. An error ends it at the failing step; the
-  // message is shown and the window keeps whatever was set so far.
+  // Runs the start-up sequence up to showing the window. An error ends it at
+  // the failing step; the message is shown and the window keeps whatever
+  // was set so far. The start page is opened by OpenStartPage once the
+  // window is on the screen, so a slow disk does not keep it blank.
   void FormCreate();
+  // Opens the first section's start page; errors are reported.
+  void OpenStartPage();
+  // The error of the last start-up, empty when it went through.
+  const QString& StartupError() const { return startupError_; }
 
+  // --- Actions a user triggers; public for the tests.
+  void buttonsclick(TEzRgnBtn* sender);
+  void UpdateSectionButtons();
+  void back_butClick();
+  void forw_butClick();
+  void wbHistoryChange();
+  void FormActivate();
+  void flag_butClick();
+  void CheckBox1Click();
+  void max_butClick();
+  void SpeedButton3Click();
+  void min_butClick();
+  void close_butClick();
+  void N1Click();
+  void N2Click();
+  void find_butClick();
+  void Edit1Change();
+  void Edit2KeyPress();
+  void SpeedButton4Click();
+
+  bool FullWindowMode() const { return fullMode_; }
   const TShellState& State() const { return state_; }
   const TIniSettings& Settings() const { return settings_; }
   QString StartPage() const { return startPage_; }
-  // The page view (`wb`).
-  TFrameViewer* View() const { return wb_; }
+
+  // Components, named as in the window's design.
+  TPlasmaForm* PlasmaForm1 = nullptr;
+  TEzRgnBtn* close_but = nullptr;
+  TEzRgnBtn* max_but = nullptr;
+  TEzRgnBtn* min_but = nullptr;
+  std::array<TEzRgnBtn*, 4> but{};
+  TEzRgnBtn* back_but = nullptr;
+  TEzRgnBtn* forw_but = nullptr;
+  TEzRgnBtn* find_but = nullptr;
+  TEzRgnBtn* flag_but = nullptr;
+  TViewBox* ScrollBox1 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  TFullToolBar* ToolBar1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* N1 = nullptr;
+  QAction* N2 = nullptr;
+  TForm2* Form2 = nullptr;
+  std::unique_ptr<TPageView> wb;
+  std::unique_ptr<TPageView> wb2;
+  // The name.ini lines at start-up, later the page files of the search.
+  std::vector<std::string> List;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void BuildComponents();
   void RunStartup();
   void LoadSkin();
-  void OpenStartPage(const std::string& path);
+  void LoadFlagPicture();
+  std::string SkinPath(const std::string& name) const;
+  std::vector<TEzRgnBtn*> CompactButtons() const;
+  bool HandleKey(QWidget* receiver, QKeyEvent* key);
+  void FocusSearchField();
+  void LayOutFullMode();
+  bool SearchTick();
+  bool TestPage(const std::string& file, const std::string& text, bool matchCase);
+  bool PageMayContain(const std::string& file, const std::string& text);
 
   QString appFolder_;
   TShellState state_;
   TIniSettings settings_;
   QString startPage_;
-  QWidget* viewBox_ = nullptr;
-  TFrameViewer* wb_ = nullptr;
+  QString startupError_;
+  bool skinLoaded_ = false;
+  bool fullMode_ = false;
+  QPoint compactPos_;
+  // The next search goes on in the page shown, after its last hit.
+  bool resumeInShownPage_ = false;
+  bool searching_ = false;
+  bool searchCancelled_ = false;
+  QElapsedTimer searchClock_;
 };
 
 }  // namespace kniga

@@ -58,6 +58,26 @@ std::string FolderOfPath(const std::string& programPath) {
   return programPath.substr(0, slash);
 }
 
+std::string UpperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return text;
+}
+
+int SectionOfPage(const std::string& fileName, const std::string& appFolder,
+                  const std::array<std::string, 4>& sectionDirs) {
+  const std::string file = UpperAscii(fileName);
+  int section = -1;
+  for (int n = 0; n < 4; ++n) {
+    // Folders in name.ini may be written with backslashes.
+    std::string dir = UpperAscii(appFolder + "/" + sectionDirs[size_t(n)]);
+    for (char& c : dir)
+      if (c == '\\') c = '/';
+    if (file.find(dir) != std::string::npos) section = n;
+  }
+  return section;
+}
+
 int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
 
 TCentre CentreOnScreen(int screenWidth, int screenHeight, int width, int height) {

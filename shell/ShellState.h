@@ -48,6 +48,16 @@ void ApplyIniLine(const std::string& line, TShellState& state, TIniSettings& set
 // The folder of a program path: everything before its last separator.
 std::string FolderOfPath(const std::string& programPath);
 
+// Upper case of the letters a to z only; every other byte stays.
+std::string UpperAscii(std::string text);
+
+// The section (0 to 3) of the page fileName: the last of the four whose
+// folder, joined to appFolder, occurs in the file name, both upper-cased in
+// the letters a to z; -1 when none does. An empty folder matches every page
+// under appFolder.
+int SectionOfPage(const std::string& fileName, const std::string& appFolder,
+                  const std::array<std::string, 4>& sectionDirs);
+
 // Rounds a half to the even neighbour, as the window centring needs.
 int RoundHalfEven(double v);
 

@@ -1,0 +1,30 @@
+// The plain tool bar of the full-window mode: back, forward, back to the
+// compact mode, search, the search field and the case check box.
+#pragma once
+
+#include <QWidget>
+
+class QToolButton;
+class QLineEdit;
+class QCheckBox;
+class QFrame;
+
+namespace kniga {
+
+class TFullToolBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TFullToolBar(QWidget* parent);
+
+  QToolButton* SpeedButton1 = nullptr;  // "назад"
+  QToolButton* SpeedButton2 = nullptr;  // "вперед"
+  QToolButton* SpeedButton3 = nullptr;  // "свернуть"
+  QToolButton* SpeedButton4 = nullptr;  // "искать"
+  QLineEdit* Edit2 = nullptr;
+  QFrame* ToolButton1 = nullptr;        // separator
+  QCheckBox* CheckBox1 = nullptr;       // "с учетом регистра"
+
+  static constexpr int BarHeight = 29;
+};
+
+}  // namespace kniga

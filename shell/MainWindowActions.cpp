@@ -1,0 +1,209 @@
+// What the main window does when the user acts: sections, history, the
+// case flag, the two window modes, the context menu and the keys.
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QToolButton>
+
+#include "shell/EzRgnBtn.h"
+#include "shell/FullToolBar.h"
+#include "shell/MainWindow.h"
+#include "shell/PageView.h"
+#include "shell/PlasmaForm.h"
+#include "shell/Skin.h"
+#include "shell/ViewBox.h"
+
+namespace kniga {
+
+void TForm1::buttonsclick(TEzRgnBtn* sender) {
+  if (!sender || !sender->isEnabled()) return;
+  int section = -1;
+  for (int i = 0; i < 4; ++i) {
+    if (but[i]->objectName() == sender->objectName()) section = i;
+    else but[i]->setEnabled(true);
+  }
+  if (section < 0) return;
+  wb->OpenFile(state_.AppFolder + "/" + state_.SectionFile[size_t(section)]);
+  sender->setEnabled(false);
+}
+
+void TForm1::UpdateSectionButtons() {
+  if (fullMode_) return;
+  const int section = SectionOfPage(wb->CurrentFileName(), state_.AppFolder, state_.SectionDir);
+  if (section < 0) return;
+  for (int i = 0; i < 4; ++i) but[i]->setEnabled(i != section);
+}
+
+void TForm1::back_butClick() { wb->StepBack(); }
+void TForm1::forw_butClick() { wb->StepForward(); }
+
+void TForm1::wbHistoryChange() {
+  forw_but->setEnabled(wb->FwdButtonEnabled());
+  ToolBar1->SpeedButton2->setEnabled(wb->FwdButtonEnabled());
+  back_but->setEnabled(wb->BackButtonEnabled());
+  ToolBar1->SpeedButton1->setEnabled(wb->BackButtonEnabled());
+  UpdateSectionButtons();
+}
+
+void TForm1::FormActivate() {
+  // Only the top-level history counts here, and the tool bar is left alone.
+  forw_but->setEnabled(wb->HistoryIndex() > 0);
+  back_but->setEnabled(wb->HistoryIndex() < wb->HistoryCount() - 1);
+}
+
+void TForm1::LoadFlagPicture() {
+  flag_but->SetPicture(TEzRgnBtn::PicIdle,
+                       LoadSkinPicture(SkinPath(state_.MatchCase ? "fl_dn.bmp" : "fl_up.bmp"),
+                                       PlasmaForm1->Bitmap().size()));
+}
+
+void TForm1::flag_butClick() {
+  state_.MatchCase = !state_.MatchCase;
+  LoadFlagPicture();
+}
+
+void TForm1::CheckBox1Click() { state_.MatchCase = ToolBar1->CheckBox1->isChecked(); }
+
+std::vector<TEzRgnBtn*> TForm1::CompactButtons() const {
+  return {but[0], but[1], but[2], but[3], min_but, max_but, close_but, find_but, forw_but, back_but};
+}
+
+void TForm1::max_butClick() {
+  if (fullMode_) return;
+  compactPos_ = pos();
+  fullMode_ = true;
+  PlasmaForm1->hide();
+  setWindowFlags(Qt::Window);
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  ToolBar1->show();
+  ToolBar1->raise();
+  state_.SavedViewBounds = {ScrollBox1->x(), ScrollBox1->y(), ScrollBox1->width(), ScrollBox1->height()};
+  for (TEzRgnBtn* b : CompactButtons()) b->hide();
+  Edit1->hide();
+  flag_but->hide();
+  ToolBar1->CheckBox1->setChecked(state_.MatchCase);
+  ToolBar1->Edit2->setText(Edit1->text());
+  // Without a window manager nobody maximises; the available screen is the
+  // size a maximised window would get.
+  if (QScreen* s = screen()) setGeometry(s->availableGeometry());
+  LayOutFullMode();
+  showMaximized();
+}
+
+void TForm1::LayOutFullMode() {
+  ToolBar1->setGeometry(0, 0, width(), TFullToolBar::BarHeight);
+  ScrollBox1->setGeometry(0, TFullToolBar::BarHeight, width(), std::max(0, height() - TFullToolBar::BarHeight));
+}
+
+void TForm1::SpeedButton3Click() {
+  if (!fullMode_) return;
+  showNormal();
+  ToolBar1->hide();
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  fullMode_ = false;
+  if (!PlasmaForm1->Bitmap().isNull()) setFixedSize(PlasmaForm1->Bitmap().size());
+  const auto& b = state_.SavedViewBounds;
+  ScrollBox1->setGeometry(b.Left, b.Top, b.Width, b.Height);
+  PlasmaForm1->show();
+  for (TEzRgnBtn* button : CompactButtons()) {
+    button->show();
+    if (button->PaintMode() == TPaintMode::pmCrop) button->RecomputeOutline();
+  }
+  Edit1->show();
+  flag_but->show();
+  LoadFlagPicture();
+  Edit1->setText(ToolBar1->Edit2->text());
+  UpdateSectionButtons();
+  move(compactPos_);
+  show();
+}
+
+void TForm1::min_butClick() { showMinimized(); }
+void TForm1::close_butClick() { QApplication::quit(); }
+
+void TForm1::N1Click() { wb->SelectAllInPage(); }
+void TForm1::N2Click() { wb->CopyFromPage(); }
+
+void TForm1::FocusSearchField() {
+  QLineEdit* field = fullMode_ ? ToolBar1->Edit2 : Edit1;
+  field->setFocus(Qt::ShortcutFocusReason);
+  field->selectAll();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  QWidget::changeEvent(event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (fullMode_) LayOutFullMode();
+}
+
+bool TForm1::HandleKey(QWidget* receiver, QKeyEvent* key) {
+  const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  const int k = key->key();
+  if (mods == Qt::ControlModifier && k == Qt::Key_A) {
+    wb->Widget()->setFocus(Qt::ShortcutFocusReason);
+    wb->SelectAllInPage();
+    return true;
+  }
+  if (mods == Qt::ControlModifier && k == Qt::Key_C) {
+    wb->CopyFromPage();
+    return false;  // a search field with a selection copies its own text after
+  }
+  if ((k == Qt::Key_Return || k == Qt::Key_Enter) && (mods & ~Qt::ShiftModifier) == 0) {
+    if (receiver == Edit1) {
+      find_butClick();
+      return true;
+    }
+    if (receiver == ToolBar1->Edit2) {
+      Edit2KeyPress();
+      return true;
+    }
+    return false;
+  }
+  if (mods == Qt::AltModifier && (k == Qt::Key_Left || k == Qt::Key_Right)) {
+    if (k == Qt::Key_Left) back_butClick();
+    else forw_butClick();
+    return true;
+  }
+  if (mods == Qt::ControlModifier && k == Qt::Key_F) {
+    FocusSearchField();
+    return true;
+  }
+  if (mods == 0 && k == Qt::Key_F3) {
+    if (fullMode_) Edit1->setText(ToolBar1->Edit2->text());
+    find_butClick();
+    return true;
+  }
+  return false;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (!watched->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(watched);
+  if (w->window() != this) return false;
+  if (event->type() == QEvent::KeyPress) {
+    // Key events climb from the focused widget to its parents; the window
+    // sees each key once, at the widget it was typed in.
+    QWidget* first = focusWidget() ? focusWidget() : this;
+    if (w != first) return false;
+    return HandleKey(w, static_cast<QKeyEvent*>(event));
+  }
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto* m = static_cast<QMouseEvent*>(event);
+    if (m->button() != Qt::BackButton && m->button() != Qt::ForwardButton) return false;
+    m->accept();  // taken here, so it does not climb to the parents
+    if (m->button() == Qt::BackButton) back_butClick();
+    else forw_butClick();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace kniga

@@ -1,0 +1,51 @@
+// What the main window needs of the control that shows the pages: opening
+// files, the top-level history, the current file, links, selection, copy
+// and find. The window talks only to this, so the control behind it can be
+// exchanged without touching the window.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+namespace kniga {
+
+class TPageView {
+ public:
+  virtual ~TPageView() = default;
+
+  virtual QWidget* Widget() = 0;
+
+  // Opens a file at the top level, with a history entry; raises
+  // "Can't locate file: " for a missing one.
+  virtual void OpenFile(const std::string& name) = 0;
+  virtual void OpenImageFile(const std::string& name) = 0;
+
+  virtual void StepBack() = 0;
+  virtual void StepForward() = 0;
+  virtual bool BackButtonEnabled() const = 0;
+  virtual bool FwdButtonEnabled() const = 0;
+  // The top-level history: the entry shown (0 the newest) and how many.
+  virtual int HistoryIndex() const = 0;
+  virtual int HistoryCount() const = 0;
+
+  // The absolute name of the top document; empty before the first open.
+  virtual std::string CurrentFileName() const = 0;
+  // The last clicked link as written, and a link made a full file name.
+  virtual std::string LinkURL() const = 0;
+  virtual std::string ExpandLinkName(const std::string& name) const = 0;
+
+  virtual void SelectAllInPage() = 0;
+  virtual void CopyFromPage() = 0;
+  // Finds text after the caret, selects it and scrolls it into view.
+  virtual bool FindInPage(const std::string& text, bool matchCase) = 0;
+
+  // Raised whenever the history changes.
+  std::function<void()> OnHistoryChange;
+  // Raised for every clicked link; setting handled stops the control's own
+  // routing of it.
+  std::function<void(const std::string& target, const std::string& url, bool& handled)> OnHotSpotTargetClick;
+};
+
+}  // namespace kniga

@@ -1,0 +1,42 @@
+// A small collection on disk for the shell's tests: name.ini, an icon, a
+// skin whose every picture is one flat colour (so a test can tell by a pixel
+// which picture shows) and a page or two in each of four sections.
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+
+#include <filesystem>
+#include <string>
+
+namespace kniga::test {
+
+void EnsureShellApp();
+
+// The colour of the skin file "interface/<name>.bmp" of MakeCollection.
+QRgb SkinColour(const std::string& name);
+// The key colour in the corners of the pictures of crop-mode buttons.
+inline constexpr QRgb SkinKey = 0xFFFF00FF;
+
+class TCollection {
+ public:
+  TCollection();
+  ~TCollection();
+  TCollection(const TCollection&) = delete;
+  TCollection& operator=(const TCollection&) = delete;
+
+  const std::filesystem::path& Root() const { return root_; }
+  std::string Path(const std::string& relative) const { return (root_ / relative).string(); }
+  // Writes a file below the root, making its folders; the text is taken as
+  // Windows-1251 bytes.
+  void Write(const std::string& relative, const std::string& bytes) const;
+  void WritePicture(const std::string& name, const QImage& picture) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+// A picture of one colour, with key-coloured corners when cropped.
+QImage FlatPicture(int width, int height, QRgb colour, bool keyCorners);
+
+}  // namespace kniga::test
