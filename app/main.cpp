@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
   QCommandLineOption outputOpt("output", "PNG file written by --render.", "OUT");
   QCommandLineOption scrollOpt("scroll", "Vertical scroll position for --render.", "Y");
   QCommandLineOption widthOpt("width", "Layout width for --dump.", "W");
+  parser.addPositionalArgument("collection", "The collection's folder, or its name.ini (as --root).", "[collection]");
   parser.addOptions({rootOpt, cpOpt, colorsOpt, renderOpt, dumpOpt, sizeOpt, outputOpt, scrollOpt, widthOpt});
   parser.process(args);
 
@@ -126,8 +127,14 @@ int main(int argc, char** argv) {
     return kniga::DumpFrames(parser.value(dumpOpt).toStdString(), opts);
   }
 
-  QString root = parser.isSet(rootOpt) ? QDir(parser.value(rootOpt)).absolutePath()
-                                       : QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteDir().absolutePath();
+  QString root = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteDir().absolutePath();
+  if (parser.isSet(rootOpt)) {
+    root = QDir(parser.value(rootOpt)).absolutePath();
+  } else if (!parser.positionalArguments().isEmpty()) {
+    // A desktop launcher hands over a folder, or the name.ini inside one.
+    const QFileInfo given(parser.positionalArguments().first());
+    root = given.isDir() ? given.absoluteFilePath() : given.absolutePath();
+  }
 
   if (!HaveDisplay()) {
     std::fprintf(stderr,

@@ -1,0 +1,184 @@
+# Helpers for end-to-end tests that drive the real program as a user does:
+# a private X server (Xvfb), the program started in it, xdotool for the
+# mouse and keys, and ImageMagick screenshots checked pixel by pixel.
+#
+# A test script sources this file, calls e2e_start_x and e2e_start_kniga,
+# then acts and checks; e2e_finish reports. Coordinates given to the click
+# and pixel helpers are relative to the program's window.
+#
+# Needs: Xvfb, xdotool, ImageMagick (import, convert, compare).
+
+set -u
+E2E_FAILURES=0
+E2E_CHECKS=0
+E2E_PIDS=()
+E2E_TMP=$(mktemp -d)
+E2E_WIN=""
+E2E_NAME=${E2E_NAME:-$(basename "$0" .sh)}
+
+e2e_cleanup() {
+  local i
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${E2E_PIDS[$i]}" 2>/dev/null || true
+    wait "${E2E_PIDS[$i]}" 2>/dev/null || true
+  done
+  if [ "$E2E_FAILURES" -eq 0 ]; then rm -rf "$E2E_TMP"; fi
+}
+trap e2e_cleanup EXIT
+
+e2e_log() { echo "[$E2E_NAME] $*"; }
+
+e2e_fail() {
+  E2E_FAILURES=$((E2E_FAILURES + 1))
+  e2e_log "FAIL: $*"
+  if [ -n "$E2E_WIN" ] && [ -n "${DISPLAY:-}" ]; then
+    local shot="$E2E_TMP/failure-$E2E_FAILURES.png"
+    import -window root "$shot" 2>/dev/null && e2e_log "  screenshot kept: $shot"
+  fi
+}
+
+e2e_check() {  # description, then a command that must succeed
+  local what=$1
+  shift
+  E2E_CHECKS=$((E2E_CHECKS + 1))
+  if "$@"; then e2e_log "ok: $what"; else e2e_fail "$what"; fi
+}
+
+e2e_finish() {
+  if [ "$E2E_FAILURES" -ne 0 ]; then
+    e2e_log "$E2E_FAILURES of $E2E_CHECKS checks failed (files in $E2E_TMP)"
+    exit 1
+  fi
+  e2e_log "all $E2E_CHECKS checks passed"
+  exit 0
+}
+
+# Waits until a command succeeds, polling every 0.1 s, at most $1 seconds.
+e2e_wait_until() {
+  local limit=$1
+  shift
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.1
+  done
+}
+
+# Starts a private X server of the given size (default 1280x1024) on a free
+# display and exports DISPLAY.
+e2e_start_x() {
+  local size=${1:-1280x1024} n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    if e2e_wait_until 10 test -e "/tmp/.X11-unix/X$n"; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    kill "${E2E_PIDS[-1]}" 2>/dev/null || true
+  done
+  echo "no free X display for Xvfb" >&2
+  return 1
+}
+
+# Starts the program with the given arguments and waits for its window,
+# found by a part of its title. Sets E2E_WIN and E2E_KNIGA_PID.
+e2e_start_kniga() {
+  local binary=$1 title=$2
+  shift 2
+  # The tests run with the offscreen platform set; the program needs X.
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$binary" "$@" >"$E2E_TMP/kniga.log" 2>&1 &
+  E2E_KNIGA_PID=$!
+  E2E_PIDS+=($E2E_KNIGA_PID)
+  local found=""
+  e2e_wait_until 20 e2e__find_window "$title" || true
+  if [ -z "$E2E_WIN" ]; then
+    e2e_fail "no window titled '$title' appeared"
+    cat "$E2E_TMP/kniga.log" >&2
+    return 1
+  fi
+  sleep 0.5  # let the first page paint
+}
+
+e2e__find_window() {
+  E2E_WIN=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+  [ -n "$E2E_WIN" ]
+}
+
+# The window's position and size: sets WX, WY, WW, WH.
+e2e_geometry() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$E2E_WIN")"
+  WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+}
+
+e2e_geometry_is() {  # x y w h
+  e2e_geometry
+  [ "$WX $WY $WW $WH" = "$1 $2 $3 $4" ] || { e2e_log "  window is at $WX,$WY size ${WW}x$WH"; return 1; }
+}
+
+e2e_mouse_to() {  # x y in the window
+  e2e_geometry
+  xdotool mousemove --sync $((WX + $1)) $((WY + $2))
+  sleep 0.2
+}
+
+e2e_click() {  # x y in the window [button]
+  e2e_mouse_to "$1" "$2"
+  xdotool click "${3:-1}"
+  sleep 0.4
+}
+
+e2e_key() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
+e2e_type() { xdotool type --delay 30 "$1"; sleep 0.3; }
+
+# A screenshot of the whole screen into the given file.
+e2e_shot() { import -window root "$1"; }
+
+# The colour of a pixel of a screenshot, window coordinates, as RRGGBB.
+e2e_pixel() {  # file x y
+  e2e_geometry
+  convert "$1" -format "%[hex:p{$((WX + $2)),$((WY + $3))}]" info: | cut -c1-6
+}
+
+e2e_pixel_is() {  # file x y RRGGBB
+  local got
+  got=$(e2e_pixel "$1" "$2" "$3")
+  [ "${got^^}" = "${4^^}" ] || { e2e_log "  pixel $2,$3 is $got, not $4"; return 1; }
+}
+
+# True when a rectangle of a screenshot (window coordinates) equals the
+# same-sized rectangle of a picture file at picture coordinates px, py.
+e2e_region_is() {  # file x y w h picture px py
+  e2e_geometry
+  local a="$E2E_TMP/region-a.png" b="$E2E_TMP/region-b.png" diff
+  convert "$1" -crop "$4x$5+$((WX + $2))+$((WY + $3))" +repage "$a"
+  convert "$6" -crop "$4x$5+$7+$8" +repage -type TrueColor "$b"
+  diff=$(compare -metric AE "$a" "$b" null: 2>&1 || true)
+  [ "$diff" = "0" ] || { e2e_log "  $diff pixels of $2,$3 ${4}x$5 differ from $6"; return 1; }
+}
+
+# True when two screenshots differ inside a rectangle (window coordinates).
+e2e_region_changed() {  # before after x y w h
+  e2e_geometry
+  local a="$E2E_TMP/changed-a.png" b="$E2E_TMP/changed-b.png" diff
+  convert "$1" -crop "$5x$6+$((WX + $3))+$((WY + $4))" +repage "$a"
+  convert "$2" -crop "$5x$6+$((WX + $3))+$((WY + $4))" +repage "$b"
+  diff=$(compare -metric AE "$a" "$b" null: 2>&1 || true)
+  [ "$diff" != "0" ]
+}
+
+# The first pixel of a colour inside a rectangle of a screenshot, in window
+# coordinates: sets FX, FY. Finds links by their colour.
+e2e_find_colour() {  # file x y w h RRGGBB
+  e2e_geometry
+  local line
+  line=$(convert "$1" -crop "$4x$5+$((WX + $2))+$((WY + $3))" +repage txt:- | grep -i -m1 "#$6" || true)
+  [ -n "$line" ] || return 1
+  FX=$(( ${line%%,*} + $2 ))
+  line=${line#*,}
+  FY=$(( ${line%%:*} + $3 ))
+}
+
+e2e_region_unchanged() { ! e2e_region_changed "$@"; }
