@@ -18,7 +18,7 @@
 #include "shell/FullToolBar.h"
 #include "shell/PlasmaForm.h"
 #include "shell/ProgressForm.h"
-#include "shell/SinglePageView.h"
+#include "shell/FramePageView.h"
 #include "shell/Skin.h"
 #include "shell/ViewBox.h"
 
@@ -65,10 +65,10 @@ void TForm1::BuildComponents() {
 
   ScrollBox1 = new TViewBox(this);
   ScrollBox1->setGeometry(45, 107, 612, 382);
-  wb = std::make_unique<TSinglePageView>(ScrollBox1);
+  wb = std::make_unique<TFramePageView>(ScrollBox1, true);
   ScrollBox1->SetView(wb->Widget());
   // The search's test viewer: never shown, same settings, no events.
-  wb2 = std::make_unique<TSinglePageView>(this);
+  wb2 = std::make_unique<TFramePageView>(this, false);
   wb2->Widget()->setGeometry(584, 104, 89, 97);
   wb2->Widget()->hide();
 

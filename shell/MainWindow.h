@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,7 @@ class TForm1 : public QWidget {
   std::vector<TEzRgnBtn*> CompactButtons() const;
   bool HandleKey(QWidget* receiver, QKeyEvent* key);
   void FocusSearchField();
+  void KeepPageFocus(const std::function<void()>& step);
   void LayOutFullMode();
   bool SearchTick();
   bool TestPage(const std::string& file, const std::string& text, bool matchCase);

@@ -37,8 +37,19 @@ void TForm1::UpdateSectionButtons() {
   for (int i = 0; i < 4; ++i) but[i]->setEnabled(i != section);
 }
 
-void TForm1::back_butClick() { wb->StepBack(); }
-void TForm1::forw_butClick() { wb->StepForward(); }
+void TForm1::back_butClick() { KeepPageFocus([this] { wb->StepBack(); }); }
+void TForm1::forw_butClick() { KeepPageFocus([this] { wb->StepForward(); }); }
+
+void TForm1::KeepPageFocus(const std::function<void()>& step) {
+  // A history step makes the page's viewers anew; a page that had the keys
+  // keeps them, instead of their falling to the search field.
+  QWidget* page = wb->Widget();
+  QWidget* focus = QApplication::focusWidget();
+  const bool hadFocus = focus && (focus == page || page->isAncestorOf(focus));
+  step();
+  focus = QApplication::focusWidget();
+  if (hadFocus && !(focus && (focus == page || page->isAncestorOf(focus)))) page->setFocus(Qt::OtherFocusReason);
+}
 
 void TForm1::wbHistoryChange() {
   forw_but->setEnabled(wb->FwdButtonEnabled());

@@ -240,12 +240,12 @@ TEST_F(MainWindowTest, KeysOfTheWindow) {
   // Ctrl+F goes to the search field of the mode shown.
   QApplication::setActiveWindow(&f);
   f.wb->Widget()->setFocus();
-  QTest::keyClick(f.wb->Widget(), Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(QApplication::focusWidget(), f.Edit1);
   f.max_butClick();
   QApplication::setActiveWindow(&f);
   f.wb->Widget()->setFocus();
-  QTest::keyClick(f.wb->Widget(), Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(QApplication::focusWidget(), f.ToolBar1->Edit2);
 }
 

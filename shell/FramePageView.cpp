@@ -1,0 +1,68 @@
+#include "shell/FramePageView.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <limits>
+
+#include "frames/FrameViewer.h"
+#include "layout/SectionList.h"
+#include "layout/TextCollectors.h"
+#include "platform/TextConvert.h"
+#include "viewer/DocViewer.h"
+
+namespace kniga {
+
+TFramePageView::TFramePageView(QWidget* parent, bool events) : viewer_(new TFrameViewer(parent)) {
+  viewer_->setObjectName(events ? "wb" : "wb2");
+  viewer_->SetDefFontName("Times New Roman");
+  viewer_->SetDefPreFontName("Courier New");
+  viewer_->SetHistoryMaxCount(12);
+  viewer_->SetCharSet(1);
+  viewer_->SetNoSelect(false);
+  if (!events) return;
+  viewer_->SetFvOptions(fvNoBorder | fvPrintTableBackground);
+  viewer_->setCursor(Qt::IBeamCursor);
+  viewer_->OnHistoryChange = [this](TFrameViewer*) {
+    if (OnHistoryChange) OnHistoryChange();
+  };
+  viewer_->OnHotSpotTargetClick = [this](TFrameViewer*, TDocViewer*, const std::string& target,
+                                         const std::string& url, bool& handled) {
+    if (OnHotSpotTargetClick) OnHotSpotTargetClick(target, url, handled);
+  };
+}
+
+QWidget* TFramePageView::Widget() { return viewer_; }
+void TFramePageView::OpenFile(const std::string& name) { viewer_->OpenFile(name); }
+void TFramePageView::OpenImageFile(const std::string& name) { viewer_->OpenImageFile(name); }
+void TFramePageView::StepBack() { viewer_->StepBack(); }
+void TFramePageView::StepForward() { viewer_->StepForward(); }
+bool TFramePageView::BackButtonEnabled() const { return viewer_->BackButtonEnabled(); }
+bool TFramePageView::FwdButtonEnabled() const { return viewer_->FwdButtonEnabled(); }
+int TFramePageView::HistoryIndex() const { return viewer_->HistoryIndex(); }
+int TFramePageView::HistoryCount() const { return viewer_->HistoryCount(); }
+std::string TFramePageView::CurrentFileName() const { return viewer_->CurrentFileName(); }
+std::string TFramePageView::LinkURL() const { return viewer_->LinkURL; }
+std::string TFramePageView::ExpandLinkName(const std::string& name) const { return viewer_->ExpandLinkName(name); }
+bool TFramePageView::FindInPage(const std::string& text, bool matchCase) { return viewer_->FindInPage(text, matchCase); }
+
+void TFramePageView::SelectAllInPage() {
+  TDocViewer* v = viewer_->ActiveViewer();
+  if (!v) return;
+  TSectionList& doc = v->Document();
+  doc.SelStart = 0;
+  doc.SelEnd = std::numeric_limits<int>::max() / 2;
+  v->Repaint();
+}
+
+void TFramePageView::CopyFromPage() {
+  TDocViewer* v = viewer_->ActiveViewer();
+  if (!v) return;
+  TSectionList& doc = v->Document();
+  const int codePage = SelectionCodePage(doc);
+  CopySelection(doc, [codePage](const std::string& text) {
+    if (QClipboard* clip = QGuiApplication::clipboard()) clip->setText(ToQString(text, codePage));
+  });
+}
+
+}  // namespace kniga
