@@ -10,6 +10,9 @@ class QTimer;
 
 namespace kniga {
 
+// Switching it off and on again keeps its rhythm: a paint does that every
+// time, and restarting the period on each paint would stop the animation
+// for as long as the page keeps being painted (a continuous scroll).
 class TQtDocTimer : public TDocTimer {
  public:
   // onTimer runs on every tick; an exception from it is swallowed, so a
@@ -22,6 +25,7 @@ class TQtDocTimer : public TDocTimer {
 
  private:
   QTimer* timer_;
+  bool enabled_ = false;
 };
 
 }  // namespace kniga

@@ -119,6 +119,21 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
     }
   });
   connect(hScroll_, &QScrollBar::valueChanged, this, [this](int v) { HScrolled(v); });
+  connect(timer_, &QTimer::timeout, this, [this] {
+    try {
+      HoverTimerTick();
+    } catch (const std::exception& e) {
+      Report(e);
+    }
+  });
+  autoScrollTimer_ = new QTimer(this);
+  connect(autoScrollTimer_, &QTimer::timeout, this, [this] {
+    try {
+      AutoScrollPass();
+    } catch (const std::exception& e) {
+      Report(e);
+    }
+  });
 
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);

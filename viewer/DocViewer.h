@@ -32,10 +32,30 @@ struct TMemoryStream;
 class TPanelObj;
 struct TPalette;
 class TPaletteMapper;
+class TFloatingObj;
+class TSectionBase;
 
 enum class TDocKind { dkHTML, dkText, dkImage };
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum class THTMLBorderStyle { htFocused, htNone, htSingle };
+
+// What a right click found under the mouse; made for one OnRightClick.
+struct TRightClickParameters {
+  TFloatingObj* Image = nullptr;  // the picture under the mouse, or null
+  int ImageX = 0, ImageY = 0;     // the mouse inside that picture
+  std::string URL, Target;        // the link under the mouse, or empty
+  std::string ClickWord;          // the word under the mouse, or empty
+};
+
+// The numbered cursors of the viewer (0 is the platform's arrow).
+enum TViewerCursor : int {
+  crArrow = 0,
+  crLinkHand = 1,
+  crText = 2,
+  crScrollBoth = 3,
+  crScrollUp = 4,
+  crScrollDown = 5,
+};
 
 enum THtOption : unsigned {
   htOverLinksActive = 1,
@@ -82,6 +102,44 @@ class TDocViewer : public QWidget {
   // the 16 standard colours on a 4-bit one; null when every colour shows (a
   // display of more than 8 bits). Painting maps its pixels to these.
   const TPalette* ScreenPalette() const;
+
+  // Shows an error that escaped an event handler; the viewer goes on.
+  void Report(const std::exception& e);
+
+  // --- Mouse on the paint panel (panel coordinates).
+  void PanelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void PanelMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void PanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void PanelDoubleClick(Qt::KeyboardModifiers shift, int x, int y);
+  // The word under a point of the panel as the range [start, end) of
+  // character positions; false when the point is not on a word.
+  bool WordAt(int x, int y, int& start, int& end);
+  // How far one step of the automatic scrolling moves the view: while
+  // selecting with the mouse at panel height y of a panel `height` high, or
+  // in the middle-button mode with the mouse at y and the mode begun at
+  // dragStartY.
+  static int AutoScrollStep(bool dragMode, int y, int height, int dragStartY);
+  bool LeftDown() const { return leftDown_; }
+  bool Selecting() const { return selecting_; }
+  bool AutoScrolling() const { return autoScrolling_; }
+  bool DragScrollMode() const { return dragScrollMode_; }
+  int DragStartY() const { return dragStartY_; }
+  bool LinkFollowed() const { return linkFollowed_; }
+  // The cursor the paint panel shows, by number.
+  int PanelCursor() const { return panelCursor_; }
+  // Time (ms) of the last automatic scroll step, shared by all viewers.
+  static int64_t LastScrollTick;
+
+  // --- Selection and the clipboard.
+  // Selects the whole document (not with NoSelect); the caret stays.
+  void SelectEverything();
+  // Puts the selected text on the clipboard as Unicode, whole.
+  void CopySelected();
+  // The selection's length: positive when the caret is at its start,
+  // negative when it is at its end.
+  int SelectionLength() const;
+  // The selected text in the page's code page, lines ending in CR LF.
+  std::string SelectedText();
 
   // --- Keyboard, wheel and find.
   // Finds text from the caret on, selects it and scrolls it into view;
@@ -205,6 +263,17 @@ class TDocViewer : public QWidget {
   std::function<void(TDocViewer*, const std::string& action, const std::string& target, const std::string& encType,
                      const std::string& method, const std::vector<std::string>& results)>
       OnFormSubmit;
+  // The platform's mouse events, raised first in each panel handler.
+  std::function<void(TDocViewer*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseDown;
+  std::function<void(TDocViewer*, Qt::KeyboardModifiers, int x, int y)> OnMouseMove;
+  std::function<void(TDocViewer*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseUp;
+  // The mouse over a picture (x, y inside the picture).
+  std::function<void(TDocViewer*, TFloatingObj* image, Qt::KeyboardModifiers, int x, int y)> OnImageOver;
+  // A button released over a picture (x, y in panel coordinates).
+  std::function<void(TDocViewer*, TFloatingObj* image, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>
+      OnImageClick;
+  std::function<void(TDocViewer*, const TRightClickParameters&)> OnRightClick;
+  std::function<void(TDocViewer*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseDouble;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -215,6 +284,15 @@ class TDocViewer : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // Mouse and selection helpers (panel coordinates).
+  int CursorAt(int x, int y, bool* inText = nullptr, int* caretX = nullptr);
+  void ExtendSelection(int x, int y);
+  void SetPanelCursor(int number);
+  void FollowLink();
+  void HoverTimerTick();
+  void StartAutoScroll();
+  void AutoScrollPass();
+  bool IsWordChar(int curs, TSectionBase*& owner, TSectionBase* within);
   friend class TPaintPanel;
   void SetProcessing(bool on);
   void PrepareDocument();
@@ -230,7 +308,6 @@ class TDocViewer : public QWidget {
   void PaintBackground(QPainter& p, const QRect& r);
   bool FetchPicture(const std::string& name, std::shared_ptr<const TPixelImage>& image,
                     std::shared_ptr<const TPixelImage>& mask);
-  void Report(const std::exception& e);
   int MaxScroll() const;
   // A scroll position as the position anchor above it (-1: none) and the
   // distance below it; exact for any page, unlike the packed SavedPosition.
@@ -295,6 +372,18 @@ class TDocViewer : public QWidget {
   int barWidth_ = 16;
   // Maps painted pixels to the screen's palette.
   std::unique_ptr<TPaletteMapper> screenMapper_;
+  bool leftDown_ = false;
+  bool selecting_ = false;
+  bool autoScrolling_ = false;
+  bool dragScrollMode_ = false;
+  int dragStartY_ = 0;
+  bool linkFollowed_ = false;
+  int panelCursor_ = crText;
+  QPoint lastMouse_;
+  // Runs the passes of the automatic scrolling while it lasts.
+  QTimer* autoScrollTimer_ = nullptr;
+  // Remainder of wheel turns too small to move a whole pixel.
+  int wheelRest_ = 0;
   // Collects the widgets of panels that went since the last event loop turn.
   QPointer<QObject> panelGraveyard_;
 };

@@ -1,10 +1,14 @@
-// What the user does to the viewer: keys, the wheel, find.
+// What the user does to the viewer: keys, the wheel, find, selecting all
+// and copying.
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdint>
 
 #include "layout/SectionList.h"
+#include "layout/TextCollectors.h"
+#include "platform/QtClipboard.h"
 #include "viewer/DocViewer.h"
 
 namespace kniga {
@@ -14,6 +18,10 @@ bool TDocViewer::event(QEvent* event) {
   // take them while the viewer has the focus.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
+    if (dragScrollMode_ || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+      event->accept();
+      return true;
+    }
     if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
       switch (key->key()) {
         case Qt::Key_Up:
@@ -39,6 +47,28 @@ bool TDocViewer::event(QEvent* event) {
 
 void TDocViewer::keyPressEvent(QKeyEvent* event) {
   try {
+    if (dragScrollMode_) {
+      // Any key only ends the middle-button scroll mode.
+      dragScrollMode_ = false;
+      autoScrolling_ = false;
+      SetPanelCursor(crText);
+      event->accept();
+      return;
+    }
+    if (processing_ || layoutBusy_) {
+      event->ignore();
+      return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+      CopySelected();
+      event->accept();
+      return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+      SelectEverything();
+      event->accept();
+      return;
+    }
     switch (event->key()) {
       case Qt::Key_PageUp:
         ScrollBy(-std::max(1, paintPanel_->height() - LineStep));
@@ -77,15 +107,29 @@ void TDocViewer::keyPressEvent(QKeyEvent* event) {
 
 void TDocViewer::wheelEvent(QWheelEvent* event) {
   try {
-    const QPoint delta = event->angleDelta();
-    if (delta.y() != 0) {
-      // One notch (120) moves 60 pixels; turning forward moves up.
-      SetScrollTop(int(std::clamp<int64_t>(int64_t(ScrollTop()) - delta.y() / 2, 0, MaxScroll())));
-    } else if (delta.x() != 0) {
-      SetHScrollPos(int(std::clamp<int64_t>(int64_t(hScroll_->value()) - delta.x() / 2, 0, hScroll_->maximum())));
+    event->accept();
+    if (processing_ || layoutBusy_) return;
+    // A touchpad that reports pixels scrolls by them; a wheel reports eighths
+    // of a degree, 120 a notch, and one notch moves 60 pixels. Turns too
+    // small for a whole pixel add up.
+    const QPoint pixels = event->pixelDelta();
+    const QPoint angle = event->angleDelta();
+    int dy = 0, dx = 0;
+    if (!pixels.isNull()) {
+      dy = pixels.y();
+      dx = pixels.x();
+      wheelRest_ = 0;
+    } else {
+      const int total = wheelRest_ + (angle.y() != 0 ? angle.y() : angle.x());
+      wheelRest_ = total % 2;
+      (angle.y() != 0 ? dy : dx) = total / 2;
+    }
+    if (dy != 0) {
+      SetScrollTop(int(std::clamp<int64_t>(int64_t(ScrollTop()) - dy, 0, MaxScroll())));
+    } else if (dx != 0) {
+      SetHScrollPos(int(std::clamp<int64_t>(int64_t(hScroll_->value()) - dx, 0, hScroll_->maximum())));
       paintPanel_->update();
     }
-    event->accept();
   } catch (const std::exception& e) {
     Report(e);
   }
@@ -106,6 +150,27 @@ bool TDocViewer::SearchText(const std::string& text, bool matchCase) {
   }
   paintPanel_->update();
   return true;
+}
+
+void TDocViewer::SelectEverything() {
+  if (noSelect_ || doc_->Count() == 0) return;
+  const TSectionBase* last = doc_->Last();
+  doc_->SelStart = 0;
+  doc_->SelEnd = last->StartCurs + last->Len;
+  paintPanel_->update();
+}
+
+int TDocViewer::SelectionLength() const {
+  const int start = doc_->SelStart, end = doc_->SelEnd;
+  return start == CaretPos ? end - start : start - end;
+}
+
+std::string TDocViewer::SelectedText() { return kniga::SelectedText(*doc_); }
+
+void TDocViewer::CopySelected() {
+  if (doc_->SelStart >= doc_->SelEnd) return;
+  // The whole selection, however long: a clipboard has no small limit.
+  PutOnClipboard(kniga::SelectedText(*doc_), SelectionCodePage(*doc_), TClipTarget::Clipboard);
 }
 
 }  // namespace kniga
