@@ -101,16 +101,7 @@ void TFixedSurface::FillRegion(const TRegion& region, TColor color) {
 }
 
 TColor TFixedSurface::ResolveColor(TColor c) const {
-  if (!IsSystemColor(c)) return c & 0x00FFFFFF;
-  switch (c) {
-    case clBtnHighlight: return clWhite;
-    case clBtnShadow: return MakeRGB(128, 128, 128);
-    case clWindow: return clWhite;
-    case clHighlight: return MakeRGB(0, 0, 128);
-    case clHighlightText: return clWhite;
-    case clBtnFace: return clSilver;
-    default: return clBlack;
-  }
+  return IsSystemColor(c) ? ClassicSystemColor(c) : c & 0x00FFFFFF;
 }
 
 std::unique_ptr<TSurface> TFixedSurface::CreateBitmap(int width, int height, bool monochrome) {

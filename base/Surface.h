@@ -39,6 +39,21 @@ constexpr TColor MakeRGB(int r, int g, int b) {
   return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
 }
 
+// Windows' classic scheme for the system colours the engine uses: the answer
+// when there is no desktop palette to ask, and the fixed one of the
+// deterministic surface.
+constexpr TColor ClassicSystemColor(TColor c) {
+  switch (c) {
+    case clBtnHighlight: return clWhite;
+    case clBtnShadow: return MakeRGB(128, 128, 128);
+    case clWindow: return clWhite;
+    case clHighlight: return MakeRGB(0, 0, 128);
+    case clHighlightText: return clWhite;
+    case clBtnFace: return clSilver;
+    default: return clBlack;
+  }
+}
+
 struct TPoint {
   int X = 0;
   int Y = 0;

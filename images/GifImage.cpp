@@ -678,21 +678,8 @@ std::unique_ptr<TGIFImage> TGIFImage::Replicate() const {
   }
   for (const auto& f : FFrames) {
     auto g = std::make_unique<TgfFrame>(copy.get());
-    g->FLeft = f->FLeft;
-    g->FTop = f->FTop;
-    g->FWidth = f->FWidth;
-    g->FHeight = f->FHeight;
-    g->FLocalBits = f->FLocalBits;
-    g->FDelay = f->FDelay;
-    g->FDisposal = f->FDisposal;
+    static_cast<TgfFrameData&>(*g) = static_cast<const TgfFrameData&>(*f);
     g->FHasLocalColors = false;  // the colour table is not copied
-    g->FInterlaced = f->FInterlaced;
-    g->FHasTransparent = f->FHasTransparent;
-    g->FTransparentIndex = f->FTransparentIndex;
-    g->FTransparentColor = f->FTransparentColor;
-    g->FPixels = f->FPixels;
-    g->FTransMask = f->FTransMask;
-    g->FDither = f->FDither;
     copy->FFrames.push_back(std::move(g));
   }
   copy->FCurrentFrame = 1;

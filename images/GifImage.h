@@ -28,7 +28,23 @@ class EGifError : public std::runtime_error {
 class TGIFImage;
 class TGifReader;
 
-class TgfFrame {
+// What a shared copy of a picture takes over from each frame of the
+// original: the descriptor and the decoded pixels, but neither the colour
+// table (the pixels are already decoded) nor the disposal buffers.
+struct TgfFrameData {
+  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  int FLocalBits = 0;
+  int FDelay = 0;  // milliseconds
+  uint8_t FDisposal = 0;
+  bool FHasLocalColors = false, FInterlaced = false, FHasTransparent = false;
+  uint8_t FTransparentIndex = 0;
+  uint32_t FTransparentColor = 0;
+  std::shared_ptr<const TPixelImage> FPixels;     // transparent pixels are black
+  std::shared_ptr<const TPixelImage> FTransMask;  // white where transparent
+  bool FDither = false;
+};
+
+class TgfFrame : private TgfFrameData {
  public:
   explicit TgfFrame(TGIFImage* owner) : FOwner(owner) {}
 
@@ -60,19 +76,9 @@ class TgfFrame {
   void DecodePixels(TGifReader& in, uint8_t* indices, std::vector<int>& supplied);
   const uint8_t* Colors() const;
 
-  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
-  int FLocalBits = 0;
-  int FDelay = 0;  // milliseconds
-  uint8_t FDisposal = 0;
-  bool FHasLocalColors = false, FInterlaced = false, FHasTransparent = false;
-  uint8_t FTransparentIndex = 0;
-  uint32_t FTransparentColor = 0;
   std::array<uint8_t, 768> FLocalColors{};
-  std::shared_ptr<const TPixelImage> FPixels;     // transparent pixels are black
-  std::shared_ptr<const TPixelImage> FTransMask;  // white where transparent
   std::unique_ptr<TPixelImage> FUnderImage, FUnderMask;  // saved for disposal 3
   TGIFImage* FOwner;
-  bool FDither = false;
 };
 
 class TGIFImage : public TGraphic {

@@ -202,6 +202,12 @@ void TSection::FinishLine(LayoutState& st, int& p, int n, int floatHt) {
         break;
     }
   }
+  // Controls are placed by a rule of their own, not the pictures' one above:
+  // a control's box is its whole widget, so aligning it to the bottom puts
+  // its bottom edge on the line's bottom (no descent below it, unlike a
+  // picture standing on the baseline), and a middle control centres on the
+  // line's height as measured, without borrowing a font height for a line
+  // that holds no text, since a control alone on a line is its own height.
   for (TInlineControl* ctl : FormControls) {
     if (ctl->TextIndex < p || ctl->TextIndex >= end) continue;
     ctl->SetLayoutY(st.Y);

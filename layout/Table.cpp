@@ -256,18 +256,23 @@ int SpanIn(const TCellObj& cell, int col, int numCols) {
 
 }  // namespace
 
+template <class Fn>
+void ThtmlTable::ForEachMeasuredCell(TSurface& s, Fn&& fn) {
+  for (const CellRef& ref : RealCellsByColSpan()) {
+    const int span = SpanIn(*ref.Cell, ref.Col, NumCols);
+    int mn = 0, mx = 0;
+    ref.Cell->Cell->MinMaxWidth(s, mn, mx);
+    const int extra = CellSpacing + ref.Cell->HzSpace;
+    fn(ref, span, mn + extra, mx + extra);
+  }
+}
+
 void ThtmlTable::MeasureSimple(TSurface& s, std::vector<int>& mins, std::vector<int>& maxs) {
   mins.assign(size_t(NumCols), 0);
   maxs.assign(size_t(NumCols), 0);
-  const std::vector<CellRef> refs = RealCellsByColSpan();
-  for (const CellRef& ref : refs) {
-    TCellObj& cell = *ref.Cell;
-    const int span = SpanIn(cell, ref.Col, NumCols);
-    int mn = 0, mx = 0;
-    cell.Cell->MinMaxWidth(s, mn, mx);
+  ForEachMeasuredCell(s, [&](const CellRef& ref, int span, int mn, int mx) {
+    const TCellObj& cell = *ref.Cell;
     const int extra = CellSpacing + cell.HzSpace;
-    mn += extra;
-    mx += extra;
     const size_t c = size_t(ref.Col);
     if (span == 1) {
       if (cell.HasPixelWidth()) mx = std::max(mn, cell.WidthRequest + extra);
@@ -278,7 +283,7 @@ void ThtmlTable::MeasureSimple(TSurface& s, std::vector<int>& mins, std::vector<
       Spread(mins, ref.Col, span, mn);
       Spread(maxs, ref.Col, span, mx);
     }
-  }
+  });
 }
 
 void ThtmlTable::MeasurePercent(TSurface& s, int base, std::vector<int>& mins, std::vector<int>& maxs,
@@ -286,14 +291,8 @@ void ThtmlTable::MeasurePercent(TSurface& s, int base, std::vector<int>& mins, s
   mins.assign(size_t(NumCols), 0);
   maxs.assign(size_t(NumCols), 0);
   percents.assign(size_t(NumCols), 0);
-  const std::vector<CellRef> refs = RealCellsByColSpan();
-  for (const CellRef& ref : refs) {
-    TCellObj& cell = *ref.Cell;
-    const int span = SpanIn(cell, ref.Col, NumCols);
-    int mn = 0, mx = 0;
-    cell.Cell->MinMaxWidth(s, mn, mx);
-    mn += CellSpacing + cell.HzSpace;
-    mx += CellSpacing + cell.HzSpace;
+  ForEachMeasuredCell(s, [&](const CellRef& ref, int span, int mn, int mx) {
+    const TCellObj& cell = *ref.Cell;
     int pct = 0;
     if (cell.AsPercent)
       pct = cell.WidthRequest;
@@ -305,7 +304,7 @@ void ThtmlTable::MeasurePercent(TSurface& s, int base, std::vector<int>& mins, s
       mins[c] = std::max(mins[c], mn);
       maxs[c] = std::max(maxs[c], mx);
       percents[c] = std::max(percents[c], pct);
-      continue;
+      return;
     }
     int j = 0;
     int p = 0;
@@ -358,7 +357,7 @@ void ThtmlTable::MeasurePercent(TSurface& s, int base, std::vector<int>& mins, s
         for (int i = c0; i < c1; ++i)
           maxs[size_t(i)] = sumMax == 0 ? mx / span : Clamp32(int64_t(mx) * maxs[size_t(i)] / sumMax);
     }
-  }
+  });
 }
 
 void ThtmlTable::MeasureWidths(TSurface& s, int& minW, int& maxW) {

@@ -108,6 +108,10 @@ class ThtmlTable : public TSectionBase {
   // The same, narrow spans first, so that a wide cell spreads only what the
   // columns it covers do not already give it.
   std::vector<CellRef> RealCellsByColSpan() const;
+  // Calls fn(ref, span, min, max) for each real cell, narrow spans first,
+  // with its span cut to the grid and its widths including the spacing.
+  template <class Fn>
+  void ForEachMeasuredCell(TSurface& s, Fn&& fn);
   void ColumnWidths(TSurface& s, int avail);
   void RowHeights(TSurface& s, int availHt);
   int LayOutCaption(TSurface& s, int& curs, int availHt, int y);

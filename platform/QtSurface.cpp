@@ -42,20 +42,6 @@ uint32_t SnapToMono(uint32_t rgb) {
   return (r * 299 + g * 587 + b * 114) >= 128 * 1000 ? 0xFFFFFF : 0;
 }
 
-// Windows' classic scheme, for system colours when there is no application
-// palette to ask.
-TColor ClassicSystemColor(TColor c) {
-  switch (c) {
-    case clBtnHighlight: return clWhite;
-    case clBtnShadow: return MakeRGB(128, 128, 128);
-    case clWindow: return clWhite;
-    case clHighlight: return MakeRGB(0, 0, 128);
-    case clHighlightText: return clWhite;
-    case clBtnFace: return clSilver;
-    default: return clBlack;
-  }
-}
-
 TColor FromQColor(const QColor& q) { return MakeRGB(q.red(), q.green(), q.blue()); }
 
 // The palette role that plays a Windows system colour (the low byte is the

@@ -78,10 +78,25 @@ TEST(BuilderBadInput, OpenCommentAtTheEndKeepsWhatWasBuilt) {
 
 TEST(BuilderBadInput, MissingFilesGiveAnEmptyDocument) {
   TBuiltPage page;
+  // No text comes from nowhere, and the page is no taller than its margins
+  // and one empty line.
+  auto noText = [&] {
+    for (const std::string& t : page.Texts())
+      if (!t.empty()) return false;
+    return true;
+  };
   page.Builder->ParseHtmlFile("/no/such/file.htm");
-  page.LayOut();
+  EXPECT_TRUE(noText());
+  EXPECT_LT(page.LayOut(), 40);
   page.Builder->ParseTextFile("/no/such/file.txt");
-  page.LayOut();
+  EXPECT_TRUE(noText());
+  EXPECT_LT(page.LayOut(), 40);
+}
+
+size_t CountOf(const std::string& s, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
 }
 
 TEST(BuilderBadInput, RandomTagSoup) {
@@ -99,7 +114,18 @@ TEST(BuilderBadInput, RandomTagSoup) {
     const int n = int(rng() % 300);
     for (int i = 0; i < n; ++i) html += pieces[rng() % std::size(pieces)];
     TBuiltPage page(html);
-    page.LayOut(int(rng() % 500) + 1);
+    const int height = page.LayOut(int(rng() % 500) + 1);
+    // Whatever the soup, the words it holds survive into the document and
+    // the layout is a finite, non-negative height.
+    EXPECT_GE(height, 0);
+    EXPECT_LT(height, 1000000);
+    const size_t words = CountOf(html, " text ");
+    size_t kept = 0;
+    for (const std::string& t : page.Texts()) kept += CountOf(t, "text");
+    EXPECT_LE(kept, words);
+    if (words > 0 && html.find("<style>") == std::string::npos && html.find("<script>") == std::string::npos &&
+        html.find("<!--") == std::string::npos && html.find("<title>") == std::string::npos)
+      EXPECT_EQ(kept, words) << html;
   }
 }
 

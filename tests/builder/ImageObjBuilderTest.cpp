@@ -87,15 +87,28 @@ TEST(ImageObjBuilder, HostilePagesBuildLayOutPaintAndHitTest) {
   for (const char* html : pages) {
     SCOPED_TRACE(html);
     TPage p(html);
-    p.page.LayOut(300);
+    // Every hostile size is clamped to the picture caps, so the page stays
+    // within a bounded height whatever the attributes say.
+    const int height = p.page.LayOut(300);
+    EXPECT_GE(height, 0);
+    EXPECT_LE(height, 3 * 32767);
     p.page.Surface.ClearCalls();
     PaintDocument(*p.page.Doc, p.page.Surface, TRect{0, 0, 800, 600}, 0, 0, 300, 300);
+    int links = 0;
     for (int y = 0; y < 120; y += 7)
       for (int x = 0; x < 300; x += 11) {
         TInlineControl* ctl = nullptr;
         TUrlTarget link;
-        p.page.Doc->LinkAtPoint(p.page.Surface, x, y, ctl, link);
+        if (p.page.Doc->LinkAtPoint(p.page.Surface, x, y, ctl, link)) {
+          ++links;
+          EXPECT_FALSE(link.Url.empty());
+        }
       }
+    // Only a page with a link or a map area may answer with one, and the
+    // picture inside a link must.
+    const std::string h = html;
+    if (h.find("href") == std::string::npos) EXPECT_EQ(links, 0);
+    if (h.find("<a href") != std::string::npos) EXPECT_GT(links, 0);
     p.page.Doc->ClearHover();
   }
 }
