@@ -14,6 +14,7 @@
 
 #include "base/CodePage.h"
 #include "base/FileLookup.h"
+#include "shell/CollectionSearch.h"
 #include "shell/EzRgnBtn.h"
 #include "shell/FullToolBar.h"
 #include "shell/PlasmaForm.h"
@@ -95,7 +96,9 @@ void TForm1::BuildComponents() {
   ToolBar1->hide();
 
   Form2 = new TForm2(this);
-  Form2->OnCancel = [this] { searchCancelled_ = true; };
+  search_ = std::make_unique<TCollectionSearch>(state_, List, *wb, *wb2, *Form2);
+  search_->OnHitOpened = [this] { UpdateSectionButtons(); };
+  Form2->OnCancel = [this] { search_->Cancel(); };
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
@@ -124,6 +127,9 @@ void TForm1::BuildComponents() {
   connect(N2, &QAction::triggered, this, [this] { N2Click(); });
   ScrollBox1->OnContextMenu = [this](const QPoint& at) { PopupMenu1->popup(at); };
   wb->OnHistoryChange = [this] { wbHistoryChange(); };
+  wb->OnHotSpotTargetClick = [this](const std::string& target, const std::string& url, bool& handled) {
+    wbHotSpotTargetClick(target, url, handled);
+  };
 
   PlasmaForm1->lower();
 }

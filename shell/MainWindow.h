@@ -2,7 +2,6 @@
 // framed full-window mode with its tool bar, both around one page view.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -27,6 +26,7 @@ class TViewBox;
 class TFullToolBar;
 class TPageView;
 class TForm2;
+class TCollectionSearch;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -61,6 +61,7 @@ class TForm1 : public QWidget {
   void N2Click();
   void find_butClick();
   void Edit1Change();
+  void wbHotSpotTargetClick(const std::string& target, const std::string& url, bool& handled);
   void Edit2KeyPress();
   void SpeedButton4Click();
 
@@ -90,6 +91,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<TPageView> wb2;
   // The name.ini lines at start-up, later the page files of the search.
   std::vector<std::string> List;
+  TCollectionSearch& Search() { return *search_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,9 +109,6 @@ class TForm1 : public QWidget {
   void FocusSearchField();
   void KeepPageFocus(const std::function<void()>& step);
   void LayOutFullMode();
-  bool SearchTick();
-  bool TestPage(const std::string& file, const std::string& text, bool matchCase);
-  bool PageMayContain(const std::string& file, const std::string& text);
 
   QString appFolder_;
   TShellState state_;
@@ -119,11 +118,7 @@ class TForm1 : public QWidget {
   bool skinLoaded_ = false;
   bool fullMode_ = false;
   QPoint compactPos_;
-  // The next search goes on in the page shown, after its last hit.
-  bool resumeInShownPage_ = false;
-  bool searching_ = false;
-  bool searchCancelled_ = false;
-  QElapsedTimer searchClock_;
+  std::unique_ptr<TCollectionSearch> search_;
 };
 
 }  // namespace kniga

@@ -1,0 +1,33 @@
+// Clicked links: the route is decided in RouteLink; here it is taken.
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+
+#include "base/FileLookup.h"
+#include "platform/TextConvert.h"
+#include "shell/LinkRoute.h"
+#include "shell/MainWindow.h"
+#include "shell/PageView.h"
+
+namespace kniga {
+
+void TForm1::wbHotSpotTargetClick(const std::string& target, const std::string& url, bool& handled) {
+  const TLinkRoute route = RouteLink(
+      url, [this](const std::string& link) { return wb->ExpandLinkName(link); },
+      [](const std::string& name) { return FindFile(name); });
+  handled = route.Handled;
+  // Files and folders reach the desktop as file URLs, never through a
+  // command line, so no character of their names has a meaning there.
+  switch (route.Kind) {
+    case TLinkRoute::lkPage: wb->OpenFile(route.Path); break;
+    case TLinkRoute::lkImage: wb->OpenImageFile(route.Path); break;
+    case TLinkRoute::lkFile:
+    case TLinkRoute::lkFolder:
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(route.Path))));
+      break;
+    case TLinkRoute::lkNone: break;
+  }
+  if (route.Address) QDesktopServices::openUrl(QUrl(ToQString(url), QUrl::TolerantMode));
+}
+
+}  // namespace kniga
