@@ -1,0 +1,103 @@
+// The skeleton that lets the search skip pages never changes what it
+// finds: on pages built to trip it up, the search with and without it
+// shows the same hits, in the same order, with the same selection.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ShellFixture.h"
+#include "frames/FrameViewer.h"
+#include "layout/SectionList.h"
+#include "platform/TextConvert.h"
+#include "shell/CollectionSearch.h"
+#include "shell/FramePageView.h"
+#include "shell/MainWindow.h"
+#include "shell/PageSkeleton.h"
+#include "shell/ProgressForm.h"
+#include "viewer/DocViewer.h"
+
+namespace kniga::test {
+namespace {
+
+std::string Cp(const char* utf8, int codePage = 1251) { return FromQString(QString::fromUtf8(utf8), codePage); }
+
+struct THit {
+  std::string file;
+  int selStart, selEnd;
+  bool operator==(const THit&) const = default;
+};
+
+std::vector<THit> AllHits(TForm1& f, const std::string& text, bool matchCase, bool fast) {
+  f.Search().FastPath = fast;
+  f.Edit1->setText("");
+  f.Edit1->setText(ToQString(text));
+  if (f.State().MatchCase != matchCase) f.flag_butClick();
+  std::vector<THit> hits;
+  for (int n = 0; n < 40; ++n) {
+    f.find_butClick();
+    if (f.Form2->Button1->isVisible()) {
+      f.Form2->Button1->click();
+      break;
+    }
+    TDocViewer* v = static_cast<TFramePageView*>(f.wb.get())->Viewer()->ActiveViewer();
+    hits.push_back({f.wb->CurrentFileName(), v ? v->Document().SelStart : -1, v ? v->Document().SelEnd : -1});
+  }
+  return hits;
+}
+
+TEST(SearchSkeleton, FoldsCaseOfEveryCodePageAndDropsWhiteSpace) {
+  EXPECT_EQ(SearchSkeleton(Cp("Кошка")), SearchSkeleton(Cp("кОШКА")));
+  EXPECT_EQ(SearchSkeleton("A b\r\n\tc\xA0" "d"), SearchSkeleton("abcd"));
+  EXPECT_NE(SearchSkeleton("abc"), SearchSkeleton("abd"));
+  // KOI8-R's letters fold too, though a page's bytes are never converted.
+  EXPECT_EQ(SearchSkeleton(Cp("Кошка", 20866)), SearchSkeleton(Cp("кошка", 20866)));
+  const std::optional<std::string> page = PageSkeleton(Cp("<b>Ко</b>ш&#1082;а &amp; <!-- x --> y"));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(*page, SearchSkeleton(Cp("Кошка&y")));
+}
+
+TEST(SearchExactness, TheSkeletonSkipsOnlyPagesWithoutTheText) {
+  EnsureShellApp();
+  TCollection c;
+  const std::pair<const char*, std::string> pages[] = {
+      {"one/split.htm", Cp("<P>Ко<b>ш</b>ка и ко<i>шк</i>а, кош<br>ка</P>")},
+      {"one/entities.htm", Cp("<P>Ко&#1096;ка, &laquo;x&raquo;, a&nbsp;b, &amp;, Кош&shy;ка, &#75;&#111;t</P>")},
+      {"two/head.htm", Cp("<HTML><HEAD><TITLE>кошка в заголовке</TITLE><SCRIPT>var s=\"кошка\";</SCRIPT>"
+                          "<STYLE>/* кошка */ P {color: red}</STYLE></HEAD><BODY><!-- кошка --><P>Пусто, var s."
+                          "</BODY></HTML>")},
+      {"two/koi.htm", "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\"></HEAD>"
+                      "<BODY><P>" + Cp("Кошка на KOI8: кошка", 20866) + "</BODY></HTML>"},
+      {"three/frames.htm", Cp("<HTML><FRAMESET COLS=\"50%,50%\"><FRAME SRC=\"../one/split.htm\">"
+                              "<FRAME SRC=\"pre.htm\"></FRAMESET><NOFRAMES>кошка</NOFRAMES></HTML>")},
+      {"three/pre.htm", Cp("<PRE>Ко ш\n  ка\nКОШКА\tкот\n\n  кош ка</PRE>")},
+      {"four/case.htm", Cp("<P>КОШКА большими, кОшКа вперемешку, кошка малыми.</P><TABLE><TR><TD>кош</TD>"
+                           "<TD>ка</TD></TR></TABLE>")},
+      {"four/lines.htm", Cp("<P>Кош\r\nка через строку, кош  \r\n  ка с пробелами</P>")},
+  };
+  for (const auto& p : pages) c.Write(p.first, p.second);
+  TForm1 f(QString::fromStdString(c.Root().string()));
+  f.FormCreate();
+  f.OpenStartPage();
+  struct Query {
+    const char* text;
+    bool matchCase;
+  } queries[] = {{"кошка", false}, {"кошка", true},  {"Кошка", true}, {"КОШКА", false}, {"кош ка", false},
+                 {"ш", false},     {"«x»", false},   {"a b", false},  {"&", false},     {"заголовке", false},
+                 {"var s", false}, {"Kot", false},   {"кот", true},   {"ка к", false},  {" ", false}};
+  size_t total = 0;
+  for (const Query& q : queries) {
+    const std::string text = Cp(q.text);
+    const std::vector<THit> slow = AllHits(f, text, q.matchCase, false);
+    const std::vector<THit> fast = AllHits(f, text, q.matchCase, true);
+    total += slow.size();
+    ASSERT_EQ(fast.size(), slow.size()) << q.text << (q.matchCase ? " (case)" : "");
+    for (size_t i = 0; i < slow.size(); ++i)
+      EXPECT_EQ(fast[i], slow[i]) << q.text << " hit " << i << ": " << fast[i].file << " vs " << slow[i].file;
+  }
+  // The pages do hold hits, so the comparison means something.
+  EXPECT_GT(total, 20u);
+}
+
+}  // namespace
+}  // namespace kniga::test
