@@ -74,7 +74,7 @@ TCollectionSearch::TOutcome TCollectionSearch::Search(const std::string& text, b
   const int count = int(list_.size());
   form2_.ProgressBar1->setRange(0, std::max(0, count - 1));
   if (form2_.isVisible()) form2_.repaint();
-  const std::string skeleton = SearchSkeleton(text);
+  TSkeletonCache::TQuery query(text);
   for (int i = state_.SearchResumeIndex; i < count; ++i) {
     const std::string& file = list_[size_t(i)];
     form2_.ProgressBar1->setValue(i);
@@ -88,7 +88,7 @@ TCollectionSearch::TOutcome TCollectionSearch::Search(const std::string& text, b
     } else {
       bool may = true;
       if (FastPath) {
-        const std::optional<bool> answer = skeletons_.MayContain(file, skeleton, [this] { return Tick(); });
+        const std::optional<bool> answer = skeletons_.MayContain(file, query, [this] { return Tick(); });
         if (!answer) {
           form2_.hide();
           return TOutcome::Cancelled;

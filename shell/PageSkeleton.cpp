@@ -2,117 +2,160 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
-#include <functional>
-#include <numeric>
+#include <memory>
+#include <mutex>
 
 #include "base/CodePage.h"
 #include "base/FileLookup.h"
+#include "shell/ShellState.h"
 #include "reader/HtmlReader.h"
 
 namespace kniga {
 namespace {
 
-struct TClassTable {
-  std::array<uint8_t, 256> cls{};
+// For one code page: each byte's lower case, 0 for bytes left out.
+struct TFold {
+  std::array<uint8_t, 256> to{};
 
-  TClassTable() {
-    // Union-find over every case pair of every code page a page can be
-    // shown in: what any of them folds together stays together.
-    std::array<int, 256> parent;
-    std::iota(parent.begin(), parent.end(), 0);
-    std::function<int(int)> root = [&](int b) { return parent[size_t(b)] == b ? b : parent[size_t(b)] = root(parent[size_t(b)]); };
-    auto join = [&](int a, int b) { parent[size_t(root(a))] = root(b); };
-    const int pages[] = {1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 874, 866, 10000, SystemCodePage()};
-    for (int cp : pages) {
-      const TCodePage& page = TCodePage::Get(cp);
-      for (int b = 0; b < 256; ++b) join(b, page.Lower(uint8_t(b)));
-    }
-    // Bytes a viewer may hold where the source had white space, and
-    // control characters, are left out with everything folded with them.
+  explicit TFold(int codePage) {
+    const TCodePage& page = TCodePage::Get(codePage);
     std::array<bool, 256> dropped{};
-    for (int b = 0; b < 32; ++b) dropped[size_t(root(b))] = true;
-    dropped[size_t(root(' '))] = true;
-    dropped[size_t(root(0xA0))] = true;
-    dropped[size_t(root(0x7F))] = true;
-    // Class numbers: 0 for dropped, the others counted from 1.
-    std::array<int, 256> number{};
-    int next = 1;
+    for (int b = 0; b < 32; ++b) dropped[page.Lower(uint8_t(b))] = true;
+    for (int b : {0x20, 0x7F, 0xA0}) dropped[page.Lower(uint8_t(b))] = true;
     for (int b = 0; b < 256; ++b) {
-      const int r = root(b);
-      if (dropped[size_t(r)]) continue;
-      if (number[size_t(r)] == 0) number[size_t(r)] = next++;
-      cls[size_t(b)] = uint8_t(number[size_t(r)]);
+      const uint8_t lower = page.Lower(uint8_t(b));
+      // A byte left out takes its whole case pair with it, and a lower
+      // case byte of 0 would be indistinguishable from "left out".
+      to[size_t(b)] = dropped[lower] || lower == 0 ? 0 : lower;
     }
   }
 };
 
-const TClassTable& Classes() {
-  static const TClassTable table;
-  return table;
+const TFold& FoldFor(int codePage) {
+  static std::mutex mutex;
+  static std::map<int, std::unique_ptr<TFold>> folds;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto& f = folds[codePage];
+  if (!f) f = std::make_unique<TFold>(codePage);
+  return *f;
+}
+
+void AppendFolded(std::string& out, std::string_view text, const TFold& fold) {
+  for (char c : text)
+    if (const uint8_t k = fold.to[uint8_t(c)]) out += char(k);
 }
 
 }  // namespace
 
-uint8_t SearchClass(uint8_t byte) { return Classes().cls[byte]; }
-
-std::string SearchSkeleton(std::string_view text) {
-  const auto& cls = Classes().cls;
+std::string SearchSkeleton(std::string_view text, int codePage) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text)
-    if (const uint8_t k = cls[uint8_t(c)]) out += char(k);
+  AppendFolded(out, text, FoldFor(codePage));
   return out;
 }
 
-std::optional<std::string> PageSkeleton(const std::string& bytes, const std::function<bool()>& tick) {
+size_t TPageSkeleton::Bytes() const {
+  size_t n = 0;
+  for (const auto& p : Parts) n += p.second.size();
+  return n;
+}
+
+std::optional<TPageSkeleton> PageSkeleton(const std::string& bytes, const std::function<bool()>& tick) {
   THtmlReader reader;
   reader.SetInput(ikString, bytes);
-  std::string out;
-  out.reserve(bytes.size() / 2);
-  const auto& cls = Classes().cls;
+  // The text, unfolded; folded below once the page's code pages are known.
+  std::string text;
+  text.reserve(bytes.size() / 2);
+  std::vector<int> codePages{SystemCodePage()};
+  TPageSkeleton result;
   unsigned n = 0;
   try {
     reader.NextChar();
     for (reader.GetSymbol(); reader.Sy != syEof; reader.GetSymbol()) {
-      if (reader.Sy == syText)
-        for (char c : reader.CurToken.AsString())
-          if (const uint8_t k = cls[uint8_t(c)]) out += char(k);
+      switch (reader.Sy) {
+        case syText:
+          text += reader.CurToken.AsString();
+          break;
+        case syFrameset:
+        case syFrame:
+          // A frame set shows other files.
+          result.Unsure = true;
+          break;
+        case syMeta: {
+          const TAttribute* equiv = reader.Attributes.Find(syHttpEquiv);
+          const TAttribute* content = reader.Attributes.Find(syContent);
+          if (equiv && content && UpperAscii(equiv->StrValue) == "CONTENT-TYPE") {
+            const int charset = CharsetFromName(-1, content->StrValue);
+            if (charset >= 0) codePages.push_back(CodePageOfCharset(charset));
+          }
+          break;
+        }
+        default:
+          if (reader.Attributes.Find(syCharset)) result.Unsure = true;
+          break;
+      }
       if (++n % 4096 == 0 && tick && !tick()) return std::nullopt;
     }
   } catch (const std::exception&) {
     // A page that ends inside a comment keeps what came before, as the
     // viewer does.
   }
-  out.shrink_to_fit();
-  return out;
+  if (result.Unsure) return result;
+  std::sort(codePages.begin(), codePages.end());
+  codePages.erase(std::unique(codePages.begin(), codePages.end()), codePages.end());
+  for (int cp : codePages) {
+    std::string folded;
+    folded.reserve(text.size());
+    AppendFolded(folded, text, FoldFor(cp));
+    result.Parts.emplace_back(cp, std::move(folded));
+  }
+  return result;
 }
 
-std::optional<bool> TSkeletonCache::MayContain(const std::string& file, const std::string& textSkeleton,
+const std::string& TSkeletonCache::TQuery::For(int codePage) {
+  auto it = byCodePage_.find(codePage);
+  if (it == byCodePage_.end()) it = byCodePage_.emplace(codePage, SearchSkeleton(text_, codePage)).first;
+  return it->second;
+}
+
+std::optional<bool> TSkeletonCache::MayContain(const std::string& file, TQuery& query,
                                                const std::function<bool()>& tick) {
-  if (textSkeleton.empty()) return true;
+  if (query.Empty()) return true;
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return true;
-  TEntry& e = entries_[file];
-  if (e.Size != int64_t(st.st_size) || e.MTime != int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) {
-    kept_ -= e.Skeleton.size();
-    e = TEntry{};
+  const int64_t mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  auto found = entries_.find(file);
+  if (found == entries_.end() || found->second.Size != int64_t(st.st_size) || found->second.MTime != mtime) {
+    if (found != entries_.end()) {
+      kept_ -= found->second.Skeleton.Bytes();
+      entries_.erase(found);
+    }
     const std::optional<std::string> bytes = ReadWholeFile(file);
-    if (!bytes) {
-      entries_.erase(file);
-      return true;
-    }
-    std::optional<std::string> skeleton = PageSkeleton(*bytes, tick);
-    if (!skeleton) {
-      entries_.erase(file);
-      return std::nullopt;
-    }
+    if (!bytes) return true;
+    std::optional<TPageSkeleton> skeleton = PageSkeleton(*bytes, tick);
+    if (!skeleton) return std::nullopt;
+    TEntry e;
     e.Size = int64_t(st.st_size);
-    e.MTime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    e.MTime = mtime;
     e.Skeleton = std::move(*skeleton);
-    kept_ += e.Skeleton.size();
+    if (e.Skeleton.Bytes() > bytes->size()) {
+      // More skeletons than page: the page is left to the slow method.
+      e.Skeleton.Parts.clear();
+      e.Skeleton.Unsure = true;
+    }
+    kept_ += e.Skeleton.Bytes();
+    found = entries_.emplace(file, std::move(e)).first;
   }
-  return e.Skeleton.find(textSkeleton) != std::string::npos;
+  const TPageSkeleton& s = found->second.Skeleton;
+  if (s.Unsure) return true;
+  for (const auto& part : s.Parts) {
+    const std::string& text = query.For(part.first);
+    // A text that is all white space can be anywhere a space is.
+    if (text.empty() || part.second.find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 void TSkeletonCache::Clear() {

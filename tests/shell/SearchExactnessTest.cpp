@@ -46,15 +46,24 @@ std::vector<THit> AllHits(TForm1& f, const std::string& text, bool matchCase, bo
   return hits;
 }
 
-TEST(SearchSkeleton, FoldsCaseOfEveryCodePageAndDropsWhiteSpace) {
-  EXPECT_EQ(SearchSkeleton(Cp("Кошка")), SearchSkeleton(Cp("кОШКА")));
-  EXPECT_EQ(SearchSkeleton("A b\r\n\tc\xA0" "d"), SearchSkeleton("abcd"));
-  EXPECT_NE(SearchSkeleton("abc"), SearchSkeleton("abd"));
-  // KOI8-R's letters fold too, though a page's bytes are never converted.
-  EXPECT_EQ(SearchSkeleton(Cp("Кошка", 20866)), SearchSkeleton(Cp("кошка", 20866)));
-  const std::optional<std::string> page = PageSkeleton(Cp("<b>Ко</b>ш&#1082;а &amp; <!-- x --> y"));
-  ASSERT_TRUE(page);
-  EXPECT_EQ(*page, SearchSkeleton(Cp("Кошка&y")));
+TEST(SearchSkeleton, FoldsByThePagesCodePagesAndDropsWhiteSpace) {
+  EXPECT_EQ(SearchSkeleton(Cp("Кошка"), 1251), Cp("кошка"));
+  EXPECT_EQ(SearchSkeleton(Cp("КОШКА", 20866), 20866), Cp("кошка", 20866));
+  EXPECT_EQ(SearchSkeleton("A b\r\n\tc\xA0" "d\x05\x08", 1252), "abcd");
+  const std::optional<TPageSkeleton> page = PageSkeleton(Cp("<b>Ко</b>ш&#1082;а &amp; <!-- x --> Y"));
+  ASSERT_TRUE(page && !page->Unsure);
+  ASSERT_EQ(page->Parts.size(), 1u);
+  EXPECT_EQ(page->Parts[0].second, Cp("кошка&y"));
+  // A page that names a character set gets a skeleton for each code page
+  // its text may be folded in.
+  const std::optional<TPageSkeleton> greek = PageSkeleton(
+      "<P>a<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-7\"><P>b");
+  ASSERT_TRUE(greek && !greek->Unsure);
+  EXPECT_EQ(greek->Parts.size(), 2u);
+  // Frame sets show other files, and fonts with a character set fold
+  // otherwise: such pages always pass.
+  EXPECT_TRUE(PageSkeleton("<FRAMESET><FRAME SRC=a.htm></FRAMESET>")->Unsure);
+  EXPECT_TRUE(PageSkeleton("<FONT CHARSET=GREEK_CHARSET>x</FONT>")->Unsure);
 }
 
 TEST(SearchExactness, TheSkeletonSkipsOnlyPagesWithoutTheText) {
@@ -68,6 +77,8 @@ TEST(SearchExactness, TheSkeletonSkipsOnlyPagesWithoutTheText) {
                           "</BODY></HTML>")},
       {"two/koi.htm", "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\"></HEAD>"
                       "<BODY><P>" + Cp("Кошка на KOI8: кошка", 20866) + "</BODY></HTML>"},
+      {"two/greek.htm", "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1253\">"
+                        "</HEAD><BODY><P>" + Cp("ΓΑΤΑ γάτα", 1253) + Cp(" и кошка") + "</BODY></HTML>"},
       {"three/frames.htm", Cp("<HTML><FRAMESET COLS=\"50%,50%\"><FRAME SRC=\"../one/split.htm\">"
                               "<FRAME SRC=\"pre.htm\"></FRAMESET><NOFRAMES>кошка</NOFRAMES></HTML>")},
       {"three/pre.htm", Cp("<PRE>Ко ш\n  ка\nКОШКА\tкот\n\n  кош ка</PRE>")},
@@ -97,6 +108,7 @@ TEST(SearchExactness, TheSkeletonSkipsOnlyPagesWithoutTheText) {
   }
   // The pages do hold hits, so the comparison means something.
   EXPECT_GT(total, 20u);
+  EXPECT_GT(f.Search().Skeletons().KeptBytes(), 0u);
 }
 
 }  // namespace
