@@ -1,14 +1,6 @@
 #include "shell/FramePageView.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
-#include <limits>
-
 #include "frames/FrameViewer.h"
-#include "layout/SectionList.h"
-#include "layout/TextCollectors.h"
-#include "platform/TextConvert.h"
 #include "viewer/DocViewer.h"
 
 namespace kniga {
@@ -47,22 +39,11 @@ std::string TFramePageView::ExpandLinkName(const std::string& name) const { retu
 bool TFramePageView::FindInPage(const std::string& text, bool matchCase) { return viewer_->FindInPage(text, matchCase); }
 
 void TFramePageView::SelectAllInPage() {
-  TDocViewer* v = viewer_->ActiveViewer();
-  if (!v) return;
-  TSectionList& doc = v->Document();
-  doc.SelStart = 0;
-  doc.SelEnd = std::numeric_limits<int>::max() / 2;
-  v->Repaint();
+  if (TDocViewer* v = viewer_->ActiveViewer()) v->SelectEverything();
 }
 
 void TFramePageView::CopyFromPage() {
-  TDocViewer* v = viewer_->ActiveViewer();
-  if (!v) return;
-  TSectionList& doc = v->Document();
-  const int codePage = SelectionCodePage(doc);
-  CopySelection(doc, [codePage](const std::string& text) {
-    if (QClipboard* clip = QGuiApplication::clipboard()) clip->setText(ToQString(text, codePage));
-  });
+  if (TDocViewer* v = viewer_->ActiveViewer()) v->CopySelected();
 }
 
 }  // namespace kniga
