@@ -15,6 +15,7 @@
 #include "frames/FrameNames.h"
 #include "frames/FrameTree.h"
 #include "images/ImageCache.h"
+#include "platform/ReaderApplication.h"
 #include "style/Colors.h"
 #include "viewer/DocViewer.h"
 
@@ -51,8 +52,16 @@ void TFrameViewer::SafeCall(const std::function<void()>& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kniga: %s\n", e.what());
-    if (isVisible()) QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
+    // The program's error reporter when there is one; elsewhere (tests,
+    // hosts of their own) standard error.
+    const QString message = QString::fromUtf8(e.what());
+    auto* app = dynamic_cast<TReaderApplication*>(QCoreApplication::instance());
+    if (app && app->ReportError)
+      app->ReportError(message);
+    else if (app && isVisible())
+      QMessageBox::critical(this, QApplication::applicationName(), message);
+    else
+      std::fprintf(stderr, "kniga: %s\n", e.what());
   }
 }
 
