@@ -1,0 +1,94 @@
+// Navigates a frame viewer many times between frame sets and pages (top
+// level, links into frames, back and forward) and checks that what replaced
+// trees owned is given back: the process's memory after 1,000 navigations
+// must stay within 10% of that after 10. Built with AddressSanitizer by
+// tools/fuzz.sh, where LeakSanitizer checks the end as well.
+#include <QApplication>
+#include <malloc.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "frames/FrameTree.h"
+#include "frames/FrameViewer.h"
+#include "viewer/DocViewer.h"
+
+namespace {
+
+long ResidentKiB() {
+  malloc_trim(0);
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * 4;
+}
+
+void Settle() {
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Click(kniga::TFrameViewer& fv, const char* frame, const std::string& url, const char* target) {
+  kniga::TFrameSet* set = fv.CurrentSet();
+  kniga::TDocViewer* v = nullptr;
+  if (auto it = set->FrameNames.find(frame); it != set->FrameNames.end()) v = it->second->Viewer;
+  if (!v && !set->Viewers.empty()) v = set->Viewers.front();
+  if (!v || !v->OnHotSpotClick) return;
+  v->LinkTarget = target;
+  bool handled = false;
+  v->OnHotSpotClick(v, url, handled);
+  Settle();
+}
+
+// One navigation of a fixed cycle of ten kinds.
+void Navigate(kniga::TFrameViewer& fv, const std::string& dir, int i) {
+  switch (i % 10) {
+    case 0: fv.OpenFile(dir + "/two.htm"); break;
+    case 1: Click(fv, "TOC", "page2.htm", "main"); break;
+    case 2: Click(fv, "TOC", "page1.htm", "main"); break;
+    case 3: fv.StepBack(); break;
+    case 4: fv.OpenFile(dir + "/page1.htm"); break;
+    case 5: Click(fv, "-", "page2.htm", ""); break;
+    case 6: fv.OpenFile(dir + "/rows.htm"); break;
+    case 7: Click(fv, "MAIN", "two.htm", "_parent"); break;
+    case 8: fv.StepBack(); break;
+    case 9: fv.StepForward(); break;
+  }
+  Settle();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::string dir = argc > 1 ? argv[1] : KNIGA_TEST_DATA "/frames";
+  const int count = argc > 2 ? std::atoi(argv[2]) : 1000;
+  long after10 = 0, afterAll = 0;
+  {
+    QApplication app(argc, argv);
+    {
+      kniga::TFrameViewer fv;
+      fv.setAttribute(Qt::WA_DontShowOnScreen);
+      fv.SetHistoryMaxCount(12);
+      fv.resize(600, 400);
+      fv.show();
+      for (int i = 0; i < count; ++i) {
+        Navigate(fv, dir, i);
+        if (i + 1 == 10) after10 = ResidentKiB();
+      }
+      afterAll = ResidentKiB();
+      if (fv.HistoryCount() > 12) {
+        std::printf("history holds %d entries\n", fv.HistoryCount());
+        return 1;
+      }
+    }
+    Settle();
+  }
+  std::printf("resident memory after 10 navigations: %ld KiB, after %d: %ld KiB\n", after10, count, afterAll);
+  if (afterAll > after10 + after10 / 10) {
+    std::printf("memory grew by more than 10%%\n");
+    return 1;
+  }
+  return 0;
+}
