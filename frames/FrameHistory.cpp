@@ -554,7 +554,10 @@ void TFrameViewer::LoadIntoFrame(TfvFrame* frame, std::string name, const std::s
 // --- Refresh ------------------------------------------------------------------------------
 
 void TFrameViewer::FrameRefresh(TfvFrame* frame, int delay, const std::string& url) {
-  const std::string target = url.empty() ? frame->Source : ExpandLinkName(url);
+  // The address is the page's own, resolved against that page (the active
+  // frame may be another one, or none while a new set loads).
+  const std::string target =
+      url.empty() ? frame->Source : frame->Viewer ? frame->Viewer->ExpandLinkName(url) : ExpandLinkName(url);
   std::string file, anchor;
   SplitAnchor(target, file, anchor);
   if (!FileExists(file)) return;
@@ -563,7 +566,12 @@ void TFrameViewer::FrameRefresh(TfvFrame* frame, int delay, const std::string& u
     frame->RefreshTimer->setSingleShot(true);
     QPointer<TfvFrame> guard(frame);
     connect(frame->RefreshTimer, &QTimer::timeout, this, [this, guard] {
-      if (!guard || guard->Unloaded || Processing()) return;
+      if (!guard || guard->Unloaded) return;
+      // A load in progress goes first; the refresh waits for it.
+      if (Processing()) {
+        guard->RefreshTimer->start(250);
+        return;
+      }
       TfvFrame* f = guard;
       SafeCall([&] {
         std::string file2, anchor2;

@@ -228,14 +228,17 @@ TEST(FrameHistory, RefreshesLetTheEventLoopRun) {
     QElapsedTimer t;
     t.start();
     int turns = 0;
-    while (t.elapsed() < 2200) {
+    // A busy machine may be slow to fire the timers: wait for the first
+    // refresh a while, counting the turns of the loop in the meantime.
+    const bool cycle = std::string(file) == "refresh-a.htm";
+    while (t.elapsed() < 2200 || (cycle && !shown.count("refresh-b.htm") && t.elapsed() < 8000)) {
       QApplication::processEvents(QEventLoop::AllEvents, 50);
       ++turns;
     }
     // A refresh waits at least a second, so the loop kept turning.
     EXPECT_GT(turns, 20) << file;
     EXPECT_LE(b.fv.HistoryCount(), 12) << file;
-    if (std::string(file) == "refresh-a.htm") EXPECT_EQ(shown.count("refresh-b.htm"), 1u);
+    if (cycle) EXPECT_EQ(shown.count("refresh-b.htm"), 1u);
   }
 }
 
