@@ -182,3 +182,11 @@ e2e_find_colour() {  # file x y w h RRGGBB
 }
 
 e2e_region_unchanged() { ! e2e_region_changed "$@"; }
+
+# Types keys by their X names (Cyrillic_a, space...), slowly: xdotool maps
+# characters missing from the keyboard onto a spare key, and a fast first
+# key can be lost while it does.
+e2e_keys_slowly() { xdotool key --delay 120 "$@"; sleep 0.4; }
+
+# True while a visible window with exactly this title exists.
+e2e_window_shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
