@@ -66,4 +66,15 @@ e2e_key ctrl+f
 e2e_keys_slowly Cyrillic_zhe Cyrillic_zhe Cyrillic_zhe
 e2e_key Return
 e2e_check "a word found nowhere says the search is over" e2e_wait_until 10 e2e_window_shown "    "
+e2e_key Escape
+e2e_check "Escape closes the search-over window" e2e_wait_until 5 bash -c "! xdotool search --onlyvisible --name '^    \$' >/dev/null"
+
+# The page's context menu: "Выделить все" selects the whole page.
+before=$E2E_TMP/before-menu.png
+e2e_shot "$before"
+e2e_click 440 360 3
+e2e_click $((440 + 30)) $((360 + 10))
+shot=$E2E_TMP/all-selected.png
+e2e_shot "$shot"
+e2e_check "the context menu's first item selects the page" e2e_region_changed "$before" "$shot" $VIEW
 e2e_finish
