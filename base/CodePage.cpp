@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <map>
 #include <memory>
@@ -16,10 +17,8 @@ const char* IconvName(int cp) {
   switch (cp) {
     case 20866: return "KOI8-R";
     case 21866: return "KOI8-U";
-    case 28591: return "ISO-8859-1";
-    case 28592: return "ISO-8859-2";
-    case 28595: return "ISO-8859-5";
     case 10000: return "MACINTOSH";
+    case 10007: return "MAC-CYRILLIC";
     case 866: return "CP866";
     case 874: return "CP874";
     default: return nullptr;
@@ -28,6 +27,8 @@ const char* IconvName(int cp) {
 
 std::string IconvNameFor(int cp) {
   if (const char* n = IconvName(cp)) return n;
+  // 28591 to 28605 are ISO-8859-1 to ISO-8859-15.
+  if (cp >= 28591 && cp <= 28605) return "ISO-8859-" + std::to_string(cp - 28590);
   return "CP" + std::to_string(cp);
 }
 
@@ -100,6 +101,10 @@ TCodePage::TCodePage(int number) : number_(number) {
       if (it != byChar.end()) { upper_[i] = it->second; lower_[it->second] = uint8_t(i); }
     }
   }
+  for (int i = 128; i < 256; ++i) byChar_[size_t(i - 128)] = {toUnicode_[i], uint8_t(i)};
+  // Stable, so that a character two bytes share answers the lower byte.
+  std::stable_sort(byChar_.begin(), byChar_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 const TCodePage& TCodePage::Get(int codePage) {
@@ -112,10 +117,23 @@ const TCodePage& TCodePage::Get(int codePage) {
 }
 
 uint8_t TCodePage::FromUnicode(char32_t ch) const {
-  if (ch < 128) return uint8_t(ch);
-  for (int i = 128; i < 256; ++i)
-    if (toUnicode_[i] == ch) return uint8_t(i);
-  return '?';
+  uint8_t b = '?';
+  Encode(ch, b);
+  return b;
+}
+
+bool TCodePage::Encode(char32_t ch, uint8_t& byte) const {
+  if (ch < 128) {
+    byte = uint8_t(ch);
+    return true;
+  }
+  // An undefined byte stands for U+FFFD in the table; it encodes nothing.
+  if (ch == 0xFFFD) return false;
+  auto it = std::lower_bound(byChar_.begin(), byChar_.end(), ch,
+                             [](const auto& entry, char32_t c) { return entry.first < c; });
+  if (it == byChar_.end() || it->first != ch) return false;
+  byte = it->second;
+  return true;
 }
 
 std::string TCodePage::ToUtf8(std::string_view bytes) const {
@@ -153,6 +171,24 @@ std::string TCodePage::FromUtf8(std::string_view s) const {
 
 int SystemCodePage() { return g_systemCodePage; }
 void SetSystemCodePage(int codePage) { g_systemCodePage = codePage; }
+
+int CharsetOfCodePage(int codePage) {
+  switch (codePage) {
+    case 1252: return 0;
+    case 1253: return 161;
+    case 1254: return 162;
+    case 1258: return 163;
+    case 1255: return 177;
+    case 1256: return 178;
+    case 1257: return 186;
+    case 1251: return 204;
+    case 874: return 222;
+    case 1250: return 238;
+    case 866: return 255;
+    case 10000: return 77;
+    default: return 1;
+  }
+}
 
 int CodePageOfCharset(int charset) {
   switch (charset) {

@@ -62,7 +62,9 @@ void THtmlBuilder::DoMeta() {
   const std::string httpEq = AttrText(R.Attributes, syHttpEquiv);
   const std::string name = AttrText(R.Attributes, syName);
   const std::string content = AttrText(R.Attributes, syContent);
-  if (Hooks.HtmlViewer && EqualsNoCase(httpEq, "content-type")) {
+  // A page that declared its encoding was decoded whole as it was read;
+  // its text is all in that one code page, whatever later METAs say.
+  if (Hooks.HtmlViewer && !R.PageCodePage && EqualsNoCase(httpEq, "content-type")) {
     TProperties& top = Top();
     top.Charset = uint8_t(CharsetFromName(top.Charset, content));
     top.CachedFont.reset();

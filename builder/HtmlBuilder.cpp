@@ -10,6 +10,7 @@
 #include "layout/Cell.h"
 #include "layout/Section.h"
 #include "layout/SectionList.h"
+#include "base/CodePage.h"
 #include "base/StringHelpers.h"
 #include "style/PropStack.h"
 #include "style/Properties.h"
@@ -45,12 +46,12 @@ void THtmlBuilder::ParseHtmlStream(std::istream& stream) {
 }
 
 void THtmlBuilder::ParseTextFile(const std::string& fileName) {
-  R.SetInputFile(fileName);
+  R.SetInputFile(fileName, false);
   RunText();
 }
 
 void THtmlBuilder::ParseTextStrings(const std::vector<std::string>& lines) {
-  R.SetInputStrings(lines);
+  R.SetInputStrings(lines, false);
   RunText();
 }
 
@@ -96,6 +97,13 @@ void THtmlBuilder::BuilderInit() {
   doc.ScriptState = TScriptState::None;
 
   Stack->Start(*doc.Styles);
+  // A page read in the code page it declared is in that page from its
+  // first byte on, the title included.
+  doc.PageCodePage = R.PageCodePage;
+  if (R.PageCodePage) {
+    Top().Charset = uint8_t(CharsetOfCodePage(R.PageCodePage));
+    Top().CachedFont.reset();
+  }
   auto body = std::make_unique<TBodyBlock>(&doc, CurCell, Top());
   BodyBlock = body.get();
   CurCell->Add(std::move(body));

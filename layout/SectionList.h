@@ -157,6 +157,10 @@ class TSectionList : public TCell {
   int MarginHeight = 5;
   int DefCharset = 1;
   bool LinkUnderline = true;
+  // The code page the page's text was read in when the page declared its
+  // encoding (its title and text are in it); 0 when it declared none and
+  // its text is in the code page of its font charsets.
+  int PageCodePage = 0;
 
   // One stored copy of each distinct set of box source values: the blocks
   // of a page mostly repeat a few styles, and a set is large.

@@ -1,8 +1,11 @@
 #include "reader/HtmlReader.h"
 
+#include <algorithm>
 #include <climits>
 #include <istream>
 #include <iterator>
+
+#include "base/CodePageDecode.h"
 
 #include "base/FileLookup.h"
 #include "base/StringHelpers.h"
@@ -18,11 +21,14 @@ constexpr uint8_t kNoWrapSpace = 5;
 constexpr int kMaxTextSymbol = 100;
 constexpr size_t kMaxTagName = 255;
 constexpr int kMaxNumericDigits = 5;
-constexpr size_t kMaxEntityName = 6;
+constexpr int kMaxHexDigits = 6;
+// The longest name of HTML 4 ("thetasym") has eight letters.
+constexpr size_t kMaxEntityName = 8;
 
 inline uint8_t UpperByte(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
 inline bool IsLetter(uint8_t upper) { return upper >= 'A' && upper <= 'Z'; }
 inline bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+inline bool IsHexDigit(uint8_t upper) { return IsDigit(upper) || (upper >= 'A' && upper <= 'F'); }
 // Control characters other than the carriage return; includes EofChar.
 inline bool IsControl(uint8_t c) { return c <= 12 || (c >= 14 && c <= 31); }
 
@@ -46,29 +52,31 @@ void THtmlReader::ResetState() {
   includePos_ = 0;
 }
 
-void THtmlReader::SetInput(TInputKind kind, std::string text) {
-  input_ = std::move(text);
+void THtmlReader::SetInput(TInputKind kind, std::string text, bool markup) {
+  TDecodedPage page = DecodePageBytes(std::move(text), markup);
+  input_ = std::move(page.Text);
+  PageCodePage = page.CodePage;
   // Source positions are ints; nothing past them could be addressed.
   if (input_.size() > size_t(INT_MAX)) input_.resize(size_t(INT_MAX));
   pos_ = 0;
   InputKind = SavedKind = kind == ikInclude ? ikString : kind;
-  codePage_ = &TCodePage::Get(SystemCodePage());
+  codePage_ = &TCodePage::Get(PageCodePage ? PageCodePage : SystemCodePage());
   ResetState();
 }
 
-bool THtmlReader::SetInputFile(const std::string& fileName) {
+bool THtmlReader::SetInputFile(const std::string& fileName, bool markup) {
   std::optional<std::string> data = ReadWholeFile(fileName);
-  SetInput(ikFile, data ? std::move(*data) : std::string());
+  SetInput(ikFile, data ? std::move(*data) : std::string(), markup);
   return data.has_value();
 }
 
-void THtmlReader::SetInputStrings(const std::vector<std::string>& lines) {
+void THtmlReader::SetInputStrings(const std::vector<std::string>& lines, bool markup) {
   std::string text;
   for (const std::string& line : lines) {
     text += line;
     text += "\r\n";
   }
-  SetInput(ikStrings, std::move(text));
+  SetInput(ikStrings, std::move(text), markup);
 }
 
 void THtmlReader::SetInputStream(std::istream& stream) {
@@ -334,47 +342,88 @@ void THtmlReader::ReadEntityInto(TokenObj& out) {
   TokenObj raw;  // the reference as written, kept when it cannot be decoded
   raw.AddChar('&', SourcePos);
   NextChar();
-  std::string_view decoded;
-  uint8_t single = 0;
+  if (!codePage_) codePage_ = &TCodePage::Get(SystemCodePage());
+  std::string decoded;
   bool valid = false;
+  // A character of the Unicode range written in the page's code page, with
+  // a close fallback ("->" for an arrow) where the page lacks it. A control
+  // character would smuggle a reader or layout marker into the text, so a
+  // reference that lands on one stays as written.
+  auto unicode = [&](char32_t c) {
+    AppendInCodePage(*codePage_, c, decoded);
+    valid = std::none_of(decoded.begin(), decoded.end(), [](char b) { return uint8_t(b) < 32; });
+  };
   if (Ch == '#') {
     raw.AddChar(Ch, SourcePos);
     NextChar();
-    int digits = 0;
-    int n = 0;
-    bool tooLong = false;
-    while (IsDigit(Ch)) {
-      const int digit = Ch - '0';
+    if (UCh == 'X') {
+      // Hexadecimal: a Unicode character, up to six digits.
       raw.AddChar(Ch, SourcePos);
       NextChar();
-      if (digits == kMaxNumericDigits) {  // a sixth digit: kept as written
-        tooLong = true;
-        break;
+      int digits = 0;
+      char32_t n = 0;
+      bool tooLong = false;
+      while (IsHexDigit(UCh)) {
+        raw.AddChar(Ch, SourcePos);
+        const int digit = IsDigit(UCh) ? UCh - '0' : UCh - 'A' + 10;
+        NextChar();
+        if (digits == kMaxHexDigits) {
+          tooLong = true;
+          break;
+        }
+        n = n * 16 + char32_t(digit);
+        ++digits;
       }
-      n = n * 10 + digit;
-      ++digits;
-    }
-    if (!tooLong && digits > 0) {
-      if (Ch == ';') {
+      if (!tooLong && digits > 0) {
+        if (Ch == ';') {
+          raw.AddChar(Ch, SourcePos);
+          NextChar();
+        }
+        if (n == 9) {
+          decoded = " ";
+          valid = true;
+        } else if (n == 10 || (n >= 32 && n < 128)) {
+          decoded = std::string(1, char(n));
+          valid = true;
+        } else if (n >= 128 && n < 160) {
+          // As browsers read them: the Windows-1252 characters of 128-159.
+          unicode(TCodePage::Get(1252).ToUnicode(uint8_t(n)));
+        } else if (n >= 160 && n <= 0x10FFFF && !(n >= 0xD800 && n <= 0xDFFF)) {
+          unicode(n);
+        }
+      }
+    } else {
+      int digits = 0;
+      int n = 0;
+      bool tooLong = false;
+      while (IsDigit(Ch)) {
+        const int digit = Ch - '0';
         raw.AddChar(Ch, SourcePos);
         NextChar();
+        if (digits == kMaxNumericDigits) {  // a sixth digit: kept as written
+          tooLong = true;
+          break;
+        }
+        n = n * 10 + digit;
+        ++digits;
       }
-      if (n > 255) {
-        // The low 16 bits are one UTF-16 code unit. A code unit that lands
-        // on a control character would smuggle a reader or layout marker
-        // into the text, so it is kept as written instead.
-        if (!codePage_) codePage_ = &TCodePage::Get(SystemCodePage());
-        single = codePage_->FromUnicode(char32_t(n & 0xFFFF));
-        valid = single >= 32;
-      } else if (n == 9) {
-        single = ' ';
-        valid = true;
-      } else if (n == 10 || n >= 32) {
-        single = uint8_t(n);
-        valid = true;
+      if (!tooLong && digits > 0) {
+        if (Ch == ';') {
+          raw.AddChar(Ch, SourcePos);
+          NextChar();
+        }
+        if (n > 255) {
+          // The low 16 bits are one UTF-16 code unit.
+          unicode(char32_t(n & 0xFFFF));
+        } else if (n == 9) {
+          decoded = " ";
+          valid = true;
+        } else if (n == 10 || n >= 32) {
+          decoded = std::string(1, char(n));
+          valid = true;
+        }
       }
     }
-    if (valid) decoded = std::string_view(reinterpret_cast<const char*>(&single), 1);
   } else {
     std::string name;
     bool tooLong = false;
@@ -393,16 +442,21 @@ void THtmlReader::ReadEntityInto(TokenObj& out) {
         raw.AddChar(Ch, SourcePos);
         NextChar();
       }
-      decoded = EntityText(name);
-      valid = !decoded.empty();
+      if (std::string_view text = EntityText(name); !text.empty()) {
+        decoded = text;
+        valid = true;
+      } else if (const char32_t c = EntityCodePoint(name)) {
+        unicode(c);
+      }
     }
   }
   if (!valid) {
     out.Append(raw);
     return;
   }
-  // "&hellip;" expands to three characters; they take the positions from
-  // the reference on.
+  // "&hellip;" and the fallbacks expand to several characters; they take
+  // the positions from the reference on. An invisible character (a
+  // zero-width joiner) adds nothing.
   for (size_t i = 0; i < decoded.size(); ++i) out.AddChar(uint8_t(decoded[i]), refPos + int(i));
 }
 

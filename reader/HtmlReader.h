@@ -53,12 +53,17 @@ class THtmlReader final : public TCharSource {
   // text and resets the reader as a new parse starts: SourcePos -1, the
   // flags cleared, the attribute list empty. Call NextChar and GetSymbol
   // afterwards to load the first symbol.
-  void SetInput(TInputKind kind, std::string text);
+  //
+  // The text is read in the code page it declares (DecodePageBytes): a page
+  // in KOI8-R or UTF-8 is transcoded here, and PageCodePage tells which code
+  // page the input now is in. `markup` false (plain text) lets only a
+  // byte-order mark declare.
+  void SetInput(TInputKind kind, std::string text, bool markup = true);
   // A file read whole through FindFile; false (and empty input) when it
   // cannot be read.
-  bool SetInputFile(const std::string& fileName);
+  bool SetInputFile(const std::string& fileName, bool markup = true);
   // The lines of a string list, each followed by CR LF.
-  void SetInputStrings(const std::vector<std::string>& lines);
+  void SetInputStrings(const std::vector<std::string>& lines, bool markup = true);
   // A stream copied whole into memory.
   void SetInputStream(std::istream& stream);
 
@@ -117,6 +122,9 @@ class THtmlReader final : public TCharSource {
   TInputKind SavedKind = ikString;
   TIncludeHandler OnInclude;
   TSourceAnchorHandler OnSourceAnchor;
+  // The code page the input was decoded into because the page declared its
+  // encoding; 0 when it declared none (the bytes are read as they came).
+  int PageCodePage = 0;
 
   // The whole main input, for callers that need to look back at the source.
   const std::string& Input() const { return input_; }
@@ -135,7 +143,8 @@ class THtmlReader final : public TCharSource {
   bool openCommentAtEnd_ = false;
   std::string include_;
   size_t includePos_ = 0;
-  // The system code page when the input was set, for references above 255.
+  // The page's code page, or the system code page when the page declares
+  // none: references to characters above 255 are written in it.
   const TCodePage* codePage_ = nullptr;
 };
 

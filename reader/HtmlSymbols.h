@@ -87,6 +87,10 @@ THtmlSymbol AttributeSymbol(std::string_view upperName);
 // The decoded text of a named character reference (compared with case), or
 // an empty view when the name is not a known reference.
 std::string_view EntityText(std::string_view name);
+// The Unicode character of one of the other named references of HTML 4
+// (mdash, ldquo, bull, euro, alpha...), compared with case; 0 when `name`
+// is none of them. EntityText is asked first: its names keep their text.
+char32_t EntityCodePoint(std::string_view name);
 
 // Lower-case tag name of a start symbol ("" when the symbol is no tag).
 std::string TagName(THtmlSymbol s);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/TestPaths.h"
+
 namespace {
 
 struct Result {
@@ -39,6 +41,23 @@ TEST(Program, WithoutADisplayItSaysSoAndFails) {
     EXPECT_EQ(r.status, 1) << env << "\n" << r.output;
     EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
   }
+}
+
+// The headless dump of the same text written in three code pages, each
+// declared by the page: the real program reads all three alike.
+TEST(Program, DumpsOfOneTextInThreeCodePagesAreIdentical) {
+  std::string dumps[3];
+  const char* names[3] = {"codepage_cp1251", "codepage_koi8r", "codepage_utf8"};
+  for (int i = 0; i < 3; ++i) {
+    Result r = RunKniga("", "--dump " + kniga::test::DataDir() + "/pages/" + names[i] + ".htm --width 500");
+    ASSERT_EQ(r.status, 0) << r.output;
+    dumps[i] = r.output;
+  }
+  EXPECT_NE(dumps[0].find("\"Жил старик"), std::string::npos) << dumps[0];
+  EXPECT_NE(dumps[0].find("пряжу — «ЁЖИК»"), std::string::npos) << dumps[0];
+  EXPECT_NE(dumps[0].find("и ёжик, “кавычки”"), std::string::npos) << dumps[0];
+  EXPECT_EQ(dumps[1], dumps[0]);
+  EXPECT_EQ(dumps[2], dumps[0]);
 }
 
 TEST(Program, BadCodePageIsRefused) {

@@ -151,23 +151,31 @@ TEST(Builder, BodyTagDropsEarlierTextAndSetsTheBackground) {
   EXPECT_EQ(page.RunAt("after")->TheFont.Color & 0xFFFFFF, 0x00FF00u);
 }
 
-TEST(Builder, MetaSwitchesTheCharsetOfWhatFollows) {
+TEST(Builder, TheFirstDeclaredCharsetHoldsForTheWholePage) {
   std::vector<std::string> seen;
   TBuilderHooks hooks;
   hooks.OnMeta = [&](void*, const std::string& eq, const std::string& name, const std::string& content) {
     seen.push_back(eq + "|" + name + "|" + content);
   };
   TBuiltPage page({}, hooks);
+  // The page is read in its first declared charset before any text is
+  // built, so the text before the META is in it too and a later META,
+  // which cannot change the bytes, changes nothing either.
   page.Parse(
       "a<meta http-equiv=Content-Type content=\"text/html; charset=iso-8859-1\">b"
       "<p>c<meta http-equiv=content-type content=\"text/html; charset=koi8-r\">d"
       "<meta name=author content=me>");
-  EXPECT_EQ(page.RunAt("a")->TheFont.Desc.Charset, 1);
-  EXPECT_EQ(page.RunAt("b")->TheFont.Desc.Charset, 0);
-  EXPECT_EQ(page.RunAt("c")->TheFont.Desc.Charset, 0);
-  EXPECT_EQ(page.RunAt("d")->TheFont.Desc.Charset, 204);
+  for (const char* t : {"a", "b", "c", "d"}) EXPECT_EQ(page.RunAt(t)->TheFont.Desc.Charset, 0) << t;
+  EXPECT_EQ(page.Doc->PageCodePage, 1252);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2], "|author|me");
+
+  // A content-type META without a readable charset declares nothing; it
+  // still switches the font charset of what follows, as it always has.
+  TBuiltPage loose("a<meta http-equiv=content-type content=\"text/html; windows-1250\">b");
+  EXPECT_EQ(loose.Doc->PageCodePage, 0);
+  EXPECT_EQ(loose.RunAt("a")->TheFont.Desc.Charset, 1);
+  EXPECT_EQ(loose.RunAt("b")->TheFont.Desc.Charset, 238);
 }
 
 TEST(Builder, StyleElementsApplyToWhatFollowsWhereverTheyStand) {

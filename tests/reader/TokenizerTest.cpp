@@ -259,7 +259,20 @@ TEST(Tokenizer, CharacterReferences) {
       {"&#9;", " "},
       {"&#10;", "\n"},
       {"&#;", "&#;"},
-      {"&#x41;", "&#x41;"},
+      {"&#x41;", "A"},
+      {"&#X41", "A"},
+      {"&#x201C;&#x201d;", "\x93\x94"},  // quotes of 1251
+      {"&#x80;&#128;", "\x88\x80"},      // hex reads 128-159 as browsers do; decimal keeps the byte
+      {"&#x2192;&#8594;", "->->"},         // no arrow in 1251: a close fallback
+      {"&#x1F600;", "?"},
+      {"&#xD800;&#x110000;&#x1000000;", "&#xD800;&#x110000;&#x1000000;"},
+      {"&#x;&#xg", "&#x;&#xg"},
+      {"&#x4;", "&#x4;"},
+      // The other references of HTML 4: the page's character, or a fallback.
+      {"&mdash;&ldquo;&rdquo;&bull;&euro;&laquo;", "\x97\x93\x94\x95\x88\xAB"},
+      {"&thetasym;&alpha;&rarr;&le;&zwnj;|", "th" "a->" "<=|"},
+      {"&Alpha;&Mdash;", "A&Mdash;"},
+      {"&apos;&lsquo;&sbquo;&dagger;", "'\x91\x82\x86"},
       {"&hellip;", "..."},
       {"&nbsp;&times;&divide;&yuml;", "\xA0\xD7\xF7\xFF"},
       {"&trade;&ndash;&rsquo;&quot;&lt;&gt;&amp;", "\x99-'\"<>&"},
