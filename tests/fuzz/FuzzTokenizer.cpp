@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the HTML tokenizer the way the builder drives it,
 // and checks the invariants the builder relies on: every symbol moves the
 // reader forward, text symbols stay small, and source positions point into
-// the input.
+// the text it reads.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   int anchors = 0;
   reader.OnSourceAnchor = [&](const std::string& name, int pos) {
-    Check(!name.empty() && pos >= 0 && size_t(pos) < html.size());
+    Check(!name.empty() && pos >= 0 && size_t(pos) < reader.Input().size());
     ++anchors;
   };
 
@@ -53,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(n < limit);
       if (reader.Sy == syText) {
         Check(reader.CurToken.Count() > 0 && reader.CurToken.Count() <= 100);
-        for (int pos : reader.CurToken.Positions()) Check(pos >= 0 && size_t(pos) < html.size());
+        // Positions count in the text the reader reads: a page in another
+        // code page is transcoded first, and a character with a longer
+        // fallback ("->" for an arrow) makes that text longer than the file.
+        for (int pos : reader.CurToken.Positions()) Check(pos >= 0 && size_t(pos) < reader.Input().size());
       }
       if (reader.Sy == syStyle) {
         // What the style-sheet reader does: raw characters up to a "<".
