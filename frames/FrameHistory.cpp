@@ -76,6 +76,12 @@ std::string TFrameViewer::ExpandLinkName(const std::string& name) const {
   return AbsoluteName(FolderOf(CurrentFileName()) + s);
 }
 
+bool TFrameViewer::TargetStaysInFrames(const std::string& target) const {
+  if (!currentSet_ || !currentSet_->IsFrameSetDoc) return false;
+  const std::string upper = UpperAscii(target);
+  return upper.empty() || upper == "_SELF" || upper == "_PARENT" || currentSet_->FrameNames.count(upper) > 0;
+}
+
 // --- Top level ------------------------------------------------------------------------
 
 void TFrameViewer::OpenFile(const std::string& name) {

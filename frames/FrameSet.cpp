@@ -25,19 +25,20 @@ constexpr int kEdgeReach = 3;
 // --- Sets -----------------------------------------------------------------------
 
 TSubFrameSet::TSubFrameSet(QWidget* parent, TFrameSet* top, TSubFrameSet* parentSet)
-    : TFrameBase(parent, top, parentSet) {
+    : TFrameBase(parent, top, parentSet), isTop_(top == nullptr) {
   if (top) ++top->LivePanels;
 }
 
 TSubFrameSet::~TSubFrameSet() {
   StopRefresh();
   TSubFrameSet::ClearFrameSet();
-  if (TopSet && TopSet != this) --TopSet->LivePanels;
+  if (!isTop_) --TopSet->LivePanels;
 }
 
 void TSubFrameSet::ClearFrameSet() {
   StopRefresh();
-  if (TopSet && TopSet->DragSet == this) TopSet->DragSet = nullptr;
+  // The top set's own fields are gone by the time its base part clears.
+  if (!isTop_ && TopSet->DragSet == this) TopSet->DragSet = nullptr;
   while (!Children.empty()) {
     TFrameBase* c = Children.back();
     Children.pop_back();

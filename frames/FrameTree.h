@@ -193,6 +193,8 @@ class TSubFrameSet : public TFrameBase {
   void ShowDragLine(int pos);
 
   QWidget* dragLine_ = nullptr;
+  // The top set itself (made without a top set to count in).
+  const bool isTop_;
 };
 
 class TFrameSet : public TSubFrameSet {

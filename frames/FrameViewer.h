@@ -65,6 +65,10 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
   const std::string& HistoryTitle(int i) const;
   std::string CurrentFileName() const;
   std::string ExpandLinkName(const std::string& name) const;
+  // Whether a link of the page shown with this target loads inside the
+  // frame set (a frame set is shown and the target is one of its frames,
+  // "_self", "_parent" or none) rather than replacing the whole view.
+  bool TargetStaysInFrames(const std::string& target) const;
   // Loads a document into a frame, as a followed link does.
   void LoadIntoFrame(TfvFrame* frame, std::string name, const std::string& anchor, bool reload, bool record);
   std::string LinkURL, LinkTarget;

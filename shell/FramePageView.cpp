@@ -36,6 +36,9 @@ int TFramePageView::HistoryCount() const { return viewer_->HistoryCount(); }
 std::string TFramePageView::CurrentFileName() const { return viewer_->CurrentFileName(); }
 std::string TFramePageView::LinkURL() const { return viewer_->LinkURL; }
 std::string TFramePageView::ExpandLinkName(const std::string& name) const { return viewer_->ExpandLinkName(name); }
+bool TFramePageView::LinkStaysInFrames(const std::string& target) const {
+  return viewer_->TargetStaysInFrames(target);
+}
 bool TFramePageView::FindInPage(const std::string& text, bool matchCase) { return viewer_->FindInPage(text, matchCase); }
 
 void TFramePageView::SelectAllInPage() {

@@ -26,6 +26,7 @@ class TFramePageView : public TPageView {
   std::string CurrentFileName() const override;
   std::string LinkURL() const override;
   std::string ExpandLinkName(const std::string& name) const override;
+  bool LinkStaysInFrames(const std::string& target) const override;
   void SelectAllInPage() override;
   void CopyFromPage() override;
   bool FindInPage(const std::string& text, bool matchCase) override;

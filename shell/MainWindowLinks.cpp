@@ -15,6 +15,12 @@ void TForm1::wbHotSpotTargetClick(const std::string& target, const std::string& 
   const TLinkRoute route = RouteLink(
       url, [this](const std::string& link) { return wb->ExpandLinkName(link); },
       [](const std::string& name) { return FindFile(name); });
+  // A contents frame's link to a page goes to the frame it names, as in
+  // every browser; only links that leave the frame set replace the view.
+  if (route.Kind == TLinkRoute::lkPage && !route.Address && wb->LinkStaysInFrames(target)) {
+    handled = false;
+    return;
+  }
   handled = route.Handled;
   // Files and folders reach the desktop as file URLs, never through a
   // command line, so no character of their names has a meaning there.

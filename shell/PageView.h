@@ -35,6 +35,9 @@ class TPageView {
   // The last clicked link as written, and a link made a full file name.
   virtual std::string LinkURL() const = 0;
   virtual std::string ExpandLinkName(const std::string& name) const = 0;
+  // Whether a page link with this target belongs inside the frame set shown
+  // (the view loads it into its frame) instead of replacing the view.
+  virtual bool LinkStaysInFrames(const std::string& target) const { return false; }
 
   virtual void SelectAllInPage() = 0;
   virtual void CopyFromPage() = 0;

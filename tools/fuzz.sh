@@ -21,7 +21,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" >/dev/null
 targets=()
 for f in tests/fuzz/*.cpp; do targets+=("$(basename "$f" .cpp)"); done
-cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}" soak_frames
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,3 +36,10 @@ for t in "${targets[@]}"; do
     -rss_limit_mb=4096 -timeout=30 -artifact_prefix="$artifacts/$t-" -print_final_stats=1 2>&1 | tail -n 3
 done
 echo "fuzzing finished without a crash"
+
+# A thousand navigations of the frame viewer between frame sets and pages
+# under AddressSanitizer: everything a replaced tree owned must be freed
+# (LeakSanitizer reports at the end) and nothing used after it was.
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 QT_QPA_PLATFORM=offscreen \
+  build-fuzz/tests/soak_frames tests/data/frames 1000
+echo "frame navigation soak finished without a leak"

@@ -210,6 +210,15 @@ TEST(FrameHistory, VisitedLinksTakeTheVisitedColour) {
   EXPECT_EQ(inkOf("VVVV"), "link");
 }
 
+TEST(FrameHistory, TargetsThatStayInsideTheFrameSet) {
+  TBrowser b;
+  b.Run("open two.htm");
+  for (const char* t : {"", "_self", "main", "TOC", "_parent"}) EXPECT_TRUE(b.fv.TargetStaysInFrames(t)) << t;
+  for (const char* t : {"_top", "_blank", "other"}) EXPECT_FALSE(b.fv.TargetStaysInFrames(t)) << t;
+  b.Run("open page1.htm");
+  EXPECT_FALSE(b.fv.TargetStaysInFrames(""));
+}
+
 TEST(FrameHistory, TheVisitedList) {
   TBrowser b;
   b.fv.SetVisitedMaxCount(2);

@@ -16,6 +16,20 @@
 
 namespace {
 
+// AddressSanitizer keeps freed memory in quarantine: the process's size
+// then says nothing about what the program holds, and only leaks count.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 long ResidentKiB() {
   malloc_trim(0);
   std::ifstream statm("/proc/self/statm");
@@ -86,7 +100,7 @@ int main(int argc, char** argv) {
     Settle();
   }
   std::printf("resident memory after 10 navigations: %ld KiB, after %d: %ld KiB\n", after10, count, afterAll);
-  if (afterAll > after10 + after10 / 10) {
+  if (!kSanitized && afterAll > after10 + after10 / 10) {
     std::printf("memory grew by more than 10%%\n");
     return 1;
   }
