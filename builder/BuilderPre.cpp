@@ -13,6 +13,7 @@ namespace {
 
 // Text is handed to the section in pieces of about this many characters.
 constexpr int kPreTokenChunk = 200;
+constexpr int kTabColumns = 8;
 
 // Control characters have meanings of their own in a section buffer
 // (object and break markers); in preformatted text they are dropped.
@@ -45,6 +46,16 @@ void THtmlBuilder::FlushPreToken() {
   if (!CurSection) OpenPreSection();
   CurSection->AppendToken(Pre->Token);
   Pre->Token.Clear();
+}
+
+void THtmlBuilder::AddPreChar(TPreState& state) {
+  int count = 1;
+  if (R.Ch == ' ' && R.TabRead) {
+    const int column = (CurSection ? CurSection->Length() : 0) + state.Token.Count();
+    count = kTabColumns - column % kTabColumns;
+  }
+  for (int i = 0; i < count; ++i) state.Token.AddChar(R.Ch, R.SourcePos);
+  if (state.Token.Count() > kPreTokenChunk) FlushPreToken();
 }
 
 void THtmlBuilder::EndPreLine() {
@@ -173,10 +184,7 @@ void THtmlBuilder::DoPre() {
           break;  // any other tag is ignored
       }
     } else {
-      if (IsPlainChar(c)) {
-        state.Token.AddChar(c, R.SourcePos);
-        if (state.Token.Count() > kPreTokenChunk) FlushPreToken();
-      }
+      if (IsPlainChar(c)) AddPreChar(state);
       R.NextChar();
     }
   }
@@ -203,8 +211,7 @@ void THtmlBuilder::DoText() {
     if (c == '\r') {
       EndPreLine();
     } else if (IsPlainChar(c)) {
-      state.Token.AddChar(c, R.SourcePos);
-      if (state.Token.Count() > kPreTokenChunk) FlushPreToken();
+      AddPreChar(state);
     }
     R.NextChar();
   }

@@ -191,7 +191,7 @@ std::string THtmlBuilder::AlignValue() const {
   const TAttribute* a = R.Attributes.Find(syAlign);
   if (!a) return {};
   std::string v = LowerAscii(a->StrValue);
-  return v == "left" || v == "center" || v == "right" ? v : std::string();
+  return v == "left" || v == "center" || v == "right" || v == "justify" ? v : std::string();
 }
 
 void THtmlBuilder::ApplyAlign(const std::string& align) {

@@ -225,6 +225,9 @@ class THtmlBuilder {
   TPreState* Pre = nullptr;  // set while DoPre runs
   // Hands the private token of the PRE to the open section.
   void FlushPreToken();
+  // Adds the current plain character to the private token; a tab advances
+  // to the next multiple of eight columns of the line, as browsers do.
+  void AddPreChar(TPreState& state);
   void OpenPreSection();
   // Ends a line of the PRE: the open section is added, a new one opened.
   void EndPreLine();

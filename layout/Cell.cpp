@@ -1,4 +1,5 @@
 #include "layout/Cell.h"
+#include "layout/Section.h"
 
 #include <algorithm>
 #include <climits>
@@ -33,6 +34,8 @@ void TCellBasic::Clear() {
 void TCellBasic::Add(SectionPtr sec) {
   if (!sec) return;
   if (!sec->FinishBuilding()) return;  // the section removed itself from the document's lists
+  // The first line of a block's text is the one a text-indent moves.
+  if (auto* text = dynamic_cast<TSection*>(sec.get())) text->FirstInBlock = items_.empty();
   sec->BindTo(Doc);
   items_.push_back(std::move(sec));
 }

@@ -68,14 +68,15 @@ void TSection::Dump(TDumpOut& out, int depth) const {
         continue;
       text += c;
     }
-    const int w = line.Ln ? TextWidth(line.Start, line.Ln, true) : 0;
+    const int w = line.Ln ? TextWidth(line.Start, line.Ln, true) + (line.JustSpaces > 0 ? line.JustExtra : 0) : 0;
     const int left = LayoutX + line.LineIndent;
     dump::Line(out, depth, "line", {left, top, left + w, top + line.LineHt}, dump::Quoted(cp.ToUtf8(text)));
     for (const auto& obj : Images) {
       if (obj->FTextIndex < line.Start || obj->FTextIndex >= line.Start + line.Ln) continue;
       // Floats carry their placed X; inline objects follow the text before them.
       int x = obj->Floats() ? obj->FIndentX
-                            : left + TextWidth(line.Start, obj->FTextIndex - line.Start, false) + obj->FSpaceLeft;
+                            : left + TextWidth(line.Start, obj->FTextIndex - line.Start, false) +
+                                  JustifyShift(line, obj->FTextIndex) + obj->FSpaceLeft;
       const int oy = obj->Floats() ? obj->FDrawTop : top + line.LineHt - obj->FFullHeight;
       dump::Line(out, depth + 1, obj->DumpKind(), {x, oy, x + obj->FFullWidth, oy + obj->FFullHeight},
                  obj->Floats() ? (obj->FAlign == oaLeft ? "float=left" : "float=right") : "");

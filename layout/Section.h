@@ -51,9 +51,14 @@ struct LineRec {
   int DrawXX = 0;
   int DrawWidth = 0;  // available width at the line
   int DrawY = 0;
+  // A justified line: JustExtra pixels spread over its JustSpaces spaces
+  // before JustEnd (its trailing spaces do not count).
+  int JustExtra = 0;
+  int JustSpaces = 0;
+  int JustEnd = 0;
 };
 
-enum class TJustify { Left, Center, Right };
+enum class TJustify { Left, Center, Right, Justify };
 
 class TSection : public TSectionBase {
  public:
@@ -84,6 +89,12 @@ class TSection : public TSectionBase {
   bool MinMaxCached = false;
   int LayoutX = 0;  // X given to the last layout
   bool RegisteredName = false;
+  // The first line's indent (text-indent) in pixels, or in tenths of a
+  // percent of the line's width when TextIndentPct is set; it applies only
+  // to a section that starts its block (FirstInBlock).
+  int TextIndent = 0;
+  bool TextIndentPct = false;
+  bool FirstInBlock = false;
 
   // Building.
   virtual void AppendChar(char c, int sourcePos);
@@ -131,6 +142,11 @@ class TSection : public TSectionBase {
   void CollectSelectedText() override;
 
   int TextWidth(int p, int n, bool trim) const;
+  // The pixels a justified line adds before buffer position `index`.
+  int JustifyShift(const LineRec& l, int index) const;
+  // The first line's indent for a line `width` pixels wide; 0 for a section
+  // that does not start its block.
+  int FirstLineIndent(int width) const;
   TFloatingObj* ImageAt(int index) const;
   TInlineControl* ControlAt(int index) const;
   // The first buffer index at or after `index` that holds a picture, panel

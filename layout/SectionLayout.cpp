@@ -55,6 +55,20 @@ int TSection::TextWidth(int p, int n, bool trim) const {
   return w;
 }
 
+int TSection::JustifyShift(const LineRec& l, int index) const {
+  if (l.JustSpaces <= 0) return 0;
+  int k = 0;
+  const int end = std::min({index, l.JustEnd, Length()});
+  for (int i = l.Start; i < end; ++i)
+    if (Buff[size_t(i)] == ch::Space) ++k;
+  return int(int64_t(k) * l.JustExtra / l.JustSpaces);
+}
+
+int TSection::FirstLineIndent(int width) const {
+  if (!FirstInBlock || IsPreformatted()) return 0;
+  return TextIndentPct ? int(int64_t(width) * TextIndent / 1000) : TextIndent;
+}
+
 void TSection::AddEmptyLine(LayoutState& st, int height) {
   LineRec line;
   line.Start = Length();
@@ -82,7 +96,8 @@ int TSection::CountThatFits(LayoutState& st, int p, int remaining, int& floatHt)
     remaining = nextBreak_ - p;
     plus = 1;
   }
-  const int w = st.Im.RightIndent(st.Y) - st.Im.LeftIndent(st.Y);
+  int w = st.Im.RightIndent(st.Y) - st.Im.LeftIndent(st.Y);
+  if (p == 0) w -= FirstLineIndent(w);
   if (p == 0 && Images.empty() && FormControls.empty() && !Fonts.Items().empty() &&
       int64_t(w) >= int64_t(remaining) * Fonts.Items().front()->TmMaxCharWidth)
     return remaining + plus;
@@ -228,13 +243,28 @@ void TSection::FinishLine(LayoutState& st, int& p, int n, int floatHt) {
         break;
     }
   }
-  const int li = st.Im.LeftIndent(st.Y);
   const int ri = st.Im.RightIndent(st.Y);
+  const int li = st.Im.LeftIndent(st.Y) + (p == 0 ? FirstLineIndent(ri - st.Im.LeftIndent(st.Y)) : 0);
   const int w = TextWidth(p, n, true);
   LineRec line;
   switch (Justify) {
     case TJustify::Left:
       line.LineIndent = li - st.X;
+      break;
+    case TJustify::Justify:
+      line.LineIndent = li - st.X;
+      // Every line but the last of the paragraph, and but one that a BR
+      // ends, is spread over the width at its spaces.
+      if (!IsPreformatted() && end < Length() && Buff[size_t(end - 1)] != ch::Break && ri - li > w) {
+        int te = end;
+        while (te > p && (Buff[size_t(te - 1)] == ch::Space || Buff[size_t(te - 1)] == ch::Break)) --te;
+        const int spaces = int(std::count(Buff.begin() + p, Buff.begin() + te, ch::Space));
+        if (spaces > 0) {
+          line.JustExtra = ri - li - w;
+          line.JustSpaces = spaces;
+          line.JustEnd = te;
+        }
+      }
       break;
     case TJustify::Center:
       line.LineIndent = (li + ri - w) / 2 - st.X;
@@ -243,7 +273,7 @@ void TSection::FinishLine(LayoutState& st, int& p, int n, int floatHt) {
       line.LineIndent = ri - st.X - w;
       break;
   }
-  line.DrawWidth = ri - li;
+  line.DrawWidth = ri - st.Im.LeftIndent(st.Y);
   line.Start = p;
   line.LineHt = h;
   line.Ln = n;
@@ -387,22 +417,27 @@ void TSection::MeasureWidths(TSurface& s, int& minW, int& maxW) {
       minimum = std::max(minimum, obj->FFullWidth);
   }
   const int len = Length();
+  // A percentage indent is of a width not known here; a pixel one widens
+  // the first line.
+  const int indent = TextIndentPct ? 0 : std::max(0, FirstLineIndent(0));
   int widest = 0;
   for (int i = 0; i < len;) {
     const void* hit = std::memchr(Buff.data() + i, ch::Break, size_t(len - i));
     const int j = hit ? int(static_cast<const char*>(hit) - Buff.data()) : len;
-    if (j > i) widest = std::max(widest, TextWidth(i, j - i, false));
+    if (j > i) widest = std::max(widest, TextWidth(i, j - i, false) + (i == 0 ? indent : 0));
     i = j + 1;
   }
   const int maximum = floatSum + widest;
   auto separator = [](char c) { return c == 0 || c == ch::Object || c == ch::Break || c == ch::Space; };
   int i = 0;
+  bool firstWord = true;
   while (i < len && Buff[size_t(i)] == ch::Space) ++i;
   while (i < len) {
     while (i < len && separator(Buff[size_t(i)])) ++i;
     int j = i;
     while (j < len && !separator(Buff[size_t(j)])) ++j;
-    if (j > i) minimum = std::max(minimum, TextWidth(i, j - i, false));
+    if (j > i) minimum = std::max(minimum, TextWidth(i, j - i, false) + (firstWord ? indent : 0));
+    firstWord = false;
     i = j;
   }
   minimum = std::max(minimum, floatSum);

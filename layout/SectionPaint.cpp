@@ -57,14 +57,40 @@ int WidthAt(const TSection& sec, int i) {
   return f ? f->Advance(uint8_t(sec.Buff[size_t(i)])) : 0;
 }
 
-// The number of whole positions from p (at most n) whose widths fit in room;
-// used answers their width.
-int CountFitting(const TSection& sec, int p, int n, int room, int& used) {
+// The widths of a line's positions from its start on, with the room a
+// justified line adds at its spaces.
+class TLineWidths {
+ public:
+  TLineWidths(const TSection& sec, const LineRec& l) : sec_(sec), l_(l) {}
+  // The width of position i; called for each position in order.
+  int Next(int i) {
+    int w = WidthAt(sec_, i);
+    if (l_.JustSpaces > 0 && i < l_.JustEnd && sec_.Buff[size_t(i)] == ch::Space) {
+      const int64_t before = int64_t(k_) * l_.JustExtra / l_.JustSpaces;
+      ++k_;
+      w += int(int64_t(k_) * l_.JustExtra / l_.JustSpaces - before);
+    }
+    return w;
+  }
+
+ private:
+  const TSection& sec_;
+  const LineRec& l_;
+  int k_ = 0;
+};
+
+// The number of whole positions of a line whose widths fit in room; used
+// answers their width and next the width of the position after them.
+int CountFitting(const TSection& sec, const LineRec& l, int room, int& used, int* next = nullptr) {
   used = 0;
   int count = 0;
-  while (count < n) {
-    const int w = WidthAt(sec, p + count);
-    if (used + w > room) break;
+  TLineWidths widths(sec, l);
+  while (count < l.Ln) {
+    const int w = widths.Next(l.Start + count);
+    if (used + w > room) {
+      if (next) *next = w;
+      break;
+    }
     used += w;
     ++count;
   }
@@ -126,6 +152,7 @@ class LinePainter {
   bool caret_ = false;
   TFontObj* run_ = nullptr;
   std::string scratch_;
+  int spaces_ = 0;  // justified spaces painted so far on the line
 };
 
 void LinePainter::SelectRun(TFontObj* run) {
@@ -266,6 +293,7 @@ void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun,
 
 void LinePainter::Paint(LineRec& l, int x, int y) {
   int xx = x + l.LineIndent;
+  spaces_ = 0;
   l.DrawY = y - l.LineHt;
   l.DrawXX = xx;
   const int len = sec_.Length();
@@ -296,6 +324,18 @@ void LinePainter::Paint(LineRec& l, int x, int y) {
         break;
       }
     }
+    // A justified line is painted a word at a time, each space followed by
+    // the room justification gives it.
+    int spaceExtra = 0;
+    if (l.JustSpaces > 0) {
+      for (int i = p; i < p + n && i < l.JustEnd; ++i) {
+        if (sec_.Buff[size_t(i)] != ch::Space) continue;
+        n = i - p + 1;
+        const int before = int(int64_t(spaces_) * l.JustExtra / l.JustSpaces);
+        spaceExtra = int(int64_t(spaces_ + 1) * l.JustExtra / l.JustSpaces) - before;
+        break;
+      }
+    }
     bool selected = false;
     if (selEnd_ >= sel_) {
       if (p < sel_) {
@@ -308,6 +348,11 @@ void LinePainter::Paint(LineRec& l, int x, int y) {
       }
     }
     PaintText(l, y, p, n, p + n >= end, selected, xx);
+    // The selection may have cut the piece before its space.
+    if (spaceExtra && p + n - 1 < l.JustEnd && sec_.Buff[size_t(p + n - 1)] == ch::Space) {
+      xx += spaceExtra;
+      ++spaces_;
+    }
     p += n;
     first = false;
   }
@@ -355,7 +400,7 @@ bool TSection::LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrl
     if (!(l.DrawY < y && y <= l.DrawY + l.SpaceBefore + l.LineHt + l.SpaceAfter)) continue;
     if (x < l.DrawXX) return false;
     int used = 0;
-    const int index = l.Start + CountFitting(*this, l.Start, l.Ln, x - l.DrawXX, used);
+    const int index = l.Start + CountFitting(*this, l, x - l.DrawXX, used);
     if (index >= l.Start + l.Ln || index >= Length()) return false;
     const char c = Buff[size_t(index)];
     if (c == ch::Object || c == ch::ObjectNoBr) return false;
@@ -378,7 +423,7 @@ int TSection::CursorAtPoint(TSurface& s, int x, int y, int& caretX, int& caretY,
   LineGeometry g{};
   if (!LineAtY(*this, y, g)) return -1;
   const LineRec& l = *g.Line;
-  const int leftRoom = Justify == TJustify::Left ? std::max(0, l.LineIndent) : 0;
+  const int leftRoom = Justify == TJustify::Left || Justify == TJustify::Justify ? std::max(0, l.LineIndent) : 0;
   if (x > DrawX + leftRoom + l.DrawWidth) return -1;
   caretHt = l.LineHt;
   caretY = g.Top + l.SpaceBefore;
@@ -389,10 +434,10 @@ int TSection::CursorAtPoint(TSurface& s, int x, int y, int& caretX, int& caretY,
     return StartCurs + g.Before;
   }
   int used = 0;
-  int count = CountFitting(*this, l.Start, l.Ln, x - l.DrawXX, used);
+  int next = 0;
+  int count = CountFitting(*this, l, x - l.DrawXX, used, &next);
   caretX = l.DrawXX + used;
   if (count < l.Ln) {
-    const int next = WidthAt(*this, l.Start + count);
     if (x > l.DrawXX + used + next / 2) {
       ++count;
       caretX += next;
@@ -408,7 +453,7 @@ bool TSection::CursorPoint(TSurface* s, int curs, int& y, int& x) {
   int top = YValue, before = 0;
   for (const LineRec& l : Lines) {
     if (c >= before && c < before + l.Ln) {
-      x = l.DrawXX + (s ? TextWidth(l.Start, c - before, false) : 0);
+      x = l.DrawXX + (s ? TextWidth(l.Start, c - before, false) + JustifyShift(l, l.Start + c - before) : 0);
       y = top;
       return true;
     }

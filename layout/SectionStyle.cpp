@@ -1,5 +1,7 @@
 // Text sections built from style properties: fonts, link fonts, line height,
 // clear and alignment.
+#include <algorithm>
+
 #include "layout/Cell.h"
 #include "layout/Section.h"
 #include "layout/SectionList.h"
@@ -37,6 +39,16 @@ TSection::TSection(TSectionList* doc, TCellBasic* cell, const TUrlTarget* link, 
   int clear = 0;
   if (props.GetClear(clear)) ClearAttr = ClearKindOf(clear);
   Justify = JustifyOf(props);
+  if (const std::string* indent = props.Text(piTextIndent)) {
+    const TMeasure measure = SplitMeasure(*indent);
+    if (measure.HasUnit && measure.Unit == "%") {
+      TextIndentPct = true;
+      TextIndent = int(std::clamp(measure.Number, -100.0, 100.0) * 10);
+    } else {
+      const int em = m.Height - m.InternalLeading;
+      TextIndent = std::clamp(LengthConv(*indent, false, 0, 0, em / 2, em), -5000, 5000);
+    }
+  }
 }
 
 void TSection::ChangeFont(TProperties& props) {

@@ -47,6 +47,7 @@ TJustify JustifyOf(const TProperties& props) {
   const std::string v = LowerAscii(*a);
   if (v == "right") return TJustify::Right;
   if (v == "center") return TJustify::Center;
+  if (v == "justify") return TJustify::Justify;
   return TJustify::Left;
 }
 

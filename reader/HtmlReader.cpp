@@ -103,6 +103,7 @@ uint8_t THtmlReader::GetChar() {
   uint8_t b = TakeRawByte();
   // A CR LF or LF CR pair is one line end.
   if ((b == kLF && LastLineEnd == 1) || (b == kCR && LastLineEnd == 2)) b = TakeRawByte();
+  TabRead = b == '\t';
   if (b == kLF) {
     b = kCR;
     LastLineEnd = 2;

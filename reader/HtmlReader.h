@@ -115,6 +115,9 @@ class THtmlReader final : public TCharSource {
   bool InComment = false;
   bool InPre = false;
   bool NoBreak = false;  // collapsed spaces become the no-wrap space 5
+  // Ch is a space that was a tab in the input: preformatted text expands it
+  // to the next tab stop.
+  bool TabRead = false;
   bool PlainText = false;  // "<!" is text
   TokenObj CurToken;
   TAttributeList Attributes;

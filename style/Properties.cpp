@@ -18,14 +18,16 @@ const char* const kPropNames[PropCount] = {
     "border-top-style", "border-right-style", "border-bottom-style", "border-left-style",
     "width", "height", "top", "left",
     "visibility", "line-height", "background-image", "background-position", "background-repeat",
-    "vertical-align", "position", "z-index", "list-style-type", "list-style-image", "float", "clear"};
+    "vertical-align", "position", "z-index", "list-style-type", "list-style-image", "float", "clear",
+    "text-indent"};
 
 bool IsBoxIndex(int i) { return i >= piMarginTop && i <= piLeft; }
 
 // Properties a child takes over from its parent when it is pushed.
 bool IsInherited(int i) {
   return (i >= piFontFamily && i <= piTextDecoration) || i == piColor || i == piVisibility ||
-         i == piLineHeight || i == piZIndex || i == piListStyleType || i == piListStyleImage;
+         i == piLineHeight || i == piZIndex || i == piListStyleType || i == piListStyleImage ||
+         i == piTextIndent;
 }
 
 bool IsBoldWeight(const TPropValue& v) {

@@ -29,6 +29,9 @@ enum TPropIndex : int {
   piWidth, piHeight, piTop, piLeft,
   piVisibility, piLineHeight, piBackgroundImage, piBackgroundPosition, piBackgroundRepeat,
   piVerticalAlign, piPosition, piZIndex, piListStyleType, piListStyleImage, piFloat, piClear,
+  // Beyond the period's set, for the book collections read here: the first
+  // line's indent of a paragraph (inherited, as CSS has it).
+  piTextIndent,
   PropCount
 };
 
