@@ -117,7 +117,8 @@ void TFixedSurface::CopyRect(const TRect& dest, const TSurface&, int srcX, int s
 void TFixedSurface::DrawImage(const TRect& dest, const TPixelImage& image, const TRect& srcRect,
                               const TPixelImage* mask) {
   Record("image " + RectText(dest) + " " + std::to_string(image.Width) + "x" + std::to_string(image.Height) +
-         (mask ? " masked" : ""));
+         (mask ? " masked" : "") +
+         (image.HasAlpha ? " alpha" : ""));
 }
 
 void TFixedSurface::SetClip(const TRect* clip) { Record(clip ? "clip " + RectText(*clip) : "clip none"); }

@@ -158,11 +158,16 @@ class TRegion {
 // A decoded picture in the engine's own pixel format: 32-bit 0x00RRGGBB per
 // pixel, rows top-down. Masks are pictures too: white (0xFFFFFF) marks the
 // transparent pixels, black the opaque ones.
+//
+// A picture with HasAlpha carries each pixel's opacity in the top byte
+// (0xAARRGGBB, 255 opaque, colours not premultiplied) and is blended over
+// what lies below when drawn; every other picture keeps the top byte clear.
 struct TPixelImage {
   int Width = 0;
   int Height = 0;
   std::vector<uint32_t> Pixels;
   bool Monochrome = false;
+  bool HasAlpha = false;
 
   TPixelImage() = default;
   TPixelImage(int w, int h, uint32_t fill = 0, bool mono = false)
@@ -215,7 +220,8 @@ class TSurface {
   // Copies src's rectangle at srcX, srcY to dest with the raster operation.
   virtual void CopyRect(const TRect& dest, const TSurface& src, int srcX, int srcY, TRasterOp op) = 0;
   // Nearest-pixel scaled copy of a picture. With a mask, white mask pixels
-  // are transparent and win when the mask is scaled down.
+  // are transparent and win when the mask is scaled down. A picture with
+  // HasAlpha is blended over the destination by its pixels' opacity.
   virtual void DrawImage(const TRect& dest, const TPixelImage& image, const TRect& srcRect,
                          const TPixelImage* mask = nullptr) = 0;
   virtual int ColorBits() const = 0;

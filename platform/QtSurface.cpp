@@ -472,9 +472,11 @@ void TQtSurface::DrawImage(const TRect& dest0, const TPixelImage& image, const T
         out[i] = 0;
         continue;
       }
-      uint32_t rgb = image.At(x0, y0) & 0xFFFFFF;
+      const uint32_t pixel = image.At(x0, y0);
+      uint32_t rgb = pixel & 0xFFFFFF;
       if (mono_) rgb = SnapToMono(rgb);
-      out[i] = rgb | 0xFF000000u;
+      // Partly transparent pixels are blended over the destination below.
+      out[i] = rgb | (image.HasAlpha ? pixel & 0xFF000000u : 0xFF000000u);
     }
   }
   QPainter& p = Painter();

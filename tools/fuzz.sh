@@ -18,7 +18,7 @@ fi
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DKNIGA_FUZZ=ON -DKNIGA_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" >/dev/null
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" >/dev/null
 targets=()
 for f in tests/fuzz/*.cpp; do targets+=("$(basename "$f" .cpp)"); done
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}" soak_frames

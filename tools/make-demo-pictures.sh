@@ -2,7 +2,9 @@
 # Draws the pictures of the demo collection's illustrated page
 # (demo/catalogue/pictures.htm) with ImageMagick: a lighthouse, a boat, a
 # gull on a clear background, a compass star, a lighthouse lamp whose beam
-# turns (an animation) and a map of the island for an image map. The
+# turns (an animation), a map of the island for an image map, and three
+# PNG pictures: an opaque chart, a palette flag with clear background and
+# a lamp glow whose edge is partly transparent. The
 # pictures are our own; run this after changing the drawing.
 set -euo pipefail
 IM=/usr/bin/convert
@@ -10,7 +12,7 @@ FONT=DejaVu-Sans
 OUT="$(cd "$(dirname "$0")/.." && pwd)/demo/catalogue/img"
 mkdir -p "$OUT"
 cd "$OUT"
-rm -f ./*.gif ./*.bmp
+rm -f ./*.gif ./*.bmp ./*.png
 
 SKY='#bcdcf4'
 SEA='#2f6fa8'
@@ -75,5 +77,21 @@ $IM -size 260x170 xc:"$SEA" \
   -fill white -stroke '#c62828' -strokewidth 3 -draw 'circle 176,62 186,62' -stroke none \
   -fill '#263238' -font $FONT -pointsize 11 -annotate +150+94 'Маяк' -annotate +8+136 'Причал' \
   -colors 32 GIF87:island.gif
+
+# PNG: no dates or text chunks, so the files only change with the drawing.
+PNGOPT="-strip -define png:exclude-chunks=date,time"
+# A tide chart, opaque (truecolour).
+$IM -size 160x100 gradient:'#e3f2fd'-'#90caf9' \
+  -fill none -stroke "$SEA" -strokewidth 3 -draw 'path "M 0,60 Q 20,20 40,60 T 80,60 T 120,60 T 160,60"' \
+  -stroke '#37474f' -strokewidth 1 -draw 'line 0,90 159,90' -stroke none \
+  -fill '#37474f' -font $FONT -pointsize 10 -annotate +4+86 '06:00' -annotate +120+86 '18:00' \
+  $PNGOPT PNG24:tide.png
+# A pennant on a clear background (palette with a transparent entry).
+$IM -size 64x48 xc:white +antialias -fill '#5b3a1a' -draw 'rectangle 4,2 6,47' \
+  -fill '#c62828' -draw 'polygon 7,3 60,14 7,26' -fill white -draw 'circle 22,14 25,14' \
+  -transparent white $PNGOPT PNG8:pennant.png
+# The lamp's glow: a light whose halo fades into the page (partial alpha).
+$IM -size 96x96 radial-gradient:'#fff59d'-none \
+  -fill '#fffde7' -draw 'circle 48,48 48,38' $PNGOPT PNG32:glow.png
 
 ls -l "$OUT" | awk '{s+=$5} END {print "pictures:", NR-1, "files,", s, "bytes"}'

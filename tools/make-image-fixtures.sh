@@ -1,5 +1,5 @@
 #!/bin/sh
-# Generates the BMP and GIF fixtures of tests/data/images with ImageMagick,
+# Generates the BMP, GIF, JPEG and PNG fixtures of tests/data/images with ImageMagick,
 # together with ImageMagick's own decoding of each file as 8-bit PAM, so that
 # the decoder tests compare every pixel without needing ImageMagick at run
 # time. Run it once after changing the set; commit what it writes.
@@ -15,11 +15,12 @@ TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 mkdir -p "$OUT"
 cd "$OUT"
-rm -f ./*.bmp ./*.gif ./*.jpg ./*.pam
+rm -f ./*.bmp ./*.gif ./*.jpg ./*.png ./*.pam
 
 ref() {  # ref FILE: ImageMagick's decoding as FILE.pam (frames as FILE-N.pam)
   case "$1" in
     *.gif) $IM "$1" -coalesce -alpha set -depth 8 "PAM:$1-%d.pam" ;;
+    *.png) $IM "$1" -depth 8 "PAM:$1.pam" ;;
     *) $IM "$1" -alpha off -depth 8 "PAM:$1.pam" ;;
   esac
 }
@@ -151,7 +152,130 @@ i = d.find(b'NETSCAPE2.0')
 del d[i - 3:i + 16]
 open('gif-noloop.gif', 'wb').write(d)
 EOF
-ref_all() { for f in ./*.bmp ./*.gif ./*.jpg; do ref "$f"; done; }
+# PNG: every colour type and bit depth, tRNS of each kind, Adam7, every
+# row filter, the data split over two IDAT chunks and a gamma chunk that must
+# be ignored. Written byte by byte here, so each case is exactly the one
+# named; the references are still ImageMagick's decoding.
+python3 - <<'EOF'
+import struct, zlib
+
+W, H = 13, 11  # odd sizes: partial bytes at low depths, short Adam7 passes
+
+
+def chunk(kind, data):
+    c = kind + data
+    return struct.pack('>I', len(data)) + c + struct.pack('>I', zlib.crc32(c) & 0xffffffff)
+
+
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc: return a
+    return b if pb <= pc else c
+
+
+def filtered(rows, bpp):
+    # Every filter type in turn, so the unfiltering of each is exercised.
+    out = b''
+    prev = bytes(len(rows[0])) if rows else b''
+    for i, row in enumerate(rows):
+        ft = i % 5
+        f = bytearray()
+        for x, v in enumerate(row):
+            a = row[x - bpp] if x >= bpp else 0
+            b = prev[x]
+            c = prev[x - bpp] if x >= bpp else 0
+            f.append((v - (0, a, b, (a + b) // 2, paeth(a, b, c))[ft]) & 255)
+        out += bytes([ft]) + bytes(f)
+        prev = row
+    return out
+
+
+def pack(samples, depth):
+    # One row of samples at the given bit depth, most significant first.
+    if depth == 8: return bytes(samples)
+    if depth == 16: return b''.join(struct.pack('>H', s) for s in samples)
+    out, acc, n = bytearray(), 0, 0
+    for s in samples:
+        acc = (acc << depth) | s
+        n += depth
+        if n == 8:
+            out.append(acc)
+            acc, n = 0, 0
+    if n: out.append(acc << (8 - n))
+    return bytes(out)
+
+
+ADAM7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+
+
+def png(name, color, depth, pixels, channels, plte=None, trns=None, interlace=False):
+    # pixels[y][x] is a tuple of `channels` samples.
+    bpp = max(1, channels * depth // 8)
+    data = b''
+    if interlace:
+        for x0, y0, dx, dy in ADAM7:
+            rows = [pack([s for x in range(x0, W, dx) for s in pixels[y][x]], depth) for y in range(y0, H, dy)]
+            if rows and rows[0]: data += filtered(rows, bpp)
+    else:
+        data = filtered([pack([s for p in row for s in p], depth) for row in pixels], bpp)
+    out = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', W, H, depth, color, 0, 0, int(interlace)))
+    out += chunk(b'gAMA', struct.pack('>I', 100000))  # gamma 1.0: must be ignored
+    if plte: out += chunk(b'PLTE', bytes(v for e in plte for v in e))
+    if trns is not None: out += chunk(b'tRNS', trns)
+    z = zlib.compress(data, 9)
+    # The data split over two IDAT chunks.
+    out += chunk(b'IDAT', z[:len(z) // 2]) + chunk(b'IDAT', z[len(z) // 2:]) + chunk(b'IEND', b'')
+    open(name, 'wb').write(out)
+
+
+def grey(depth):
+    m = (1 << depth) - 1
+    return [[((x * 7 + y * 3) * m // 40 % (m + 1),) for x in range(W)] for y in range(H)]
+
+
+def rgb(depth):
+    m = (1 << depth) - 1
+    return [[((x * 20 + y * 3) * m // 255 % (m + 1), (y * 23) * m // 255, (x * y * 5 + 40) * m // 255 % (m + 1))
+             for x in range(W)] for y in range(H)]
+
+
+def alpha(x, y, m):
+    # Opaque, fully transparent and partial pixels.
+    if x < 3: return m
+    if y < 2: return 0
+    return (x * 19 + y * 13) * m // 255 % (m + 1)
+
+
+for d in (1, 2, 4, 8, 16):
+    png('png-grey-%d.png' % d, 0, d, grey(d), 1)
+for d in (8, 16):
+    m = (1 << d) - 1
+    png('png-greyalpha-%d.png' % d, 4, d, [[p + (alpha(x, y, m),) for x, p in enumerate(r)] for y, r in enumerate(grey(d))], 2)
+    png('png-rgb-%d.png' % d, 2, d, rgb(d), 3)
+    png('png-rgba-%d.png' % d, 6, d, [[p + (alpha(x, y, m),) for x, p in enumerate(r)] for y, r in enumerate(rgb(d))], 4)
+for d in (1, 2, 4, 8):
+    n = 1 << d
+    plte = [((i * 97) % 256, (i * 53 + 20) % 256, (255 - i * 31) % 256) for i in range(min(n, 200))]
+    idx = [[((x * 3 + y * 5) % len(plte),) for x in range(W)] for y in range(H)]
+    png('png-palette-%d.png' % d, 3, d, idx, 1, plte)
+# Palette with transparency: index 0 clear, index 1 half, the rest opaque
+# (a tRNS shorter than the palette).
+plte = [(255, 255, 255), (200, 0, 0)] + [((i * 40) % 256, 128, (i * 70) % 256) for i in range(2, 12)]
+idx = [[((x + y * 2) % len(plte),) for x in range(W)] for y in range(H)]
+png('png-palette-trns.png', 3, 4, idx, 1, plte, trns=bytes([0, 128]))
+# Key colours of grey and RGB pictures, at 8 and 16 bits.
+g = grey(8)
+png('png-grey-trns.png', 0, 8, g, 1, trns=struct.pack('>H', g[0][1][0]))
+c = rgb(16)
+png('png-rgb16-trns.png', 2, 16, c, 3, trns=struct.pack('>HHH', *c[2][4]))
+# Adam7 at several depths and types.
+png('png-interlaced-rgba.png', 6, 8, [[p + (alpha(x, y, 255),) for x, p in enumerate(r)] for y, r in enumerate(rgb(8))], 4,
+    interlace=True)
+png('png-interlaced-grey2.png', 0, 2, grey(2), 1, interlace=True)
+png('png-interlaced-palette.png', 3, 4, idx, 1, plte, trns=bytes([0, 128]), interlace=True)
+EOF
+ref_all() { for f in ./*.bmp ./*.gif ./*.jpg ./*.png; do ref "$f"; done; }
 ref_all
 # ImageMagick 6 looks for the colour table of a 64-byte OS/2 2.x header 12
 # bytes too late; the file holds the pixels of bmp-8.bmp, so that is its

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 
@@ -11,9 +12,21 @@
 namespace kniga {
 
 namespace {
+// Pictures of the kinds links open as an image page are shown that way here.
+bool IsPictureName(const std::string& file) {
+  const size_t dot = file.rfind('.');
+  if (dot == std::string::npos || file.find('/', dot) != std::string::npos) return false;
+  std::string ext = file.substr(dot);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".jpg" || ext == ".jpeg" || ext == ".gif" || ext == ".png";
+}
+
 bool Load(TDocViewer& viewer, const std::string& file) {
   try {
-    viewer.OpenFile(file);
+    if (IsPictureName(file))
+      viewer.OpenImageFile(file);
+    else
+      viewer.OpenFile(file);
     return true;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kniga: %s\n", e.what());

@@ -1,7 +1,8 @@
 // Our picture decoders against the reference libraries on the same files:
 // the GIF decoder (one large picture, and an animation played through once)
-// against giflib's DGifSlurp plus building the RGB frames, and our JPEG path
-// against a plain libjpeg decode to RGB.
+// against giflib's DGifSlurp plus building the RGB frames, our JPEG path
+// against a plain libjpeg decode to RGB, and our PNG path against a plain
+// libpng decode to RGBA. Targets: each at most 1.1 times its reference.
 //
 // The pictures are generated in memory, deterministically. Before timing,
 // both sides decode each file once and their pixels are compared, so the
@@ -19,11 +20,13 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <png.h>
 
 #include "PictureGen.h"
 #include "images/EngineImages.h"
 #include "images/GifImage.h"
 #include "images/JpegReader.h"
+#include "images/PngReader.h"
 #include "bench/Timing.h"
 
 #ifdef KNIGA_HAVE_GIFLIB
@@ -70,6 +73,15 @@ size_t OurGif(const std::string& data, std::vector<uint32_t>* out = nullptr) {
 std::vector<uint32_t> OurJpeg(const std::string& data) {
   std::optional<TPixelImage> image = ReadJpeg(data);
   return image ? std::move(image->Pixels) : std::vector<uint32_t>{};
+}
+
+std::vector<uint32_t> OurPng(const std::string& data) {
+  std::optional<TPixelImage> image = ReadPng(data);
+  if (!image) return {};
+  // Opaque pictures come back with a clear top byte: compare as opaque.
+  if (!image->HasAlpha)
+    for (uint32_t& p : image->Pixels) p |= 0xFF000000u;
+  return std::move(image->Pixels);
 }
 
 // ---------------------------------------------------------------------------
@@ -162,6 +174,53 @@ void LibjpegRgb(const std::string& data, std::vector<uint8_t>& rgb) {
   jpeg_destroy_decompress(&ci);
 }
 
+struct TPngInput {
+  const std::string* Data;
+  size_t Pos;
+};
+
+void ReadPngMemory(png_structp png, png_bytep out, size_t n) {
+  auto* in = static_cast<TPngInput*>(png_get_io_ptr(png));
+  if (n > in->Data->size() - in->Pos) png_error(png, "truncated");
+  std::memcpy(out, in->Data->data() + in->Pos, n);
+  in->Pos += n;
+}
+
+// The whole picture as rows of red, green, blue, alpha bytes, with the usual
+// expansions to eight-bit RGBA.
+void LibpngRgba(const std::string& data, std::vector<uint8_t>& rgba) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  TPngInput in{&data, 0};
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return;
+  }
+  png_set_read_fn(png, &in, ReadPngMemory);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const size_t stride = png_get_rowbytes(png, info), height = png_get_image_height(png, info);
+  rgba.resize(stride * height);
+  rows.resize(height);
+  for (size_t y = 0; y < height; ++y) rows[y] = rgba.data() + stride * y;
+  png_read_image(png, rows.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+}
+
+std::vector<uint32_t> PackedRgba(const std::vector<uint8_t>& rgba) {
+  std::vector<uint32_t> out(rgba.size() / 4);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = uint32_t(rgba[4 * i + 3]) << 24 | uint32_t(rgba[4 * i]) << 16 | uint32_t(rgba[4 * i + 1]) << 8 |
+             rgba[4 * i + 2];
+  return out;
+}
+
 std::vector<uint32_t> Packed(const std::vector<uint8_t>& rgb) {
   std::vector<uint32_t> out(rgb.size() / 3);
   for (size_t i = 0; i < out.size(); ++i)
@@ -231,6 +290,7 @@ int main(int argc, char** argv) {
   const std::string bigGif = bench::WriteGif(bench::DrawingGif(2000, 2000));
   const std::string animGif = bench::WriteGif(bench::AnimationGif(640, 480, 24));
   const std::string bigJpeg = bench::WriteJpeg(3000, 2000, 85);
+  const std::string bigPng = bench::WritePng(2000, 2000);
 
 #ifdef KNIGA_HAVE_GIFLIB
   auto gifRef = [](const std::string* d) { return std::function<void()>([d] { gSink = gSink + uint32_t(GiflibGif(*d).size()); }); };
@@ -244,7 +304,7 @@ int main(int argc, char** argv) {
 #endif
   auto ourGif = [](const std::string* d) { return [d] { gSink = gSink + uint32_t(OurGif(*d)); }; };
 
-  std::vector<uint8_t> rgb;
+  std::vector<uint8_t> rgb, rgba;
   const TCase cases[] = {
       {"GIF 2000x2000, 1 frame", "giflib", bigGif.size(), ourGif(&bigGif), gifRef(&bigGif), gifCheck(&bigGif)},
       {"GIF 640x480, 24 frames", "giflib", animGif.size(), ourGif(&animGif), gifRef(&animGif), gifCheck(&animGif)},
@@ -258,8 +318,19 @@ int main(int argc, char** argv) {
          LibjpegRgb(bigJpeg, rgb);
          return Compare(OurJpeg(bigJpeg), Packed(rgb));
        }},
+      {"PNG 2000x2000 RGBA", "libpng", bigPng.size(),
+       [&] { gSink = gSink + uint32_t(OurPng(bigPng).size()); },
+       [&] {
+         LibpngRgba(bigPng, rgba);
+         gSink = gSink + rgba[rgba.size() / 2];
+       },
+       [&] {
+         LibpngRgba(bigPng, rgba);
+         return Compare(OurPng(bigPng), PackedRgba(rgba));
+       }},
   };
-  std::printf("median of %d rounds, the two sides alternating after a warm-up\n", rounds);
+  std::printf("median of %d rounds, the two sides alternating after a warm-up; target: ratio at most 1.10\n",
+              rounds);
   const std::string filter = argc > 2 ? argv[2] : "";
   for (const TCase& c : cases)
     if (c.Name.find(filter) != std::string::npos) Run(c, rounds);

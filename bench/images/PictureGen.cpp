@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <png.h>
 
 namespace kniga::bench {
 namespace {
@@ -252,6 +253,48 @@ std::string WriteJpeg(int width, int height, int quality) {
   jpeg_destroy_compress(&ci);
   std::string out(reinterpret_cast<const char*>(buffer), size);
   std::free(buffer);
+  return out;
+}
+
+
+namespace {
+
+void AppendPng(png_structp png, png_bytep data, size_t n) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
+}
+
+}  // namespace
+
+std::string WritePng(int width, int height) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendPng, nullptr);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(size_t(width) * 4);
+  TRandom rnd(4242);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const double across = double(x) / width, down = double(y) / height;
+      const int grain = int(rnd.Next() % 7) - 3;
+      png_byte* p = &row[size_t(x) * 4];
+      p[0] = png_byte(std::clamp(int(40 + 200 * across + 20 * std::sin(down * 17)) + grain, 0, 255));
+      p[1] = png_byte(std::clamp(int(220 - 150 * down) + grain, 0, 255));
+      p[2] = png_byte(std::clamp(int(120 + 100 * std::cos(across * 9)) + grain, 0, 255));
+      // A clear border, a soft edge inside it, and an opaque middle.
+      const int edge = std::min(std::min(x, width - 1 - x), std::min(y, height - 1 - y));
+      p[3] = png_byte(edge < width / 20 ? 0 : std::min(255, (edge - width / 20) * 4));
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
   return out;
 }
 

@@ -39,4 +39,8 @@ TGifPlan AnimationGif(int width, int height, int frames);
 // A baseline JPEG of a smooth drawing with some grain, at the given quality.
 std::string WriteJpeg(int width, int height, int quality);
 
+// An eight-bit RGBA PNG of a smooth drawing with grain: a clear border, a
+// soft edge of partial opacity, an opaque middle.
+std::string WritePng(int width, int height);
+
 }  // namespace kniga::bench

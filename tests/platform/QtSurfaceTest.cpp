@@ -258,6 +258,26 @@ TEST_F(QtSurfaceTest, MaskedImageWhiteWinsWhenShrunk) {
   EXPECT_EQ(Picture(*big), "##..####\n##..####\n");
 }
 
+// Opacity in a picture's pixels blends it over what lies below; a picture
+// without HasAlpha is opaque whatever its top bytes hold.
+TEST_F(QtSurfaceTest, PicturesWithOpacityBlendOverTheDestination) {
+  TPixelImage pic(3, 1);
+  pic.HasAlpha = true;
+  pic.Pixels = {0xFFFF0000u, 0x80FF0000u, 0x00FF0000u};  // opaque, half and clear red
+  auto s = Filled(3, 1, clWhite);
+  s->DrawImage({0, 0, 3, 1}, pic, {0, 0, 3, 1});
+  const QImage& img = s->Image();
+  EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+  const QRgb half = img.pixel(1, 0);
+  EXPECT_EQ(qRed(half), 255);
+  EXPECT_NEAR(qGreen(half), 127, 2);
+  EXPECT_NEAR(qBlue(half), 127, 2);
+  EXPECT_EQ(img.pixel(2, 0) & 0xFFFFFF, 0xFFFFFFu);
+  pic.HasAlpha = false;
+  s->DrawImage({0, 0, 3, 1}, pic, {0, 0, 3, 1});
+  EXPECT_EQ(s->Image().pixel(2, 0) & 0xFFFFFF, 0xFF0000u);
+}
+
 TEST_F(QtSurfaceTest, BadPicturesAndHugeBitmapsAreHarmless) {
   auto s = Filled(4, 4, clWhite);
   TPixelImage broken(3, 3);

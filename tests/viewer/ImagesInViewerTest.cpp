@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
+#include <zlib.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -136,6 +137,37 @@ TEST_F(ImagesInViewerTest, TransparentPictureShowsTheBackgroundThroughItsClearPa
     const QRgb bg = c.background;
     EXPECT_EQ(Count(shot, picture, [bg](QRgb p) { return p == bg; }), 40 * 40 - 20 * 20);
   }
+}
+
+// A PNG of three pixels, opaque, half and fully transparent orange, drawn
+// 30 x 10 on a blue cell: the middle blends with the cell, the right part
+// is the cell.
+TEST_F(ImagesInViewerTest, PngOpacityBlendsWithWhatLiesBelow) {
+  auto chunk = [](const char* kind, const std::string& data) {
+    const std::string body = std::string(kind, 4) + data;
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+    auto be = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    return be(uint32_t(data.size())) + body + be(crc);
+  };
+  const std::string raw("\0\xFF\x80\0\xFF\xFF\x80\0\x80\xFF\x80\0\0", 13);  // filter 0, RGBA x 3
+  std::string z(compressBound(uLong(raw.size())), '\0');
+  uLongf zn = uLongf(z.size());
+  ASSERT_EQ(compress(reinterpret_cast<Bytef*>(z.data()), &zn, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size())),
+            Z_OK);
+  z.resize(zn);
+  const std::string ihdr("\0\0\0\3\0\0\0\1\x08\x06\0\0\0", 13);
+  const std::string file = ::testing::TempDir() + "/blend.png";
+  WriteFile(file, "\x89PNG\r\n\x1a\n" + chunk("IHDR", ihdr) + chunk("IDAT", z) + chunk("IEND", ""));
+  Load("<body><table cellspacing=0 cellpadding=0><tr><td bgcolor=\"#0000FF\"><img src=\"" + file +
+       "\" width=30 height=10></td></tr></table></body>");
+  const QImage shot = Grab();
+  const QRect opaque = BoxOf(shot, Orange);
+  ASSERT_EQ(opaque.size(), QSize(10, 10));
+  const QRgb half = shot.pixel(opaque.left() + 15, opaque.top() + 5);
+  EXPECT_NEAR(qRed(half), 0x80, 2);
+  EXPECT_NEAR(qGreen(half), 0x40, 2);
+  EXPECT_NEAR(qBlue(half), 0x7F, 2);
+  EXPECT_EQ(shot.pixel(opaque.left() + 25, opaque.top() + 5) & 0xFFFFFF, 0x0000FFu);
 }
 
 TEST_F(ImagesInViewerTest, AnimatedPictureAdvancesWithTheViewerTimer) {
