@@ -52,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t n = 0; reader.Sy != syEof; ++n) {
       Check(n < limit);
       if (reader.Sy == syText) {
-        Check(reader.CurToken.Count() > 0 && reader.CurToken.Count() <= 100);
+        // A text symbol may be empty: a reference to an invisible character
+        // (a zero-width joiner) adds nothing to the text.
+        Check(reader.CurToken.Count() <= 100);
         // Positions count in the text the reader reads: a page in another
         // code page is transcoded first, and a character with a longer
         // fallback ("->" for an arrow) makes that text longer than the file.
