@@ -63,12 +63,8 @@ class TFrameSetReader {
             R.GetSymbol();
             break;
           case syNoframes:
-            SkipNoFrames();
-            R.GetSymbol();
-            break;
           case syScript:
-            SkipScript(true);
-            R.GetSymbol();
+            SkipAside();
             break;
           case syBgsound: DoBgSound(); break;
           case syMeta: DoMeta(); break;
@@ -117,16 +113,22 @@ class TFrameSetReader {
           R.GetSymbol();
           break;
         case syNoframes:
-          SkipNoFrames();
-          R.GetSymbol();
-          break;
         case syScript:
-          SkipScript(true);
-          R.GetSymbol();
+          SkipAside();
           break;
         default: R.GetSymbol(); break;
       }
     }
+  }
+
+  // The current symbol opens NOFRAMES or SCRIPT: what they hold is for
+  // other readers, so it is passed over, and the symbol after it is read.
+  void SkipAside() {
+    if (R.Sy == syNoframes)
+      SkipNoFrames();
+    else
+      SkipScript(true);
+    R.GetSymbol();
   }
 
   // Reads past a set that is not built, nested sets included, without

@@ -13,20 +13,13 @@
 #include "frames/FrameTree.h"
 #include "frames/FrameViewer.h"
 #include "layout/LayoutDump.h"
+#include "support/OffscreenApp.h"
 #include "support/TestPaths.h"
 #include "viewer/DocViewer.h"
 
 namespace kniga::test {
 namespace {
 
-void EnsureApp() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_frames";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 std::string Fixture(const std::string& name) { return DataDir() + "/frames/" + name; }
 

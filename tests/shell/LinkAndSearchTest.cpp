@@ -89,7 +89,7 @@ TEST(LinkRoute, EveryKindOfLinkGoesItsWay) {
 class ShellRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureShellApp();
+    EnsureApp();
     for (const char* scheme : {"file", "http", "https", "mailto", "ftp"})
       QDesktopServices::setUrlHandler(scheme, &catcher_, "Open");
   }

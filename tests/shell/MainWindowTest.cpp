@@ -25,7 +25,7 @@ namespace {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override { EnsureShellApp(); }
+  void SetUp() override { EnsureApp(); }
   // Starts the window on the collection as the program does.
   TForm1& Start() {
     form_ = std::make_unique<TForm1>(QString::fromStdString(c_.Root().string()));

@@ -51,7 +51,7 @@ TEST(PageFiles, OwnPagesFirstThenSubFoldersAndNoLoops) {
 }
 
 TEST(CollectionSearch, EscapeStopsASearchAndLeavesItsPlace) {
-  EnsureShellApp();
+  EnsureApp();
   TCollection c;
   // Every page of the one folder holds the word once; the start page not.
   for (int i = 0; i < 40; ++i) c.Write("one/p" + std::to_string(i) + ".htm", "<P>nothing to see " + std::to_string(i));

@@ -67,7 +67,7 @@ TEST(SearchSkeleton, FoldsByThePagesCodePagesAndDropsWhiteSpace) {
 }
 
 TEST(SearchExactness, TheSkeletonSkipsOnlyPagesWithoutTheText) {
-  EnsureShellApp();
+  EnsureApp();
   TCollection c;
   const std::pair<const char*, std::string> pages[] = {
       {"one/split.htm", Cp("<P>Ко<b>ш</b>ка и ко<i>шк</i>а, кош<br>ка</P>")},

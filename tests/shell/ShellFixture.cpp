@@ -11,15 +11,6 @@
 
 namespace kniga::test {
 
-void EnsureShellApp() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_shell";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
-
 QRgb SkinColour(const std::string& name) {
   const size_t h = std::hash<std::string>{}(name);
   // Never the key colour, never grey, so that tests tell pictures apart.

@@ -3,6 +3,8 @@
 // which picture shows) and a page or two in each of four sections.
 #pragma once
 
+#include "support/OffscreenApp.h"
+
 #include <QImage>
 #include <QRgb>
 
@@ -10,8 +12,6 @@
 #include <string>
 
 namespace kniga::test {
-
-void EnsureShellApp();
 
 // The colour of the skin file "interface/<name>.bmp" of MakeCollection.
 QRgb SkinColour(const std::string& name);

@@ -26,7 +26,7 @@ struct ButtonCase {
 };
 
 TEST(EzRgnBtn, ShowsThePictureForItsStateWithFallbacks) {
-  EnsureShellApp();
+  EnsureApp();
   const ButtonCase cases[] = {
       {"at rest", true, true, true, true, false, false, TEzRgnBtn::PicIdle},
       {"mouse over", true, true, true, true, true, false, TEzRgnBtn::PicUp},
@@ -62,7 +62,7 @@ TEST(EzRgnBtn, ShowsThePictureForItsStateWithFallbacks) {
 }
 
 TEST(EzRgnBtn, ClicksCountOnlyWhenEnabledAndInsideTheOutline) {
-  EnsureShellApp();
+  EnsureApp();
   QWidget host;
   host.resize(100, 60);
   TEzRgnBtn b(&host, "b");
@@ -86,7 +86,7 @@ TEST(EzRgnBtn, ClicksCountOnlyWhenEnabledAndInsideTheOutline) {
 }
 
 TEST(EzRgnBtn, PaintModesCutOrKeyTheCornerColour) {
-  EnsureShellApp();
+  EnsureApp();
   const QImage pic = FlatPicture(20, 10, 0xFF336699, true);
   const QRegion outline = OutlineOf(pic);
   EXPECT_FALSE(outline.contains(QPoint(0, 0)));
@@ -138,7 +138,7 @@ std::string BmpHeader(int width, int height) {
 }
 
 TEST(Skin, BadPicturesStopWithAMessageNamingTheFile) {
-  EnsureShellApp();
+  EnsureApp();
   TCollection c;
   // A good picture, named in another letter case than on disk.
   c.WritePicture("Good", FlatPicture(4, 3, 0xFF010203, false));
@@ -173,7 +173,7 @@ TEST(Skin, BadPicturesStopWithAMessageNamingTheFile) {
 }
 
 TEST(PlasmaForm, SizesTheWindowAndDrawsWholePixelsOnAScaledScreen) {
-  EnsureShellApp();
+  EnsureApp();
   QWidget window;
   TPlasmaForm form(&window);
   QImage skin(30, 20, QImage::Format_RGB32);

@@ -17,7 +17,7 @@
 #include "layout/SectionList.h"
 #include "support/TestPaths.h"
 #include "viewer/DocViewer.h"
-#include "ViewerTestApp.h"
+#include "support/OffscreenApp.h"
 
 QT_BEGIN_NAMESPACE
 // Exported by Qt GUI for the key events of QTest.

@@ -21,7 +21,7 @@
 #include "platform/QtSurface.h"
 #include "support/TestPaths.h"
 #include "viewer/DocViewer.h"
-#include "ViewerTestApp.h"
+#include "support/OffscreenApp.h"
 
 namespace kniga::test {
 namespace {

@@ -18,7 +18,7 @@
 #include "layout/SectionList.h"
 #include "builder/HtmlBuilder.h"
 #include "viewer/DocViewer.h"
-#include "ViewerTestApp.h"
+#include "support/OffscreenApp.h"
 
 namespace kniga::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "layout/Panel.h"
 #include "layout/SectionList.h"
 #include "viewer/DocViewer.h"
-#include "ViewerTestApp.h"
+#include "support/OffscreenApp.h"
 
 namespace kniga::test {
 namespace {

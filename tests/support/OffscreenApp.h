@@ -1,5 +1,5 @@
-// The one Qt application of the viewer tests, on the offscreen platform
-// unless the environment names another.
+// The one Qt application of a widget test program, made on first use (gtest
+// owns main) on the offscreen platform unless the environment names another.
 #pragma once
 
 #include <QApplication>
@@ -10,7 +10,7 @@ inline void EnsureApp() {
   if (QCoreApplication::instance()) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
-  static char name[] = "test_viewer";
+  static char name[] = "kniga_test";
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);
 }
