@@ -286,6 +286,7 @@ class TDocViewer : public QWidget {
  private:
   // Mouse and selection helpers (panel coordinates).
   int CursorAt(int x, int y, bool* inText = nullptr, int* caretX = nullptr);
+  int CursorNear(int x, int y);
   void ExtendSelection(int x, int y);
   void SetPanelCursor(int number);
   void FollowLink();

@@ -200,9 +200,23 @@ void TDocViewer::PanelMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
   if (leftDown_ && !noSelect_) ExtendSelection(x, y);
 }
 
+int TDocViewer::CursorNear(int x, int y) {
+  // Between paragraphs, in margins and in the space between table cells no
+  // character is at the point; the nearest line above, else below, stands
+  // in, so that a drag through such space still extends the selection.
+  constexpr int Reach = 30, Step = 3;
+  const int p = CursorAt(x, y);
+  if (p >= 0) return p;
+  for (int d = Step; d <= Reach; d += Step) {
+    if (const int above = CursorAt(x, y - d); above >= 0) return above;
+    if (const int below = CursorAt(x, y + d); below >= 0) return below;
+  }
+  return -1;
+}
+
 void TDocViewer::ExtendSelection(int x, int y) {
   if (!selecting_ || SelAnchor < 0) return;
-  const int p = CursorAt(x, std::clamp(y, 0, paintPanel_->height()));
+  const int p = CursorNear(std::clamp(x, 0, std::max(0, paintPanel_->width() - 1)), std::clamp(y, 0, paintPanel_->height()));
   if (p < 0) return;
   if (!noSelect_) {
     doc_->SelStart = std::min(SelAnchor, p);

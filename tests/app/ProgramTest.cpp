@@ -1,9 +1,16 @@
 // The program as a user starts it: options, and no crash without a display.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 
+#include "images/EngineImages.h"
+#include "images/ImageTypes.h"
+#include "support/BmpWriter.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -63,6 +70,56 @@ TEST(Program, DumpsOfOneTextInThreeCodePagesAreIdentical) {
 TEST(Program, BadCodePageIsRefused) {
   Result r = RunKniga("", "--codepage abc");
   EXPECT_EQ(r.status, 2);
+}
+
+// A picture of one colour that the 8-bit palette lacks: rendered for a
+// palette display it is dithered from palette colours that average to it;
+// on a full-colour display it keeps its colour.
+TEST(Program, PaletteDisplayRendersDitheredPictures) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("kniga-colours-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  constexpr uint32_t Flat = 0x5A8CC8;  // 90, 140, 200
+  kniga::test::WriteFile((dir / "flat.bmp").string(), kniga::test::Bmp(48, 48, [](int, int) { return Flat; }));
+  kniga::test::WriteFile((dir / "page.htm").string(), "<body bgcolor=white><img src=\"flat.bmp\"></body>");
+  const std::string page = (dir / "page.htm").string();
+  struct Shot {
+    const char* colours;
+    QImage image;
+  } shots[] = {{"24", {}}, {"8", {}}};
+  for (Shot& s : shots) {
+    const std::string out = (dir / (std::string("out") + s.colours + ".png")).string();
+    const Result r = RunKniga("", std::string("--display-colors ") + s.colours + " --render " + page +
+                                      " --size 200x100 --output " + out);
+    ASSERT_EQ(r.status, 0) << r.output;
+    s.image = QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(s.image.isNull());
+  }
+  // The picture sits at the page margins; look inside it.
+  const QRect inside(20, 15, 32, 32);
+  EXPECT_EQ(shots[0].image.pixel(inside.center()) & 0xFFFFFF, Flat);
+
+  kniga::InitEngineImages(8);
+  std::set<uint32_t> palette;
+  for (int i = 0; i < kniga::EnginePalette()->Count; ++i) palette.insert(kniga::EnginePalette()->PixelAt(i));
+  kniga::InitEngineImages(24);
+  std::set<uint32_t> used;
+  long sum[3] = {};
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      const uint32_t px = shots[1].image.pixel(x, y) & 0xFFFFFF;
+      EXPECT_TRUE(palette.count(px)) << x << "," << y;
+      used.insert(px);
+      sum[0] += px >> 16;
+      sum[1] += (px >> 8) & 0xFF;
+      sum[2] += px & 0xFF;
+    }
+  EXPECT_GE(used.size(), 2u);  // dithered, not one nearest colour
+  const long n = inside.width() * inside.height();
+  EXPECT_NEAR(sum[0] / n, 90, 12);
+  EXPECT_NEAR(sum[1] / n, 140, 12);
+  EXPECT_NEAR(sum[2] / n, 200, 12);
+  fs::remove_all(dir);
 }
 
 }  // namespace

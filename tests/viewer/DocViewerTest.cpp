@@ -15,6 +15,7 @@
 #include "images/EngineImages.h"
 #include "images/ImageCache.h"
 #include "layout/SectionList.h"
+#include "support/BmpWriter.h"
 #include "support/TestPaths.h"
 #include "viewer/DocViewer.h"
 #include "support/OffscreenApp.h"
@@ -345,34 +346,6 @@ TEST_F(DocViewerTest, PaintsTheDocumentOnItsBackground) {
     for (int x = 0; x < img.width(); ++x) (img.pixel(x, y) & 0xFFFFFF) == 0x00FF00 ? ++green : ++other;
   EXPECT_GT(green, img.width() * img.height() / 2);
   EXPECT_GT(other, 50);  // the text
-}
-
-// A 24-bit BMP of w x h pixels; pixel(x, y) gives 0xRRGGBB.
-std::string Bmp(int w, int h, const std::function<uint32_t(int, int)>& pixel) {
-  const int row = (w * 3 + 3) / 4 * 4;
-  const int size = 54 + row * h;
-  std::string b(size_t(size), '\0');
-  auto put32 = [&](int at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[size_t(at + i)] = char((v >> (8 * i)) & 0xFF);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, uint32_t(size));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, uint32_t(w));
-  put32(22, uint32_t(h));
-  b[26] = 1;
-  b[28] = 24;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint32_t c = pixel(x, y);
-      const size_t at = size_t(54 + (h - 1 - y) * row + x * 3);
-      b[at] = char(c & 0xFF);
-      b[at + 1] = char((c >> 8) & 0xFF);
-      b[at + 2] = char((c >> 16) & 0xFF);
-    }
-  return b;
 }
 
 TEST_F(DocViewerTest, BackgroundTilesStayFixedToTheDocument) {
