@@ -24,7 +24,7 @@
 #include "support/TestPaths.h"
 #include "viewer/DocViewer.h"
 #include "viewer/PageText.h"
-#include "ViewerTestApp.h"
+#include "support/OffscreenApp.h"
 
 namespace kniga::test {
 namespace {
