@@ -18,6 +18,7 @@
 #include "platform/ReaderApplication.h"
 #include "style/Colors.h"
 #include "viewer/DocViewer.h"
+#include "viewer/PageText.h"
 
 namespace kniga {
 
@@ -241,9 +242,12 @@ std::string TFrameViewer::CurrentFileName() const { return currentSet_ ? current
 
 // --- Text of the active frame ---------------------------------------------------------
 
+void TFrameViewer::SelectAllInPage() { kniga::SelectAllInPage(ActiveViewer()); }
+
+void TFrameViewer::CopyFromPage() { kniga::CopyFromPage(ActiveViewer()); }
+
 bool TFrameViewer::FindInPage(const std::string& text, bool matchCase) {
-  TDocViewer* v = ActiveViewer();
-  return v && v->SearchText(text, matchCase);
+  return kniga::FindInPage(ActiveViewer(), text, matchCase);
 }
 
 // --- Settings -----------------------------------------------------------------------------

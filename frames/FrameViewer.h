@@ -87,7 +87,10 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
   bool Processing() const { return processing_ || !busyViewers_.empty(); }
   const std::string& DocumentTitle() const;
 
-  // --- Text of the active frame.
+  // --- Text of the active frame; with no active viewer nothing happens.
+  void SelectAllInPage();
+  // Raises EBufferError for a selection longer than the copy buffer.
+  void CopyFromPage();
   bool FindInPage(const std::string& text, bool matchCase);
 
   // --- Settings, passed on to every viewer.

@@ -39,4 +39,11 @@ void TReaderApplication::Report(const QString& message) {
   reporting_ = false;
 }
 
+void ReportToUser(const QString& message) {
+  if (auto* app = dynamic_cast<TReaderApplication*>(QCoreApplication::instance()))
+    app->Report(message);
+  else
+    std::fprintf(stderr, "kniga: %s\n", qPrintable(message));
+}
+
 }  // namespace kniga

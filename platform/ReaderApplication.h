@@ -19,9 +19,16 @@ class TReaderApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 
- private:
+  // Shows an error the way an escaped one is shown; for errors a handler
+  // catches itself so that they never unwind through Qt's own frames.
   void Report(const QString& message);
+
+ private:
   bool reporting_ = false;
 };
+
+// Reports through the running TReaderApplication, or on standard error
+// when the program runs under another application (tests, tools).
+void ReportToUser(const QString& message);
 
 }  // namespace kniga

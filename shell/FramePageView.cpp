@@ -41,12 +41,8 @@ bool TFramePageView::LinkStaysInFrames(const std::string& target) const {
 }
 bool TFramePageView::FindInPage(const std::string& text, bool matchCase) { return viewer_->FindInPage(text, matchCase); }
 
-void TFramePageView::SelectAllInPage() {
-  if (TDocViewer* v = viewer_->ActiveViewer()) v->SelectEverything();
-}
+void TFramePageView::SelectAllInPage() { viewer_->SelectAllInPage(); }
 
-void TFramePageView::CopyFromPage() {
-  if (TDocViewer* v = viewer_->ActiveViewer()) v->CopySelected();
-}
+void TFramePageView::CopyFromPage() { viewer_->CopyFromPage(); }
 
 }  // namespace kniga

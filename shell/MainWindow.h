@@ -59,6 +59,8 @@ class TForm1 : public QWidget {
   void close_butClick();
   void N1Click();
   void N2Click();
+  // Copies the page's selection, reporting one too long to copy.
+  void CopyPage();
   void find_butClick();
   void Edit1Change();
   void wbHotSpotTargetClick(const std::string& target, const std::string& url, bool& handled);

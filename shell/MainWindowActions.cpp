@@ -15,6 +15,8 @@
 #include "shell/PlasmaForm.h"
 #include "shell/Skin.h"
 #include "shell/ViewBox.h"
+#include "platform/ReaderApplication.h"
+#include "viewer/PageText.h"
 
 namespace kniga {
 
@@ -137,7 +139,17 @@ void TForm1::min_butClick() { showMinimized(); }
 void TForm1::close_butClick() { QApplication::quit(); }
 
 void TForm1::N1Click() { wb->SelectAllInPage(); }
-void TForm1::N2Click() { wb->CopyFromPage(); }
+void TForm1::N2Click() { CopyPage(); }
+
+void TForm1::CopyPage() {
+  // A selection too long for the copy buffer is an error for the user, not
+  // for the event loop.
+  try {
+    wb->CopyFromPage();
+  } catch (const EBufferError& e) {
+    ReportToUser(QString::fromUtf8(e.what()));
+  }
+}
 
 void TForm1::FocusSearchField() {
   QLineEdit* field = fullMode_ ? ToolBar1->Edit2 : Edit1;
@@ -164,7 +176,7 @@ bool TForm1::HandleKey(QWidget* receiver, QKeyEvent* key) {
     return true;
   }
   if (mods == Qt::ControlModifier && k == Qt::Key_C) {
-    wb->CopyFromPage();
+    CopyPage();
     return false;  // a search field with a selection copies its own text after
   }
   if ((k == Qt::Key_Return || k == Qt::Key_Enter) && (mods & ~Qt::ShiftModifier) == 0) {

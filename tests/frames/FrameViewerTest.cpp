@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "frames/FrameHeadless.h"
@@ -16,6 +19,7 @@
 #include "support/OffscreenApp.h"
 #include "support/TestPaths.h"
 #include "viewer/DocViewer.h"
+#include "viewer/PageText.h"
 
 namespace kniga::test {
 namespace {
@@ -201,6 +205,12 @@ TEST(FrameViewer, ActiveFrameTakesTheTextOperations) {
   EXPECT_EQ(v.fv.ActiveViewer(), s.Viewers[1]);
   EXPECT_TRUE(v.fv.FindInPage("First", false));
   EXPECT_FALSE(v.fv.FindInPage("Contents", false));
+  v.fv.SelectAllInPage();
+  EXPECT_NE(s.Viewers[1]->SelectionLength(), 0);
+  EXPECT_EQ(s.Viewers[0]->SelectionLength(), 0);
+  QApplication::clipboard()->clear();
+  v.fv.CopyFromPage();
+  EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("First")));
   // One image cache for every frame.
   for (TDocViewer* d : s.Viewers) EXPECT_FALSE(d->OwnsImageCache());
   EXPECT_EQ(v.fv.DocumentTitle(), "Two columns");
@@ -209,6 +219,39 @@ TEST(FrameViewer, ActiveFrameTakesTheTextOperations) {
   v.fv.OpenFile(Fixture("page1.htm"));
   ASSERT_EQ(v.Set().Viewers.size(), 1u);
   EXPECT_EQ(v.fv.ActiveViewer(), v.Set().Viewers[0]);
+}
+
+TEST(FrameViewer, CopyFromPageRefusesASelectionPastTheCopyBuffer) {
+  TView v(600, 300);
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "kniga_copy_limit";
+  fs::create_directories(dir);
+  // 31,999 characters copy; one more is refused and the clipboard keeps
+  // what it had.
+  for (int length : {MaxPageCopy, MaxPageCopy + 1}) {
+    const std::string page = (dir / ("page" + std::to_string(length) + ".htm")).string();
+    {
+      std::ofstream out(page, std::ios::binary);
+      out << "<p>" << std::string(length, 'x') << "</p>";
+    }
+    v.fv.OpenFile(page);
+    v.fv.SelectAllInPage();
+    ASSERT_EQ(std::abs(v.fv.ActiveViewer()->SelectionLength()), length);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    if (length <= MaxPageCopy) {
+      v.fv.CopyFromPage();
+      EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QString(length, QLatin1Char('x')));
+    } else {
+      try {
+        v.fv.CopyFromPage();
+        ADD_FAILURE() << "a copy past the buffer went through";
+      } catch (const EBufferError& e) {
+        EXPECT_STREQ(e.what(), "Selected text exceeds buffer size");
+      }
+      EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST(FrameViewer, BadFrameSetsEndWithBoundedTrees) {
