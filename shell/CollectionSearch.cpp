@@ -52,7 +52,7 @@ TCollectionSearch::TOutcome TCollectionSearch::Run(const std::string& text, bool
     }
   } done{*this};
   form2_.Label1->setText(QString::fromUtf8("Идет поиск"));
-  form2_.Button1->hide();
+  form2_.ShowEndButtons(false);
   // While the search runs the main window takes no input: a click there
   // would start work in the middle of the search.
   if (form2_.isVisible()) form2_.hide();
@@ -111,7 +111,7 @@ TCollectionSearch::TOutcome TCollectionSearch::Search(const std::string& text, b
     if (!form2_.isVisible()) form2_.ShowNow();
   }
   form2_.Label1->setText(QString::fromUtf8("Поиск завершен"));
-  form2_.Button1->show();
+  form2_.ShowEndButtons(true);
   form2_.ShowNow();
   state_.SearchResumeIndex = 0;
   resumeInShownPage_ = false;

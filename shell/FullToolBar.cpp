@@ -11,7 +11,7 @@
 namespace kniga {
 namespace {
 
-enum class TGlyph { Back, Forward, Compact, Find };
+enum class TGlyph { Back, Forward, Compact, Find, List };
 
 // One glyph in the given ink; the disabled state gets a grey twin.
 QPixmap DrawGlyph(TGlyph glyph, QColor ink) {
@@ -44,6 +44,12 @@ QPixmap DrawGlyph(TGlyph glyph, QColor ink) {
       p.drawEllipse(QRectF(2, 2, 8, 8));
       p.setPen(QPen(ink, 2.4));
       p.drawLine(QPointF(9, 9), QPointF(14, 14));
+      break;
+    case TGlyph::List:
+      for (int row = 0; row < 3; ++row) {
+        p.drawRect(QRectF(2, 3 + row * 4.5, 2, 2));
+        p.drawRect(QRectF(6, 3.5 + row * 4.5, 8, 1));
+      }
       break;
   }
   return pm;
@@ -86,6 +92,9 @@ TFullToolBar::TFullToolBar(QWidget* parent) : QWidget(parent) {
   CheckBox1 = new QCheckBox(QString::fromUtf8("с учетом регистра"), this);
   CheckBox1->setObjectName("CheckBox1");
   CheckBox1->setGeometry(521, 2, 161, 28);
+  SpeedButton5 = MakeButton(this, "SpeedButton5", QString::fromUtf8("все совпадения"), TGlyph::List,
+                            {682, 2, 136, 28});
+  SpeedButton5->setToolTip(QString::fromUtf8("Все страницы с текстом поиска (Ctrl+Shift+F)"));
   setGeometry(0, 0, 765, BarHeight);
 }
 

@@ -23,6 +23,7 @@ class TFullToolBar : public QWidget {
   QLineEdit* Edit2 = nullptr;
   QFrame* ToolButton1 = nullptr;        // separator
   QCheckBox* CheckBox1 = nullptr;       // "с учетом регистра"
+  QToolButton* SpeedButton5 = nullptr;  // every hit in the results window
 
   static constexpr int BarHeight = 29;
 };

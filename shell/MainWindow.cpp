@@ -99,6 +99,7 @@ void TForm1::BuildComponents() {
   search_ = std::make_unique<TCollectionSearch>(state_, List, *wb, *wb2, *Form2);
   search_->OnHitOpened = [this] { UpdateSectionButtons(); };
   Form2->OnCancel = [this] { search_->Cancel(); };
+  Form2->OnShowAll = [this] { ShowSearchResults(Edit1->text()); };
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
@@ -120,6 +121,7 @@ void TForm1::BuildComponents() {
   connect(ToolBar1->SpeedButton2, &QAbstractButton::clicked, this, [this] { forw_butClick(); });
   connect(ToolBar1->SpeedButton3, &QAbstractButton::clicked, this, [this] { SpeedButton3Click(); });
   connect(ToolBar1->SpeedButton4, &QAbstractButton::clicked, this, [this] { SpeedButton4Click(); });
+  connect(ToolBar1->SpeedButton5, &QAbstractButton::clicked, this, [this] { ShowSearchResults(); });
   connect(ToolBar1->CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
   connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
   connect(ToolBar1->Edit2, &QLineEdit::textChanged, this, [this] { Edit1Change(); });

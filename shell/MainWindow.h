@@ -27,6 +27,7 @@ class TFullToolBar;
 class TPageView;
 class TForm2;
 class TCollectionSearch;
+class TSearchResults;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -66,6 +67,13 @@ class TForm1 : public QWidget {
   void wbHotSpotTargetClick(const std::string& target, const std::string& url, bool& handled);
   void Edit2KeyPress();
   void SpeedButton4Click();
+  // The results window for the text of the search field of the mode shown
+  // (or the given text): every page that holds it, all at once.
+  void ShowSearchResults();
+  void ShowSearchResults(const QString& text);
+  // Opens a page in the view at its n-th hit (from 0), selected and
+  // scrolled into view, as the hit-by-hit search would show it.
+  void OpenSearchHit(const std::string& file, int hit, const std::string& text, bool matchCase);
 
   bool FullWindowMode() const { return fullMode_; }
   const TShellState& State() const { return state_; }
@@ -89,6 +97,7 @@ class TForm1 : public QWidget {
   QAction* N1 = nullptr;
   QAction* N2 = nullptr;
   TForm2* Form2 = nullptr;
+  TSearchResults* SearchResults = nullptr;  // made when first asked for
   std::unique_ptr<TPageView> wb;
   std::unique_ptr<TPageView> wb2;
   // The name.ini lines at start-up, later the page files of the search.

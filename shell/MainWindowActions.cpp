@@ -195,6 +195,10 @@ bool TForm1::HandleKey(QWidget* receiver, QKeyEvent* key) {
     else forw_butClick();
     return true;
   }
+  if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k == Qt::Key_F) {
+    ShowSearchResults();
+    return true;
+  }
   if (mods == Qt::ControlModifier && k == Qt::Key_F) {
     FocusSearchField();
     return true;

@@ -1,10 +1,19 @@
-// The search fields and buttons of both window modes.
+// The search fields and buttons of both window modes, and the results
+// window that lists every hit at once.
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <cstdio>
 
 #include "platform/TextConvert.h"
 #include "shell/CollectionSearch.h"
 #include "shell/FullToolBar.h"
 #include "shell/MainWindow.h"
+#include "shell/PageView.h"
+#include "shell/SearchResults.h"
 
 namespace kniga {
 
@@ -21,5 +30,59 @@ void TForm1::SpeedButton4Click() {
 }
 
 void TForm1::find_butClick() { search_->Run(FromQString(Edit1->text()), state_.MatchCase); }
+
+void TForm1::ShowSearchResults() { ShowSearchResults(fullMode_ ? ToolBar1->Edit2->text() : Edit1->text()); }
+
+void TForm1::ShowSearchResults(const QString& text) {
+  if (!SearchResults) {
+    SearchResults = new TSearchResults(this);
+    SearchResults->OnOpenHit = [this](const std::string& file, int hit, const std::string& t, bool matchCase) {
+      OpenSearchHit(file, hit, t, matchCase);
+    };
+    SearchResults->OnSearchAgain = [this](const QString& t) { ShowSearchResults(t); };
+    // Beside the main window where the screen has room, else at the
+    // screen's right edge.
+    if (QScreen* s = screen()) {
+      const QRect avail = s->availableGeometry();
+      const QRect me = frameGeometry();
+      const int w = SearchResults->width(), h = std::min(SearchResults->height(), avail.height());
+      int x = me.right() + 8;
+      if (x + w > avail.right()) x = std::max(avail.left(), avail.right() - w);
+      SearchResults->setGeometry(x, std::max(avail.top(), std::min(me.top(), avail.bottom() - h)), w, h);
+    }
+  }
+  TSearchResults::TRequest request;
+  request.Shown = text;
+  request.Text = FromQString(text);
+  request.MatchCase = state_.MatchCase;
+  request.Root = state_.AppFolder;
+  // Nothing new to do for the same search that is shown or running.
+  const TSearchResults::TRequest& last = SearchResults->Request();
+  const bool same = SearchResults->isVisible() && last.Text == request.Text && last.MatchCase == request.MatchCase &&
+                    last.Root == request.Root && SearchResults->Model()->Pages() + SearchResults->Running() > 0;
+  if (!same) SearchResults->Start(request);
+  SearchResults->show();
+  SearchResults->raise();
+  SearchResults->activateWindow();
+  // The list takes the keys, and its first row is current as soon as it
+  // comes; without a text the field waits for one.
+  QWidget* focus = request.Text.empty() ? static_cast<QWidget*>(SearchResults->QueryField())
+                                        : static_cast<QWidget*>(SearchResults->List());
+  focus->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::OpenSearchHit(const std::string& file, int hit, const std::string& text, bool matchCase) {
+  try {
+    wb->OpenFile(file);
+  } catch (const std::exception& e) {
+    // A page gone since the search: nothing to show.
+    std::fprintf(stderr, "kniga: %s\n", e.what());
+    return;
+  }
+  UpdateSectionButtons();
+  // The n-th stop of the page's find is the n-th hit of the list.
+  for (int i = 0; i <= hit; ++i)
+    if (!wb->FindInPage(text, matchCase)) break;
+}
 
 }  // namespace kniga

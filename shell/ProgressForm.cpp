@@ -34,9 +34,17 @@ TForm2::TForm2(QWidget* parent)
 
   Button1 = new QPushButton("OK", this);
   Button1->setObjectName("Button1");
-  Button1->setGeometry(88, 96, 145, 25);
+  Button1->setGeometry(16, 96, 130, 25);
   Button1->hide();
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  Button2 = new QPushButton(QString::fromUtf8("Все совпадения"), this);
+  Button2->setObjectName("Button2");
+  Button2->setGeometry(164, 96, 130, 25);
+  Button2->hide();
+  connect(Button2, &QPushButton::clicked, this, [this] {
+    hide();
+    if (OnShowAll) OnShowAll();
+  });
 }
 
 void TForm2::ShowNow() {
@@ -46,6 +54,11 @@ void TForm2::ShowNow() {
 }
 
 void TForm2::Button1Click() { hide(); }
+
+void TForm2::ShowEndButtons(bool show) {
+  Button1->setVisible(show);
+  Button2->setVisible(show);
+}
 
 void TForm2::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {

@@ -21,6 +21,8 @@ class TForm2 : public QWidget {
   QLabel* Label1 = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
   QPushButton* Button1 = nullptr;
+  // Shown beside "OK" at the end: every hit of the text in one list.
+  QPushButton* Button2 = nullptr;
 
   // Shows the window if it is hidden and paints it now.
   void ShowNow();
@@ -28,6 +30,10 @@ class TForm2 : public QWidget {
 
   // Raised when the user asks a running search to stop.
   std::function<void()> OnCancel;
+  // Raised by Button2.
+  std::function<void()> OnShowAll;
+  // Shows or hides the two end buttons together.
+  void ShowEndButtons(bool show);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

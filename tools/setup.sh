@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libjpeg-dev libpng-dev libgtest-dev libgmock-dev \
-libbenchmark-dev libgif-dev fonts-liberation fonts-dejavu-core xvfb xauth xdotool imagemagick"
+libbenchmark-dev libgif-dev libsqlite3-dev fonts-liberation fonts-dejavu-core xvfb xauth xdotool imagemagick"
 
 missing=()
 for p in $PACKAGES; do

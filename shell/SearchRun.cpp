@@ -1,0 +1,77 @@
+#include "shell/SearchRun.h"
+
+#include "base/CodePage.h"
+#include "shell/PageFiles.h"
+#include "shell/PageMatch.h"
+#include "shell/PageSkeleton.h"
+
+namespace kniga {
+namespace {
+
+QString FromCodePage(const std::string& bytes, int codePage) {
+  const std::u16string u = TCodePage::Get(codePage).ToUtf16(bytes);
+  return QString::fromUtf16(u.data(), qsizetype(u.size()));
+}
+
+QString RelativePath(const std::string& file, const std::string& root) {
+  std::string rel = file;
+  if (rel.size() > root.size() && rel.compare(0, root.size(), root) == 0 && rel[root.size()] == '/')
+    rel.erase(0, root.size() + 1);
+  return QString::fromLocal8Bit(rel.data(), qsizetype(rel.size()));
+}
+
+}  // namespace
+
+TSearchRun::TSearchRun(TParams params, TSkeletonCache* skeletons, QObject* parent)
+    : QThread(parent), params_(std::move(params)), skeletons_(skeletons) {
+  qRegisterMetaType<kniga::TPageResult>();
+}
+
+TSearchRun::~TSearchRun() {
+  Cancel();
+  wait();
+}
+
+void TSearchRun::run() {
+  std::vector<std::string> files;
+  if (!CollectPageFiles(params_.Root, files, [this] { return KeepGoing(); })) {
+    emit Finished(true, false);
+    return;
+  }
+  const int total = int(files.size());
+  emit Progress(0, total);
+  TSkeletonCache::TQuery query(params_.Text);
+  const auto keepGoing = [this] { return KeepGoing(); };
+  for (int i = 0; i < total; ++i) {
+    if (!KeepGoing()) {
+      emit Finished(true, false);
+      return;
+    }
+    const std::string& file = files[size_t(i)];
+    bool may = true;
+    if (skeletons_) {
+      const std::optional<bool> answer = skeletons_->MayContain(file, query, keepGoing);
+      if (!answer) continue;  // cancelled; noticed above
+      may = *answer;
+    }
+    if (may) {
+      const std::optional<TPageMatches> m = MatchPage(file, params_.Text, params_.MatchCase, params_.Snippets, keepGoing);
+      if (m && m->Hits > 0) {
+        TPageResult r;
+        r.File = file;
+        r.Path = RelativePath(file, params_.Root);
+        r.Title = FromCodePage(m->Title, m->TitleCodePage).simplified();
+        r.Hits = m->Hits;
+        r.Order = i;
+        for (const TPageHit& h : m->First)
+          r.Snippets.push_back({FromCodePage(h.Before, h.CodePage), FromCodePage(h.Match, h.CodePage),
+                                FromCodePage(h.After, h.CodePage)});
+        emit PageFound(r);
+      }
+    }
+    if ((i & 15) == 15 || i + 1 == total) emit Progress(i + 1, total);
+  }
+  emit Finished(false, false);
+}
+
+}  // namespace kniga
