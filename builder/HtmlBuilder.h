@@ -36,6 +36,7 @@ class TPropStack;
 class TProperties;
 class ThtmlForm;
 class TFontSystem;
+class TFormWidgetFactory;
 
 // The events a viewer hands to a parse. Any of them may be empty.
 struct TBuilderHooks {
@@ -61,6 +62,9 @@ struct TBuilderHooks {
   // The control the document belongs to is a page viewer (META charsets
   // apply); false for the frame viewer.
   bool HtmlViewer = true;
+  // Makes the platform widgets of form controls; without one the controls
+  // keep their state in the model alone.
+  TFormWidgetFactory* FormWidgets = nullptr;
 };
 
 // What a parse leaves for the viewer.
@@ -209,6 +213,9 @@ class THtmlBuilder {
   void DoInput(bool inPre);
   void DoSelect(bool inPre);
   void DoTextArea(bool inPre);
+  // The contents of a TEXTAREA are read almost literally, piece by piece.
+  enum class TTextAreaSymbol { Text, LineEnd, End, Eof };
+  TTextAreaSymbol GetTextAreaSymbol(std::string& piece);
   // FORM and FORM end inside PRE; the form of the PRE, when one was opened
   // there, is ended by EndPreForm.
   void DoPreForm(bool start);

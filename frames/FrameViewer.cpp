@@ -180,6 +180,14 @@ void TFrameViewer::ConfigureViewer(TfvFrame* frame, TDocViewer* v) {
   v->OnMetaRefresh = [this, frame](TDocViewer*, int delay, const std::string& url) {
     if (HasOption(fvMetaRefresh)) FrameRefresh(frame, delay, url);
   };
+  v->OnFormSubmit = [this](TDocViewer* viewer, const std::string& action, const std::string& target,
+                           const std::string& encType, const std::string& method,
+                           const std::vector<std::string>& results) {
+    if (OnFormSubmit) OnFormSubmit(viewer, action, target, encType, method, results);
+  };
+  v->OnObjectClick = [this](TDocViewer* viewer, TFormControlObj* control, const std::string& onClick) {
+    if (OnObjectClick) OnObjectClick(viewer, control, onClick);
+  };
   v->installEventFilter(this);
   if (OnViewerCreated) OnViewerCreated(v);
 }
@@ -190,6 +198,8 @@ void TFrameViewer::ViewerGone(TDocViewer* viewer) {
   viewer->OnHotSpotClick = nullptr;
   viewer->OnHotSpotCovered = nullptr;
   viewer->OnMetaRefresh = nullptr;
+  viewer->OnFormSubmit = nullptr;
+  viewer->OnObjectClick = nullptr;
   ViewerProcessing(viewer, false);
 }
 

@@ -16,6 +16,8 @@
 
 namespace kniga {
 
+class TFormControlObj;
+
 class TDocViewer;
 class TFrameSet;
 class TSubFrameSet;
@@ -144,6 +146,12 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
   // META elements of frame-set documents (the set read is the sender).
   std::function<void(TSubFrameSet*, const std::string& httpEq, const std::string& name, const std::string& content)>
       OnMeta;
+  // A form of a frame's page was submitted, or one of its controls clicked
+  // (the viewer's own events, passed on with the viewer as sender).
+  std::function<void(TDocViewer* sender, const std::string& action, const std::string& target,
+                     const std::string& encType, const std::string& method, const std::vector<std::string>& results)>
+      OnFormSubmit;
+  std::function<void(TDocViewer* sender, TFormControlObj* control, const std::string& onClick)> OnObjectClick;
   // A viewer was made for a frame and has taken the settings; the host may
   // adjust it before it loads its first document.
   std::function<void(TDocViewer*)> OnViewerCreated;

@@ -81,6 +81,19 @@ void TSection::Dump(TDumpOut& out, int depth) const {
       dump::Line(out, depth + 1, obj->DumpKind(), {x, oy, x + obj->FFullWidth, oy + obj->FFullHeight},
                  obj->Floats() ? (obj->FAlign == oaLeft ? "float=left" : "float=right") : "");
     }
+    for (const TInlineControl* ctl : FormControls) {
+      if (ctl->TextIndex < line.Start || ctl->TextIndex >= line.Start + line.Ln) continue;
+      // Placed as the paint places it: by its alignment against the line.
+      const int x = left + TextWidth(line.Start, ctl->TextIndex - line.Start, false) + ctl->SpaceLeft();
+      const int h = ctl->ControlHeight(), bottom = top + line.LineHt;
+      int cy = bottom - h;
+      if (ctl->VertAlign() == oaTop) cy = top;
+      if (ctl->VertAlign() == oaMiddle) cy = bottom - (line.LineHt + h) / 2;
+      if (ctl->VertAlign() == oaBaseline) cy = bottom - h - line.Descent;
+      std::string details = ctl->DumpKind();
+      if (std::string more = ctl->DumpDetails(); !more.empty()) details += " " + more;
+      dump::Line(out, depth + 1, "control", {x, cy, x + ctl->ControlWidth(), cy + h}, details);
+    }
     y = top + line.LineHt + line.SpaceAfter;
   }
 }

@@ -65,6 +65,13 @@ class TInlineControl {
   virtual int SpaceRight() const { return 0; }
   virtual TObjAlign VertAlign() const { return oaBottom; }
   virtual void SetLayoutY(int y) { LayoutY = y; }
+  // A picture that stands for the control (an image button) was hit at
+  // x, y of the picture; a click there then calls ImageClicked.
+  virtual void NoteHit(int x, int y) {}
+  virtual void ImageClicked() {}
+  // For the layout dump: the control's kind and what it holds (UTF-8).
+  virtual std::string DumpKind() const { return "control"; }
+  virtual std::string DumpDetails() const { return {}; }
   int LayoutY = 0;
   int TextIndex = 0;  // buffer index of its marker in the section
 };

@@ -229,14 +229,6 @@ TPanelObj* TSection::AddPanel(const TAttributeList& attrs, int sourcePos) {
   return raw;
 }
 
-TInlineControl* TSection::AddFormControl(THtmlSymbol symbol, TProperties& props, int sourcePos,
-                                         TCellBasic* cell, const TAttributeList& attrs) {
-  if (!Doc || !Doc->ControlFactory) return nullptr;
-  TInlineControl* ctl = Doc->ControlFactory(symbol, *this, props, attrs, cell);
-  AddControl(ctl, sourcePos);
-  return ctl;
-}
-
 bool TSection::FinishBuilding() {
   SIndexList.shrink_to_fit();
   Len = Length();

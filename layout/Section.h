@@ -114,11 +114,6 @@ class TSection : public TSectionBase {
   // the object; without one nothing is added.
   TFloatingObj* AddImage(const TAttributeList& attrs, TCellBasic* cell, int sourcePos);
   TPanelObj* AddPanel(const TAttributeList& attrs, int sourcePos);
-  // An INPUT, SELECT or TEXTAREA (symbol): the document's control factory
-  // (set by the forms layer) makes the control; hidden and image controls
-  // answer no marker.
-  TInlineControl* AddFormControl(THtmlSymbol symbol, TProperties& props, int sourcePos, TCellBasic* cell,
-                                 const TAttributeList& attrs);
   int Length() const { return int(Buff.size()); }
 
   SectionPtr Clone(TSectionList* doc) const override;

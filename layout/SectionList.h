@@ -61,7 +61,15 @@ class TSectionList : public TCell {
   std::function<void(const std::string& name, void*& stream)> GetImage;
   std::function<std::string(const std::string& name)> ExpandName;
   std::function<void()> BackgroundChange;
-  std::function<void(const std::string& action, const std::string& target)> SubmitForm;
+  // A form was submitted: its ACTION, TARGET, ENCTYPE and METHOD and the
+  // name=value lines in the page's code page.
+  std::function<void(const std::string& action, const std::string& target, const std::string& encType,
+                     const std::string& method, std::vector<std::string> results)>
+      SubmitForm;
+  // A form control was clicked, with its ONCLICK text.
+  std::function<void(TInlineControl* control, const std::string& onClick)> ObjectClick;
+  // A form control took the keyboard focus; top is its document Y.
+  std::function<void(int top)> ControlEnter;
   std::function<void(const std::string& name, const std::string& lang, const std::string& src)> ScriptEvent;
   std::function<void(void* sender, const std::string& name, const std::string& type,
                      const std::string& src, TPanelObj& panel)> PanelCreateEvent;
@@ -75,11 +83,6 @@ class TSectionList : public TCell {
   // Makes the object of an IMG tag for a section (the images layer).
   std::function<std::unique_ptr<TFloatingObj>(TSection& section, const TAttributeList& attrs,
                                               TCellBasic* cell)> ImageFactory;
-  // Makes a form control for INPUT, SELECT or TEXTAREA (the forms layer). It
-  // answers the control to place in the text, or null for controls that take
-  // no place (hidden ones; an image control adds its image itself).
-  std::function<TInlineControl*(THtmlSymbol symbol, TSection& section, TProperties& props,
-                                const TAttributeList& attrs, TCellBasic* cell)> ControlFactory;
   // Shows a layout error to the user (an error box with an OK button).
   std::function<void(const std::string& message)> ReportError;
   // Creates the animation timer, owned by the viewer's side.

@@ -386,6 +386,7 @@ bool TSection::LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrl
     if (Doc) Doc->ActiveImage = obj;
     if (hit.FormControl) {
       ctl = hit.FormControl;
+      ctl->NoteHit(hit.X, hit.Y);
       return true;
     }
     if (hit.ClientMap) return dynamic_cast<TPaintedObject*>(obj)->AreaLink(hit.X, hit.Y, link);

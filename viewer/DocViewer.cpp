@@ -22,6 +22,7 @@
 #include "layout/SectionList.h"
 #include "platform/QtDocTimer.h"
 #include "platform/QtFontSystem.h"
+#include "platform/QtFormWidgets.h"
 #include "platform/QtPictures.h"
 #include "viewer/Cursors.h"
 
@@ -99,17 +100,7 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
   fetcher_ = std::make_unique<TImageFetcher>();
   InstallImageObjects(*doc_, *fetcher_);  // imageobj: IMG objects; replaces FetchPicture above
   InstallPanelHooks();
-  // A submission is raised once the click that caused it is fully handled.
-  doc_->SubmitForm = [this](const std::string& action, const std::string& target) {
-    if (!OnFormSubmit) return;
-    QTimer::singleShot(0, this, [this, action, target] {
-      try {
-        if (OnFormSubmit) OnFormSubmit(this, action, target, "", "", {});
-      } catch (const std::exception& e) {
-        Report(e);
-      }
-    });
-  };
+  InstallFormHooks();
 
   connect(vScroll_, &QScrollBar::actionTriggered, this, [this](int action) {
     try {
@@ -194,6 +185,7 @@ void TDocViewer::PrepareDocument() {
 
 TBuilderHooks TDocViewer::MakeHooks() {
   TBuilderHooks hooks;
+  hooks.FormWidgets = formWidgets_.get();
   hooks.OnMeta = [this](void*, const std::string& h, const std::string& n, const std::string& c) {
     HandleMeta(h, n, c);
   };

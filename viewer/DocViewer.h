@@ -34,6 +34,8 @@ struct TPalette;
 class TPaletteMapper;
 class TFloatingObj;
 class TSectionBase;
+class TFormWidgetFactory;
+class TFormControlObj;
 
 enum class TDocKind { dkHTML, dkText, dkImage };
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -259,7 +261,8 @@ class TDocViewer : public QWidget {
                      TPanelObj& panel)>
       OnPanelCreate;
   std::function<void(TDocViewer*, TPanelObj& panel)> OnPanelDestroy;
-  // Raised after the click that submitted a form has been handled.
+  // Raised after the click or key that submitted a form has been handled;
+  // results are the name=value lines in the page's code page.
   std::function<void(TDocViewer*, const std::string& action, const std::string& target, const std::string& encType,
                      const std::string& method, const std::vector<std::string>& results)>
       OnFormSubmit;
@@ -274,6 +277,9 @@ class TDocViewer : public QWidget {
       OnImageClick;
   std::function<void(TDocViewer*, const TRightClickParameters&)> OnRightClick;
   std::function<void(TDocViewer*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseDouble;
+  // A form control was clicked, with its ONCLICK text; raised after the click
+  // has been handled, and only while the control's page is still shown.
+  std::function<void(TDocViewer*, TFormControlObj* control, const std::string& onClick)> OnObjectClick;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -321,6 +327,7 @@ class TDocViewer : public QWidget {
   void SizePanels();
   static void SizePanelWidget(const TPanelObj& panel);
   void InstallPanelHooks();
+  void InstallFormHooks();
 
   static constexpr int MaxDocWidth = 6000;
   static constexpr int LineStep = 16;   // one line of the vertical bar and the arrow keys
@@ -332,6 +339,7 @@ class TDocViewer : public QWidget {
   std::unique_ptr<TSectionList> doc_;
   std::unique_ptr<TStringBitmapList> ownCache_;
   std::unique_ptr<TImageFetcher> fetcher_;
+  std::unique_ptr<TFormWidgetFactory> formWidgets_;
   TStringBitmapList* cache_ = nullptr;
   QFrame* borderPanel_ = nullptr;
   TPaintPanel* paintPanel_ = nullptr;

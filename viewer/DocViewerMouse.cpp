@@ -297,12 +297,17 @@ void TDocViewer::PanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shif
     TQtSurface s(1, 1);
     TInlineControl* control = nullptr;
     TUrlTarget link;
-    // A form's picture button submits through its own control.
-    if (doc_->LinkAtPoint(s, x, docY, control, link) && !control) {
-      LinkURL = link.Url;
-      LinkTarget = link.Target;
-      linkFollowed_ = true;
-      FollowLink();
+    // A form's picture button submits through its own control (the
+    // submission is raised after this event).
+    if (doc_->LinkAtPoint(s, x, docY, control, link)) {
+      if (control) {
+        control->ImageClicked();
+      } else {
+        LinkURL = link.Url;
+        LinkTarget = link.Target;
+        linkFollowed_ = true;
+        FollowLink();
+      }
     }
   } else if (doc_->SelStart < doc_->SelEnd) {
     // As every X11 program does, a finished mouse selection becomes the

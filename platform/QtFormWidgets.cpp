@@ -1,0 +1,432 @@
+#include "platform/QtFormWidgets.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <algorithm>
+#include <climits>
+
+#include "platform/QtFontSystem.h"
+#include "platform/QtSurface.h"
+
+namespace kniga {
+
+namespace {
+
+QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+std::string ToUtf8(const QString& s) { return s.toUtf8().toStdString(); }
+
+// Carries a widget's focus changes to the engine, and is the context of the
+// widget's signal connections: once the engine's control is gone the relay
+// is silenced, so nothing reaches it from a widget that is being deleted.
+class TEventRelay : public QObject {
+ public:
+  TEventRelay(QObject* parent, TFormWidgetEvents* events) : QObject(parent), events_(events) {}
+  TFormWidgetEvents* Events() const { return events_; }
+  void Silence() { events_ = nullptr; }
+  void Clicked() {
+    if (events_) events_->WidgetClicked();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (events_ && event->type() == QEvent::FocusIn) events_->WidgetFocused();
+    if (events_ && event->type() == QEvent::FocusOut) events_->WidgetBlurred();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TFormWidgetEvents* events_;
+};
+
+// A one-line edit that asks before it lets Return through.
+class TPageLineEdit : public QLineEdit {
+ public:
+  TPageLineEdit(QWidget* parent, TEventRelay* relay) : QLineEdit(parent), relay_(relay) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && relay_ && relay_->Events() &&
+        relay_->Events()->WidgetReturnPressed()) {
+      e->accept();
+      return;
+    }
+    QLineEdit::keyPressEvent(e);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    QLineEdit::mousePressEvent(e);
+    if (relay_) relay_->Clicked();
+  }
+
+ private:
+  QPointer<TEventRelay> relay_;
+};
+
+class TPageComboBox : public QComboBox {
+ public:
+  TPageComboBox(QWidget* parent, TEventRelay* relay) : QComboBox(parent), relay_(relay) {}
+  void showPopup() override {
+    if (relay_) relay_->Clicked();
+    QComboBox::showPopup();
+  }
+
+ private:
+  QPointer<TEventRelay> relay_;
+};
+
+class TPageMemo : public QPlainTextEdit {
+ public:
+  TPageMemo(QWidget* parent, TEventRelay* relay) : QPlainTextEdit(parent), relay_(relay) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    QPlainTextEdit::mousePressEvent(e);
+    if (relay_) relay_->Clicked();
+  }
+
+ private:
+  QPointer<TEventRelay> relay_;
+};
+
+class TQtFormWidget : public TFormWidget {
+ public:
+  TQtFormWidget(const TWidgetSpec& spec, QWidget* parent, TEventRelay* relay, QWidget* root)
+      : spec_(spec), root_(root), relay_(relay) {}
+  ~TQtFormWidget() override {
+    if (relay_) relay_->Silence();
+    relay_ = nullptr;
+    if (!root_) return;
+    // The page may go from inside one of its own controls' handlers.
+    root_->hide();
+    root_->deleteLater();
+  }
+
+  QWidget* Root() const { return root_; }
+
+  void SetBounds(int left, int top, int width, int height) override {
+    if (root_) root_->setGeometry(left, top, std::max(0, width), std::max(0, height));
+  }
+  void MoveTo(int left, int top) override {
+    if (root_ && root_->pos() != QPoint(left, top)) root_->move(left, top);
+  }
+  void Resize(int width, int height) override {
+    if (root_) root_->resize(std::max(0, width), std::max(0, height));
+  }
+  void SetVisible(bool visible) override {
+    if (root_ && root_->isVisibleTo(root_->parentWidget()) != visible) root_->setVisible(visible);
+  }
+  bool HasFocus() const override {
+    if (!root_) return false;
+    const QWidget* f = QApplication::focusWidget();
+    return f && (f == root_ || root_->isAncestorOf(f));
+  }
+  void SetFocus() override {
+    if (root_) Focusable()->setFocus(Qt::OtherFocusReason);
+  }
+  int Width() const override { return root_ ? root_->width() : 0; }
+  int Height() const override { return root_ ? root_->height() : 0; }
+  int NaturalHeight() const override { return root_ ? Focusable()->sizeHint().height() : 0; }
+  int FrameWidth() const override {
+    if (auto* frame = qobject_cast<QFrame*>(Focusable())) return frame->frameWidth();
+    return root_ ? root_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 2;
+  }
+  int ScrollBarWidth() const override {
+    return root_ ? root_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 16;
+  }
+  std::string Text() const override { return {}; }
+  void SetText(const std::string&) override {}
+
+ protected:
+  virtual QWidget* Focusable() const { return root_; }
+  TWidgetSpec spec_;
+  QPointer<QWidget> root_;
+  QPointer<TEventRelay> relay_;
+};
+
+class TQtEdit : public TQtFormWidget {
+ public:
+  using TQtFormWidget::TQtFormWidget;
+  QLineEdit* Edit() const { return static_cast<QLineEdit*>(root_.data()); }
+  std::string Text() const override { return root_ ? ToUtf8(Edit()->text()) : std::string(); }
+  void SetText(const std::string& utf8) override {
+    if (root_) Edit()->setText(FromUtf8(utf8));
+  }
+  void SetMaxLength(int chars) override {
+    if (root_) Edit()->setMaxLength(chars > 0 ? chars : INT_MAX);
+  }
+};
+
+class TQtButton : public TQtFormWidget {
+ public:
+  using TQtFormWidget::TQtFormWidget;
+  std::string Text() const override {
+    return root_ ? ToUtf8(static_cast<QPushButton*>(root_.data())->text()) : std::string();
+  }
+  void SetText(const std::string& utf8) override {
+    if (root_) static_cast<QPushButton*>(root_.data())->setText(FromUtf8(utf8));
+  }
+};
+
+class TQtCheck : public TQtFormWidget {
+ public:
+  TQtCheck(const TWidgetSpec& spec, QWidget* parent, TEventRelay* relay, QWidget* root, QAbstractButton* button)
+      : TQtFormWidget(spec, parent, relay, root), button_(button) {}
+  bool Checked() const override { return button_ && button_->isChecked(); }
+  void SetChecked(bool on) override {
+    if (button_) button_->setChecked(on);
+  }
+  void SetBackground(TColor color) override {
+    if (!root_ || color == background_) return;
+    background_ = color;
+    const TQtSurface resolver(1, 1);
+    const TColor c = resolver.ResolveColor(color);
+    QPalette p = root_->palette();
+    p.setColor(QPalette::Window, QColor(RedOf(c), GreenOf(c), BlueOf(c)));
+    root_->setPalette(p);
+    root_->setAutoFillBackground(true);
+  }
+
+ protected:
+  QWidget* Focusable() const override { return button_ ? static_cast<QWidget*>(button_.data()) : root_.data(); }
+
+ private:
+  QPointer<QAbstractButton> button_;
+  TColor background_ = NoColor;
+};
+
+class TQtList : public TQtFormWidget {
+ public:
+  using TQtFormWidget::TQtFormWidget;
+  QListWidget* List() const { return static_cast<QListWidget*>(root_.data()); }
+  void SetItems(const std::vector<std::string>& items) override {
+    if (!root_) return;
+    QStringList list;
+    list.reserve(qsizetype(items.size()));
+    for (const std::string& s : items) list.push_back(FromUtf8(s));
+    List()->clear();
+    List()->addItems(list);
+  }
+  int ItemCount() const override { return root_ ? List()->count() : 0; }
+  int CurrentIndex() const override { return root_ ? List()->currentRow() : -1; }
+  void SetCurrentIndex(int index) override {
+    if (!root_) return;
+    // In a list of several choices the current item is only the one with
+    // the keyboard's attention.
+    List()->setCurrentRow(index, spec_.Multiple ? QItemSelectionModel::NoUpdate
+                                                : QItemSelectionModel::ClearAndSelect);
+  }
+  bool IsSelected(int index) const override {
+    if (!root_ || index < 0 || index >= List()->count()) return false;
+    return spec_.Multiple ? List()->item(index)->isSelected() : List()->currentRow() == index;
+  }
+  void SetSelected(int index, bool on) override {
+    if (!root_ || index < 0 || index >= List()->count()) return;
+    if (spec_.Multiple)
+      List()->item(index)->setSelected(on);
+    else if (on)
+      SetCurrentIndex(index);
+  }
+  void ScrollToTop() override {
+    if (root_) List()->scrollToTop();
+  }
+};
+
+class TQtCombo : public TQtFormWidget {
+ public:
+  using TQtFormWidget::TQtFormWidget;
+  QComboBox* Combo() const { return static_cast<QComboBox*>(root_.data()); }
+  void SetItems(const std::vector<std::string>& items) override {
+    if (!root_) return;
+    QStringList list;
+    list.reserve(qsizetype(items.size()));
+    for (const std::string& s : items) list.push_back(FromUtf8(s));
+    Combo()->clear();
+    Combo()->addItems(list);
+    Combo()->setCurrentIndex(-1);
+  }
+  int ItemCount() const override { return root_ ? Combo()->count() : 0; }
+  int CurrentIndex() const override { return root_ ? Combo()->currentIndex() : -1; }
+  void SetCurrentIndex(int index) override {
+    if (root_) Combo()->setCurrentIndex(index);
+  }
+  bool IsSelected(int index) const override { return root_ && Combo()->currentIndex() == index; }
+  // What the box needs beside its text: the arrow, the frame and the
+  // style's margins.
+  int ScrollBarWidth() const override {
+    if (!root_) return 16;
+    QStyleOptionComboBox opt;
+    opt.initFrom(Combo());
+    opt.editable = false;
+    return Combo()->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(0, 0), Combo()).width();
+  }
+  int FrameWidth() const override { return 0; }
+  void SetSelected(int index, bool on) override {
+    if (on) SetCurrentIndex(index);
+  }
+};
+
+class TQtMemo : public TQtFormWidget {
+ public:
+  using TQtFormWidget::TQtFormWidget;
+  QPlainTextEdit* Memo() const { return static_cast<QPlainTextEdit*>(root_.data()); }
+  std::string Text() const override { return root_ ? ToUtf8(Memo()->toPlainText()) : std::string(); }
+  void SetText(const std::string& utf8) override {
+    if (!root_) return;
+    QString text = FromUtf8(utf8);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    Memo()->setPlainText(text);
+  }
+  void ResetCaret() override {
+    if (!root_) return;
+    QTextCursor c = Memo()->textCursor();
+    c.movePosition(QTextCursor::Start);
+    Memo()->setTextCursor(c);
+    Memo()->verticalScrollBar()->setValue(0);
+  }
+  std::vector<std::string> DisplayedLines() const override {
+    std::vector<std::string> lines;
+    if (!root_) return lines;
+    QPlainTextEdit* m = Memo();
+    const qreal margin = m->document()->documentMargin();
+    const qreal width = std::max<qreal>(1, m->width() - 2 * FrameWidth() - ScrollBarWidth() - 2 * margin);
+    QTextOption option;
+    option.setWrapMode(spec_.WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    for (QTextBlock b = m->document()->begin(); b.isValid(); b = b.next()) {
+      const QString text = b.text();
+      QTextLayout layout(text, m->font());
+      layout.setTextOption(option);
+      layout.beginLayout();
+      bool any = false;
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.push_back(ToUtf8(text.mid(line.textStart(), line.textLength())));
+        any = true;
+      }
+      layout.endLayout();
+      if (!any) lines.emplace_back();
+    }
+    return lines;
+  }
+};
+
+QFont FontFor(TFontSystem& fonts, const TFontDesc& desc) {
+  FontRef face = fonts.CreateFont(desc);
+  if (const auto* qt = dynamic_cast<const TQtFontFace*>(face.get())) {
+    QFont f = qt->QtFont();
+    f.setUnderline(false);
+    f.setStrikeOut(false);
+    return f;
+  }
+  return QFont();
+}
+
+}  // namespace
+
+std::unique_ptr<TFormWidget> TQtFormWidgetFactory::CreateWidget(const TWidgetSpec& spec, TFormWidgetEvents& events) {
+  if (!parent_) return nullptr;
+  QWidget* parent = parent_;
+  const QFont font = FontFor(fonts_, spec.Font);
+  std::unique_ptr<TQtFormWidget> made;
+  QWidget* root = nullptr;
+  QWidget* focusable = nullptr;
+  auto* relay = new TEventRelay(nullptr, &events);
+  switch (spec.Kind) {
+    case TWidgetKind::Edit: {
+      auto* w = new TPageLineEdit(parent, relay);
+      if (spec.Password) w->setEchoMode(QLineEdit::Password);
+      root = focusable = w;
+      made = std::make_unique<TQtEdit>(spec, parent, relay, w);
+      break;
+    }
+    case TWidgetKind::Button: {
+      auto* w = new QPushButton(parent);
+      w->setAutoDefault(false);
+      root = focusable = w;
+      QObject::connect(w, &QPushButton::clicked, relay, [relay] { relay->Clicked(); });
+      made = std::make_unique<TQtButton>(spec, parent, relay, w);
+      break;
+    }
+    case TWidgetKind::CheckBox: {
+      auto* w = new QCheckBox(parent);
+      root = focusable = w;
+      QObject::connect(w, &QCheckBox::clicked, relay, [relay] { relay->Clicked(); });
+      made = std::make_unique<TQtCheck>(spec, parent, relay, w, w);
+      break;
+    }
+    case TWidgetKind::Radio: {
+      // The button sits on a small panel of its own, painted in the colour of
+      // what is behind it; the form keeps its group, not Qt.
+      auto* panel = new QWidget(parent);
+      auto* button = new QRadioButton(panel);
+      button->setAutoExclusive(false);
+      button->move(0, 0);
+      button->resize(14, 14);
+      QObject::connect(button, &QRadioButton::clicked, relay, [relay, button](bool on) {
+        if (!on) button->setChecked(true);  // a click never unchecks a radio button
+        relay->Clicked();
+      });
+      root = panel;
+      focusable = button;
+      made = std::make_unique<TQtCheck>(spec, parent, relay, panel, button);
+      break;
+    }
+    case TWidgetKind::ListBox: {
+      auto* w = new QListWidget(parent);
+      w->setUniformItemSizes(true);
+      w->setSelectionMode(spec.Multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+      w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      QObject::connect(w, &QListWidget::clicked, relay, [relay] { relay->Clicked(); });
+      root = focusable = w;
+      made = std::make_unique<TQtList>(spec, parent, relay, w);
+      break;
+    }
+    case TWidgetKind::ComboBox: {
+      auto* w = new TPageComboBox(parent, relay);
+      // Its size is the engine's; Qt must not measure every item for it.
+      w->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      w->setMinimumContentsLength(1);
+      QObject::connect(w, QOverload<int>::of(&QComboBox::activated), relay, [relay] { relay->Clicked(); });
+      root = focusable = w;
+      made = std::make_unique<TQtCombo>(spec, parent, relay, w);
+      break;
+    }
+    case TWidgetKind::Memo: {
+      auto* w = new TPageMemo(parent, relay);
+      w->setLineWrapMode(spec.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+      w->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      w->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      w->setHorizontalScrollBarPolicy(spec.WordWrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+      w->setTabChangesFocus(true);
+      root = focusable = w;
+      made = std::make_unique<TQtMemo>(spec, parent, relay, w);
+      break;
+    }
+  }
+  relay->setParent(root);
+  root->setFont(font);
+  if (focusable != root) focusable->setFont(font);
+  focusable->installEventFilter(relay);
+  root->setObjectName("kniga-form-control");
+  root->hide();
+  return made;
+}
+
+QWidget* QtWidgetOf(TFormWidget* widget) {
+  auto* w = dynamic_cast<TQtFormWidget*>(widget);
+  return w ? w->Root() : nullptr;
+}
+
+}  // namespace kniga
