@@ -140,13 +140,23 @@ void TFormControlObj::NotifyFocus() {
   if (FDocument->ControlEnter) FDocument->ControlEnter(LayoutY);
   // Controls not placed by the last paint become reachable by the keyboard,
   // out of sight, so that moving the focus on does not lose it.
-  for (TPlacedControl* c : FDocument->FormControlList) {
+  const auto& list = FDocument->FormControlList;
+  for (TPlacedControl* c : list) {
     if (c->ShownInPaint) continue;
     auto* ctl = static_cast<TFormControlObj*>(c);
     if (!ctl->FControl) continue;
     ctl->FControl->MoveTo(-4000, 0);
     ctl->FControl->SetVisible(true);
   }
+  // Tab and Shift+Tab go to the neighbours in the document.
+  const auto self = std::find(list.begin(), list.end(), static_cast<TPlacedControl*>(this));
+  if (self == list.end()) return;
+  auto prepare = [](TPlacedControl* c) {
+    auto* ctl = static_cast<TFormControlObj*>(c);
+    if (ctl->FControl) ctl->FControl->Prepare();
+  };
+  prepare(self == list.begin() ? list.back() : *std::prev(self));
+  prepare(std::next(self) == list.end() ? list.front() : *std::next(self));
 }
 
 void TFormControlObj::NotifyBlur() {

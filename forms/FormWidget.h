@@ -59,6 +59,9 @@ class TFormWidget {
   // Border thickness on each side, and the width of a vertical scroll bar.
   virtual int FrameWidth() const = 0;
   virtual int ScrollBarWidth() const = 0;
+  // The keyboard may reach the control next: a platform that makes its
+  // controls late makes this one now.
+  virtual void Prepare() {}
   // The colour behind a widget that does not fill its box (radio buttons).
   virtual void SetBackground(TColor color) {}
 

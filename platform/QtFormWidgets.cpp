@@ -18,7 +18,9 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
+#include <map>
 
+#include "forms/ModelWidget.h"
 #include "platform/QtFontSystem.h"
 #include "platform/QtSurface.h"
 
@@ -335,10 +337,11 @@ QFont FontFor(TFontSystem& fonts, const TFontDesc& desc) {
 
 }  // namespace
 
-std::unique_ptr<TFormWidget> TQtFormWidgetFactory::CreateWidget(const TWidgetSpec& spec, TFormWidgetEvents& events) {
-  if (!parent_) return nullptr;
-  QWidget* parent = parent_;
-  const QFont font = FontFor(fonts_, spec.Font);
+namespace {
+
+std::unique_ptr<TQtFormWidget> MakeQtWidget(QWidget* parent, TFontSystem& fonts, const TWidgetSpec& spec,
+                                            TFormWidgetEvents& events) {
+  const QFont font = FontFor(fonts, spec.Font);
   std::unique_ptr<TQtFormWidget> made;
   QWidget* root = nullptr;
   QWidget* focusable = nullptr;
@@ -424,8 +427,171 @@ std::unique_ptr<TFormWidget> TQtFormWidgetFactory::CreateWidget(const TWidgetSpe
   return made;
 }
 
+}  // namespace
+
+// What the layout asks of a widget before it is shown: the same for every
+// widget of one kind in one font, so it is measured on one widget.
+struct TQtFormWidgetFactory::TMetrics {
+  int NaturalHeight = 0;
+  int FrameWidth = 0;
+  int ScrollBarWidth = 0;
+};
+
+struct TQtFormWidgetFactory::TShared {
+  QPointer<QWidget> Parent;
+  TFontSystem* Fonts = nullptr;
+  std::map<QString, TMetrics> Metrics;
+  // The widgets made so far by their place in the document: a widget made
+  // later goes into the keyboard's order beside its neighbours.
+  std::map<int, QPointer<QWidget>> Made;
+  int NextSerial = 0;
+};
+
+namespace {
+
+// A page control's widget, made only once it is first shown or reached by
+// the keyboard. A page of thousands of controls would otherwise make, lay
+// out and later delete a Qt widget for each, most of them never seen. Until
+// then a model keeps the state and answers as the widget would.
+class TLazyQtWidget : public TFormWidget {
+ public:
+  TLazyQtWidget(std::shared_ptr<TQtFormWidgetFactory::TShared> shared, const TWidgetSpec& spec,
+                TFormWidgetEvents& events, TQtFormWidgetFactory::TMetrics metrics)
+      : shared_(std::move(shared)),
+        spec_(spec),
+        events_(events),
+        metrics_(metrics),
+        serial_(shared_->NextSerial++),
+        model_(spec, metrics.NaturalHeight, nullptr) {}
+  ~TLazyQtWidget() override {
+    if (real_) shared_->Made.erase(serial_);
+  }
+
+  QWidget* Root() {
+    Realize();
+    return real_ ? real_->Root() : nullptr;
+  }
+  // Makes the widget now and hands it the state kept so far.
+  void Realize() {
+    if (real_ || !shared_->Parent) return;
+    real_ = MakeQtWidget(shared_->Parent, *shared_->Fonts, spec_, events_);
+    TQtFormWidget& w = *real_;
+    w.SetBounds(model_.Left(), model_.Top(), model_.Width(), model_.Height());
+    if (model_.MaxLength() > 0) w.SetMaxLength(model_.MaxLength());
+    if (!model_.Text().empty()) w.SetText(model_.Text());
+    if (hasBackground_) w.SetBackground(model_.Background());
+    if (model_.Checked()) w.SetChecked(true);
+    if (!model_.Items().empty()) {
+      w.SetItems(model_.Items());
+      w.SetCurrentIndex(model_.CurrentIndex());
+      if (spec_.Multiple)
+        for (int i = 0; i < model_.ItemCount(); ++i)
+          if (model_.IsSelected(i)) w.SetSelected(i, true);
+    }
+    // Its place in the keyboard's order: after the nearest earlier widget
+    // made, or before the nearest later one.
+    auto& made = shared_->Made;
+    auto next = made.upper_bound(serial_);
+    if (next != made.begin() && std::prev(next)->second)
+      QWidget::setTabOrder(std::prev(next)->second, w.Root());
+    else if (next != made.end() && next->second)
+      QWidget::setTabOrder(w.Root(), next->second);
+    made[serial_] = w.Root();
+    w.SetVisible(model_.Visible());
+  }
+  TFormWidget& Current() { return real_ ? static_cast<TFormWidget&>(*real_) : model_; }
+  const TFormWidget& Current() const { return real_ ? static_cast<const TFormWidget&>(*real_) : model_; }
+
+  void SetBounds(int left, int top, int width, int height) override { Current().SetBounds(left, top, width, height); }
+  void MoveTo(int left, int top) override { Current().MoveTo(left, top); }
+  void Resize(int width, int height) override { Current().Resize(width, height); }
+  void SetVisible(bool visible) override {
+    // Shown in the view: made. Parked out of sight for the keyboard: made
+    // only when the keyboard can reach it next (Prepare).
+    if (visible && !real_ && model_.Left() > -4000) Realize();
+    Current().SetVisible(visible);
+  }
+  void Prepare() override { Realize(); }
+  bool HasFocus() const override { return real_ && real_->HasFocus(); }
+  void SetFocus() override {
+    Realize();
+    if (real_) real_->SetFocus();
+  }
+  int Width() const override { return Current().Width(); }
+  int Height() const override { return Current().Height(); }
+  int NaturalHeight() const override { return real_ ? real_->NaturalHeight() : metrics_.NaturalHeight; }
+  int FrameWidth() const override { return real_ ? real_->FrameWidth() : metrics_.FrameWidth; }
+  int ScrollBarWidth() const override { return real_ ? real_->ScrollBarWidth() : metrics_.ScrollBarWidth; }
+  void SetBackground(TColor color) override {
+    hasBackground_ = true;
+    Current().SetBackground(color);
+  }
+  std::string Text() const override { return Current().Text(); }
+  void SetText(const std::string& utf8) override { Current().SetText(utf8); }
+  void SetMaxLength(int chars) override { Current().SetMaxLength(chars); }
+  void ResetCaret() override { Current().ResetCaret(); }
+  std::vector<std::string> DisplayedLines() const override {
+    // The wrapping is the widget's own: measured on the real one.
+    const_cast<TLazyQtWidget*>(this)->Realize();
+    return Current().DisplayedLines();
+  }
+  bool Checked() const override { return Current().Checked(); }
+  void SetChecked(bool checked) override { Current().SetChecked(checked); }
+  void SetItems(const std::vector<std::string>& utf8) override { Current().SetItems(utf8); }
+  int ItemCount() const override { return Current().ItemCount(); }
+  int CurrentIndex() const override { return Current().CurrentIndex(); }
+  void SetCurrentIndex(int index) override { Current().SetCurrentIndex(index); }
+  bool IsSelected(int index) const override { return Current().IsSelected(index); }
+  void SetSelected(int index, bool selected) override { Current().SetSelected(index, selected); }
+  void ScrollToTop() override { Current().ScrollToTop(); }
+
+ private:
+  std::shared_ptr<TQtFormWidgetFactory::TShared> shared_;
+  TWidgetSpec spec_;
+  TFormWidgetEvents& events_;
+  TQtFormWidgetFactory::TMetrics metrics_;
+  int serial_;
+  TModelWidget model_;
+  std::unique_ptr<TQtFormWidget> real_;
+  bool hasBackground_ = false;
+};
+
+// Silent events for the widget measured once per kind and font.
+class TNoEvents : public TFormWidgetEvents {
+ public:
+  void WidgetFocused() override {}
+  void WidgetBlurred() override {}
+  void WidgetClicked() override {}
+  bool WidgetReturnPressed() override { return false; }
+};
+
+}  // namespace
+
+TQtFormWidgetFactory::TQtFormWidgetFactory(QWidget* parent, TFontSystem& fonts)
+    : shared_(std::make_shared<TShared>()) {
+  shared_->Parent = parent;
+  shared_->Fonts = &fonts;
+}
+
+TQtFormWidgetFactory::~TQtFormWidgetFactory() = default;
+
+std::unique_ptr<TFormWidget> TQtFormWidgetFactory::CreateWidget(const TWidgetSpec& spec, TFormWidgetEvents& events) {
+  if (!shared_->Parent) return nullptr;
+  const QString key = QString::number(int(spec.Kind)) + QLatin1Char(spec.Password ? 'p' : '-') +
+                      QLatin1Char(spec.Multiple ? 'm' : '-') + QLatin1Char(spec.WordWrap ? 'w' : '-') +
+                      FontFor(*shared_->Fonts, spec.Font).key();
+  auto found = shared_->Metrics.find(key);
+  if (found == shared_->Metrics.end()) {
+    TNoEvents quiet;
+    std::unique_ptr<TQtFormWidget> probe = MakeQtWidget(shared_->Parent, *shared_->Fonts, spec, quiet);
+    TMetrics m{probe->NaturalHeight(), probe->FrameWidth(), probe->ScrollBarWidth()};
+    found = shared_->Metrics.emplace(key, m).first;
+  }
+  return std::make_unique<TLazyQtWidget>(shared_, spec, events, found->second);
+}
+
 QWidget* QtWidgetOf(TFormWidget* widget) {
-  auto* w = dynamic_cast<TQtFormWidget*>(widget);
+  auto* w = dynamic_cast<TLazyQtWidget*>(widget);
   return w ? w->Root() : nullptr;
 }
 

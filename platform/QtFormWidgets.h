@@ -17,15 +17,22 @@ class TQtFormWidgetFactory : public TFormWidgetFactory {
  public:
   // Widgets are children of parent; fonts come from the document's font
   // system, so a control shows the face its text beside it shows.
-  TQtFormWidgetFactory(QWidget* parent, TFontSystem& fonts) : parent_(parent), fonts_(fonts) {}
+  // A widget is made when its control is first shown or reached by the
+  // keyboard; until then it answers from the state it keeps.
+  TQtFormWidgetFactory(QWidget* parent, TFontSystem& fonts);
+  ~TQtFormWidgetFactory() override;
   std::unique_ptr<TFormWidget> CreateWidget(const TWidgetSpec& spec, TFormWidgetEvents& events) override;
 
+  struct TMetrics;
+  struct TShared;
+
  private:
-  QPointer<QWidget> parent_;
-  TFontSystem& fonts_;
+  // Shared with the widgets, which may outlive the factory.
+  std::shared_ptr<TShared> shared_;
 };
 
-// The Qt widget behind a form widget made by the factory, or null.
+// The Qt widget behind a form widget made by the factory (made now if it
+// was not yet), or null.
 QWidget* QtWidgetOf(TFormWidget* widget);
 
 }  // namespace kniga

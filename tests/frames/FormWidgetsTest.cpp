@@ -13,11 +13,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "frames/FrameTree.h"
 #include "frames/FrameViewer.h"
+#include "forms/FormControls.h"
 #include "layout/SectionList.h"
 #include "viewer/DocViewer.h"
 #include "viewer/PaintPanel.h"
@@ -188,19 +190,71 @@ TEST(FormWidgets, ControlsOutOfViewAreHiddenAndComeIntoViewWithTheFocus) {
   for (int i = 0; i < 200; ++i) page += "<p><input name=f" + std::to_string(i) + "></p>";
   std::ofstream(f.dir / "long.htm", std::ios::binary) << page << "</form>";
   f.Open("long.htm");
-  auto edits = f.Widgets<QLineEdit>();
-  ASSERT_EQ(edits.size(), 200u);
-  EXPECT_TRUE(edits[0]->isVisible());
-  EXPECT_FALSE(edits[199]->isVisible());
+  // Only the controls in view have widgets so far, and all of them show.
+  const auto edits = f.Widgets<QLineEdit>();
+  ASSERT_FALSE(edits.empty());
+  EXPECT_LT(edits.size(), 200u);
+  for (QLineEdit* e : edits) EXPECT_TRUE(e->isVisible());
   EXPECT_EQ(f.Viewer()->ScrollTop(), 0);
-  // Tabbing on from the last visible one scrolls the page to the next.
-  int last = 0;
-  while (last + 1 < 200 && edits[size_t(last + 1)]->isVisible()) ++last;
-  edits[size_t(last)]->setFocus();
-  QTest::keyClick(edits[size_t(last)], Qt::Key_Tab);
+  auto focusedName = [&]() -> std::string {
+    for (TPlacedControl* c : f.Viewer()->Document().FormControlList)
+      if (c->HasFocus()) return static_cast<TFormControlObj*>(c)->FNameAttr;
+    return "";
+  };
+  // Tabbing on from the last control in view reaches the next one in the
+  // document, made now, and scrolls the page to it; Shift+Tab goes back.
+  QLineEdit* last = *std::max_element(edits.begin(), edits.end(),
+                                      [](QLineEdit* a, QLineEdit* b) { return a->y() < b->y(); });
+  last->setFocus();
+  const std::string lastName = focusedName();
+  ASSERT_EQ(lastName, "f" + std::to_string(edits.size() - 1));
+  QTest::keyClick(last, Qt::Key_Tab);
   f.Settle();
-  EXPECT_TRUE(edits[size_t(last + 1)]->hasFocus());
+  EXPECT_EQ(focusedName(), "f" + std::to_string(edits.size()));
   EXPECT_GT(f.Viewer()->ScrollTop(), 0);
+  QWidget* next = QApplication::focusWidget();
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->isVisible());
+  EXPECT_GE(next->y(), 0);
+  QTest::keyClick(next, Qt::Key_Tab, Qt::ShiftModifier);
+  f.Settle();
+  EXPECT_EQ(focusedName(), lastName);
+}
+
+TEST(FormWidgets, AWidgetMadeLateShowsTheStateItsControlHadBefore) {
+  TFormFixture f;
+  std::string page = "<form>";
+  for (int i = 0; i < 100; ++i) page += "<p>line " + std::to_string(i) + "</p>";
+  page +=
+      "<a name=end></a><input name=t value=\"initial\" maxlength=12><input type=checkbox name=c checked>"
+      "<select name=s multiple size=3><option>a<option selected>b<option selected>c</select>"
+      "<select name=d><option>x<option>y<option selected>z</select>"
+      "<textarea name=m rows=2>old text</textarea></form>";
+  std::ofstream(f.dir / "late.htm", std::ios::binary) << page;
+  f.Open("late.htm");
+  EXPECT_TRUE(f.Widgets<QLineEdit>().empty());
+  // Reset and restore work on controls that have no widget yet.
+  auto& controls = f.Viewer()->Document().FormControlList;
+  ASSERT_EQ(controls.size(), 5u);
+  static_cast<TFormControlObj*>(controls[0])->RestoreValue(0, "restored");
+  ASSERT_TRUE(f.Viewer()->ScrollToAnchor("end"));
+  f.Settle();
+  const auto edits = f.Widgets<QLineEdit>();
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(edits[0]->text(), "restored");
+  EXPECT_EQ(edits[0]->maxLength(), 12);
+  ASSERT_EQ(f.Widgets<QCheckBox>().size(), 1u);
+  EXPECT_TRUE(f.Widgets<QCheckBox>()[0]->isChecked());
+  const auto lists = f.Widgets<QListWidget>();
+  ASSERT_EQ(lists.size(), 1u);
+  ASSERT_EQ(lists[0]->count(), 3);
+  EXPECT_FALSE(lists[0]->item(0)->isSelected());
+  EXPECT_TRUE(lists[0]->item(1)->isSelected());
+  EXPECT_TRUE(lists[0]->item(2)->isSelected());
+  ASSERT_EQ(f.Widgets<QComboBox>().size(), 1u);
+  EXPECT_EQ(f.Widgets<QComboBox>()[0]->currentText(), "z");
+  ASSERT_EQ(f.Widgets<QPlainTextEdit>().size(), 1u);
+  EXPECT_EQ(f.Widgets<QPlainTextEdit>()[0]->toPlainText(), "old text");
 }
 
 }  // namespace
