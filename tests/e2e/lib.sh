@@ -65,20 +65,19 @@ e2e_wait_until() {
 }
 
 # Starts a private X server of the given size (default 1280x1024) on a free
-# display and exports DISPLAY.
+# display and exports DISPLAY. The server picks the display itself, so tests
+# run at the same time never race for one.
 e2e_start_x() {
-  local size=${1:-1280x1024} n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_PIDS+=($!)
-    if e2e_wait_until 10 test -e "/tmp/.X11-unix/X$n"; then
-      export DISPLAY=":$n"
-      return 0
-    fi
-    kill "${E2E_PIDS[-1]}" 2>/dev/null || true
-  done
-  echo "no free X display for Xvfb" >&2
+  local size=${1:-1280x1024}
+  local out="$E2E_TMP/display"
+  : >"$out"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$out" >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  if e2e_wait_until 10 test -s "$out"; then
+    export DISPLAY=":$(tr -d '[:space:]' <"$out")"
+    e2e_wait_until 10 test -e "/tmp/.X11-unix/X${DISPLAY#:}" && return 0
+  fi
+  echo "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")" >&2
   return 1
 }
 
