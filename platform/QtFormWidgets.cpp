@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -324,6 +325,26 @@ class TQtMemo : public TQtFormWidget {
   }
 };
 
+// A password field shows a star for each character, as pages of the time
+// expect, whatever the desktop style draws.
+class TStarPasswordStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return '*';
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+QStyle* PasswordStyle() {
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = new TStarPasswordStyle;
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+
 QFont FontFor(TFontSystem& fonts, const TFontDesc& desc) {
   FontRef face = fonts.CreateFont(desc);
   if (const auto* qt = dynamic_cast<const TQtFontFace*>(face.get())) {
@@ -349,7 +370,10 @@ std::unique_ptr<TQtFormWidget> MakeQtWidget(QWidget* parent, TFontSystem& fonts,
   switch (spec.Kind) {
     case TWidgetKind::Edit: {
       auto* w = new TPageLineEdit(parent, relay);
-      if (spec.Password) w->setEchoMode(QLineEdit::Password);
+      if (spec.Password) {
+        w->setEchoMode(QLineEdit::Password);
+        w->setStyle(PasswordStyle());
+      }
       root = focusable = w;
       made = std::make_unique<TQtEdit>(spec, parent, relay, w);
       break;

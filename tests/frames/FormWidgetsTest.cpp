@@ -221,6 +221,16 @@ TEST(FormWidgets, ControlsOutOfViewAreHiddenAndComeIntoViewWithTheFocus) {
   EXPECT_EQ(focusedName(), lastName);
 }
 
+TEST(FormWidgets, APasswordShowsAStarForEachCharacter) {
+  TFormFixture f;
+  std::ofstream(f.dir / "password.htm", std::ios::binary) << "<form><input type=password name=p value=abc></form>";
+  f.Open("password.htm");
+  const auto edits = f.Widgets<QLineEdit>();
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(edits[0]->text(), "abc");
+  EXPECT_EQ(edits[0]->displayText(), "***");
+}
+
 TEST(FormWidgets, AWidgetMadeLateShowsTheStateItsControlHadBefore) {
   TFormFixture f;
   std::string page = "<form>";
