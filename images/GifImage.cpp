@@ -265,8 +265,11 @@ bool TgfFrame::ReadImage(TGifReader& in, const std::array<uint8_t, 6>& control, 
 void TgfFrame::DecodePixels(TGifReader& in, uint8_t* indices, std::vector<int>& supplied) {
   uint8_t minSize;
   if (!in.Byte(minSize)) return;
-  // Code sizes above 8 lie outside the format and outside 4,096-code tables.
-  if (minSize < 1 || minSize > 8) throw EGifError(CorruptGif);
+  // The format names sizes up to 8, but writers use up to 11 and browsers
+  // show those pictures: codes stay within 12 bits, and the table simply
+  // fills sooner (decoding then goes on with the full table until a clear
+  // code comes). Above 11 the first code would not fit.
+  if (minSize < 1 || minSize > 11) throw EGifError(CorruptGif);
   const int clear = 1 << minSize, end = clear + 1;
   int size = minSize + 1, limit = 1 << size, next = clear + 2;
   std::array<uint16_t, 4096> prefix;
@@ -498,6 +501,19 @@ bool TGIFImage::Parse() {
   for (const auto& f : FFrames) {
     FWidth = std::max(FWidth, f->FLeft + f->FWidth);
     FHeight = std::max(FHeight, f->FTop + f->FHeight);
+  }
+  if (!ImageSizeAcceptable(FWidth, FHeight) && ImageSizeAcceptable(screenWidth, screenHeight)) {
+    // A frame placed far outside the logical screen (an animation with a
+    // frame at 65535, 65535) would widen the picture beyond any size shown:
+    // browsers show the screen and leave such frames out, and so do we.
+    std::erase_if(FFrames, [&](const std::unique_ptr<TgfFrame>& f) {
+      return f->FLeft + f->FWidth > screenWidth || f->FTop + f->FHeight > screenHeight;
+    });
+    FFrameCount = int(FFrames.size());
+    if (FFrameCount == 0) return false;
+    FWidth = screenWidth;
+    FHeight = screenHeight;
+    FTransparent = std::any_of(FFrames.begin(), FFrames.end(), [](const auto& f) { return f->FHasTransparent; });
   }
   if (!ImageSizeAcceptable(FWidth, FHeight)) return false;
   FAnimated = FFrameCount > 1;

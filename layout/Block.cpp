@@ -260,16 +260,16 @@ int TBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& 
     MyCell->IMgr = &im;
     switch (Positioning) {
       case TPositioning::Static:
-        MyCell->DoLayoutAt(s, cx, curs, cellMax, NewWidth, heightValue, yRef, xRef, contentTop, false);
+        MyCell->DoLayoutAt(s, cx, curs, cellMax, NewWidth, heightValue, yRef, xRef, contentTop, true);
         break;
       case TPositioning::Relative:
         MyCell->DoLayoutAt(s, cx, curs, cellMax, NewWidth, heightValue, contentTop + TopP, xRef,
-                           contentTop + TopP, false);
+                           contentTop + TopP, true);
         break;
       case TPositioning::Absolute:
         MyCell->DoLayoutAt(s, cx, curs, cellMax, NewWidth, heightValue,
                            TopP + yRef + mt + MargArray[piBorderTopWidth],
-                           LeftP + xRef + MarginLeft() + MargArray[piBorderLeftWidth], contentTop, false);
+                           LeftP + xRef + MarginLeft() + MargArray[piBorderLeftWidth], contentTop, true);
         break;
     }
   }
@@ -465,7 +465,7 @@ int TBodyBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManag
     EdgeScope edges(im, im.AddLeft(Indent - im.LfEdge, contentTop), im.AddRight(Indent + NewWidth - im.LfEdge, contentTop));
     MyCell->IMgr = &im;
     MyCell->DoLayoutAt(s, Indent, curs, cellMax, NewWidth, availHt - mt - MargArray[piMarginBottom], 0, 0,
-                       contentTop, false);
+                       contentTop, true);
   }
   Len = curs - StartCurs;
   maxWidth = std::max(im.Width, std::max(cellMax, NewWidth) + MarginLeft() + MarginRight());

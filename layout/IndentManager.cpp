@@ -11,9 +11,42 @@ namespace {
 constexpr int kNoBottom = 9999999;
 }
 
+void TFloatList::Add(const IndentRec& r) {
+  // Floats come mostly in the order of their bottoms: this is an append.
+  auto at = std::upper_bound(byBottom_.begin(), byBottom_.end(), r.YB,
+                             [](int yb, const IndentRec& e) { return yb < e.YB; });
+  byBottom_.insert(at, r);
+}
+
+std::vector<IndentRec>::const_iterator TFloatList::FirstBelow(int y) const {
+  return std::upper_bound(byBottom_.begin(), byBottom_.end(), y,
+                          [](int yy, const IndentRec& e) { return yy < e.YB; });
+}
+
+int TFloatList::MaxXAt(int y, int none) const {
+  int x = none;
+  for (auto it = FirstBelow(y); it != byBottom_.end(); ++it)
+    if (it->YT <= y) x = std::max(x, it->X);
+  return x;
+}
+
+int TFloatList::MinXAt(int y, int none) const {
+  int x = none;
+  for (auto it = FirstBelow(y); it != byBottom_.end(); ++it)
+    if (it->YT <= y) x = std::min(x, it->X);
+  return x;
+}
+
+int TFloatList::NextBottom(int y, int none) const {
+  const auto it = FirstBelow(y);
+  return it == byBottom_.end() ? none : it->YB;
+}
+
 void IndentManagerBasic::Reset() {
   L.clear();
   R.clear();
+  LeftFloats.Clear();
+  RightFloats.Clear();
   CurrentID = nullptr;
 }
 
@@ -25,14 +58,14 @@ void IndentManagerBasic::Init(int lfEdge, int rtEdge) {
 }
 
 int IndentManagerBasic::LeftIndent(int y) const {
-  int x = 0;
+  int x = LeftFloats.MaxXAt(y, 0);
   for (const IndentRec& r : L)
     if (Applies(r, y)) x = std::max(x, r.X);
   return LfEdge + x;
 }
 
 int IndentManagerBasic::RightIndent(int y) const {
-  int x = INT_MAX;
+  int x = RightFloats.MinXAt(y, INT_MAX);
   for (const IndentRec& r : R)
     if (Applies(r, y)) x = std::min(x, r.X);
   return x == INT_MAX ? RtEdge : LfEdge + x;
@@ -57,7 +90,7 @@ void IndentManagerBasic::RemoveRight(int index) {
 }
 
 int IndentManager::LowestFloatBottom() const {
-  int b = 0;
+  int b = std::max(LeftFloats.LowestBottom(), RightFloats.LowestBottom());
   for (const IndentRec& r : L)
     if (r.ID == nullptr) b = std::max(b, r.YB);
   for (const IndentRec& r : R)
@@ -66,26 +99,14 @@ int IndentManager::LowestFloatBottom() const {
 }
 
 int IndentManager::ClearDistance(TClearKind kind, int y) const {
-  auto lowest = [](const std::vector<IndentRec>& list) {
-    int b = 0;
-    for (const IndentRec& r : list)
-      if (r.Float) b = std::max(b, r.YB);
-    return b;
-  };
   int left = 0, right = 0;
-  if (kind == TClearKind::Left || kind == TClearKind::All) left = std::max(0, lowest(L) - y);
-  if (kind == TClearKind::Right || kind == TClearKind::All) right = std::max(0, lowest(R) - y);
+  if (kind == TClearKind::Left || kind == TClearKind::All) left = std::max(0, LeftFloats.LowestBottom() - y);
+  if (kind == TClearKind::Right || kind == TClearKind::All) right = std::max(0, RightFloats.LowestBottom() - y);
   return std::max(left, right);
 }
 
 int IndentManager::NextFloatBottom(int y) const {
-  auto nearest = [y](const std::vector<IndentRec>& list) {
-    int b = INT_MAX;
-    for (const IndentRec& r : list)
-      if (r.Float && r.YB > y) b = std::min(b, r.YB);
-    return b;
-  };
-  const int b = std::min(nearest(L), nearest(R));
+  const int b = std::min(LeftFloats.NextBottom(y, INT_MAX), RightFloats.NextBottom(y, INT_MAX));
   return b == INT_MAX ? y : b;
 }
 
@@ -95,19 +116,19 @@ void IndentManager::PlaceObject(int y, TFloatingObj& obj) {
   if (obj.FAlign == oaLeft) {
     const int l = LeftIndent(y);
     obj.FIndentX = l + obj.FSpaceLeft - LfEdge;
-    L.push_back({l + w - LfEdge, y, bottom, nullptr, true});
+    LeftFloats.Add({l + w - LfEdge, y, bottom, nullptr, true});
   } else if (obj.FAlign == oaRight) {
     const int r = RightIndent(y);
     obj.FIndentX = r + obj.FSpaceLeft - w;
-    R.push_back({r - w, y, bottom, nullptr, true});
+    RightFloats.Add({r - w, y, bottom, nullptr, true});
   }
 }
 
 void IndentManager::AddFloatBlock(int y, int extent, bool left, int height) {
   if (left)
-    L.push_back({extent - LfEdge, y, y + height, nullptr, true});
+    LeftFloats.Add({extent - LfEdge, y, y + height, nullptr, true});
   else
-    R.push_back({RightIndent(y) - extent, y, y + height, nullptr, true});
+    RightFloats.Add({RightIndent(y) - extent, y, y + height, nullptr, true});
 }
 
 }  // namespace kniga

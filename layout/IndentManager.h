@@ -23,12 +23,38 @@ struct IndentRec {
   bool Float = false;
 };
 
+// The floats of one side, kept in order of their bottoms. A query at Y looks
+// only at the floats whose bottom lies below Y, the ones that can still
+// apply there: as layout moves down the page the floats it has passed drop
+// out of every search, so a page of many floats costs a binary search and a
+// few comparisons per query instead of a walk over all of them.
+class TFloatList {
+ public:
+  void Clear() { byBottom_.clear(); }
+  bool Empty() const { return byBottom_.empty(); }
+  void Add(const IndentRec& r);
+  // The largest (or smallest) X of the floats that apply at y, or `none`.
+  int MaxXAt(int y, int none) const;
+  int MinXAt(int y, int none) const;
+  int LowestBottom() const { return byBottom_.empty() ? 0 : byBottom_.back().YB; }
+  // The nearest bottom below y, or `none`.
+  int NextBottom(int y, int none) const;
+
+ private:
+  std::vector<IndentRec>::const_iterator FirstBelow(int y) const;
+  std::vector<IndentRec> byBottom_;
+};
+
 class IndentManagerBasic {
  public:
   int Width = 0;
   int ClipWidth = 0;
+  // Edges of the blocks and cells being laid out, in the order they were
+  // added; AddLeft and AddRight answer their index for the removal.
   std::vector<IndentRec> L;
   std::vector<IndentRec> R;
+  TFloatList LeftFloats;
+  TFloatList RightFloats;
   const void* CurrentID = nullptr;
   int LfEdge = 0;
   int RtEdge = 0;

@@ -549,27 +549,45 @@ void ThtmlTable::ColumnWidths(TSurface& s, int a) {
     Widths = maxs;
 }
 
-void ThtmlTable::RowHeights(TSurface& s, int availHt) {
+void ThtmlTable::LayOutCell(TSurface& s, TCellObj& cell, int& curs, int availHt, int y) {
+  const TCellObj::TLaidOut want{y, curs, std::max(0, cell.Wd - cell.HzSpace - CellSpacing), availHt, 0};
+  if (cell.LaidOut == want) {
+    curs = cell.LaidOut.CursAfter;
+    return;
+  }
+  int maxW = 0;
+  cell.ContentHt = cell.Cell->DoLayout(s, curs, maxW, want.Width, availHt, 1000, 1000, y);
+  cell.LaidOut = want;
+  cell.LaidOut.CursAfter = curs;
+}
+
+void ThtmlTable::RowHeights(TSurface& s, int availHt, int curs, int rowsTop) {
   const int rowCount = int(Rows.size());
   for (CellListPtr& row : Rows) row->RowHeight = 0;
   std::vector<CellRef> refs = RealCells();
+  bool spans = false;
   for (const CellRef& ref : refs) {
     const int span = SpanIn(*ref.Cell, ref.Col, NumCols);
     ref.Cell->Wd = SumOf(Widths, ref.Col, span);
     ref.Cell->RowSpan = std::max(1, std::min(ref.Cell->RowSpan, rowCount - ref.Row));
+    ref.Cell->LaidOut.Curs = -1;  // the layouts of the last pass are stale
+    spans = spans || ref.Cell->RowSpan > 1;
   }
-  std::stable_sort(refs.begin(), refs.end(),
-                   [](const CellRef& a, const CellRef& b) { return a.Cell->RowSpan < b.Cell->RowSpan; });
+  // Row spans of one (nearly every cell) keep the row order: no sorting.
+  if (spans)
+    std::stable_sort(refs.begin(), refs.end(),
+                     [](const CellRef& a, const CellRef& b) { return a.Cell->RowSpan < b.Cell->RowSpan; });
+  // The top of each row as far as the heights known so far tell.
+  int rowTop = rowsTop, topOfRow = 0;
   size_t i = 0;
   while (i < refs.size()) {
     // One row's cells of one span at a time, in row order.
     const int span = refs[i].Cell->RowSpan, r = refs[i].Row;
+    for (; topOfRow < r && topOfRow < rowCount; ++topOfRow) rowTop += Rows[size_t(topOfRow)]->RowHeight;
     int need = 0;
     for (; i < refs.size() && refs[i].Cell->RowSpan == span && refs[i].Row == r; ++i) {
       TCellObj& cell = *refs[i].Cell;
-      int curs = 0, maxW = 0;
-      cell.ContentHt = cell.Cell->DoLayout(s, curs, maxW, std::max(0, cell.Wd - cell.HzSpace - CellSpacing),
-                                           availHt, 1000, 1000, 0);
+      LayOutCell(s, cell, curs, availHt, rowTop + CellSpacing + cell.Padding[0] + cell.Border[0]);
       need = std::max(need, std::max(cell.ContentHt + cell.VrSpace, cell.HtRequest) + CellSpacing);
     }
     if (span == 1) {
@@ -615,7 +633,6 @@ int ThtmlTable::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManag
   int capMax = 0;
   Caption->Cell->MinMaxWidth(s, CaptionMinWidth, capMax);
   TableWidth = std::max(GridWidth, CaptionMinWidth);
-  RowHeights(s, availHt);
 
   int yy = y;
   CaptionHeight = 0;
@@ -623,6 +640,7 @@ int ThtmlTable::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManag
     CaptionHeight = LayOutCaption(s, curs, availHt, yy);
     yy += CaptionHeight;
   }
+  RowHeights(s, availHt, curs, yy);
   int64_t rows = 0;
   for (const CellListPtr& row : Rows) rows += row->RowHeight;
   RowsHeight = Clamp32(rows);
@@ -650,9 +668,10 @@ int ThtmlTable::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManag
         case TCellVAlign::Middle: cell->YIndent = free / 2; break;
         default: cell->YIndent = free; break;
       }
-      int maxW = 0;
-      cell->Cell->DoLayout(s, curs, maxW, std::max(0, cell->Wd - cell->HzSpace - CellSpacing), availHt, 1000, 1000,
-                           yy + CellSpacing + cell->Padding[0] + cell->Border[0] + cell->YIndent);
+      // Kept from the row-height pass when nothing moved it since.
+      const int contentHt = cell->ContentHt;
+      LayOutCell(s, *cell, curs, availHt, yy + CellSpacing + cell->Padding[0] + cell->Border[0] + cell->YIndent);
+      cell->ContentHt = contentHt;
       cell->Cell->DrawYY = yy;
       cell->LoadBackground();
     }

@@ -113,7 +113,12 @@ class ThtmlTable : public TSectionBase {
   template <class Fn>
   void ForEachMeasuredCell(TSurface& s, Fn&& fn);
   void ColumnWidths(TSurface& s, int avail);
-  void RowHeights(TSurface& s, int availHt);
+  // Lays the cells out once to learn the row heights; each at the place and
+  // cursor it will most likely keep (rows top to bottom from rowsTop,
+  // cursors from curs), so that the final pass can keep that layout.
+  void RowHeights(TSurface& s, int availHt, int curs, int rowsTop);
+  // Lays a cell's content out unless its last layout had the same inputs.
+  void LayOutCell(TSurface& s, TCellObj& cell, int& curs, int availHt, int y);
   int LayOutCaption(TSurface& s, int& curs, int availHt, int y);
   // The cell whose painted area holds the point, or the caption; null when
   // the point lies on neither.

@@ -38,6 +38,15 @@ class TCellObj {
   int ContentHt = 0;    // height of the laid-out content
   int HtRequest = 0;    // HEIGHT or height, pixels
   int YIndent = 0;      // vertical offset of the content
+  // The last layout of the content: where it was laid out, with which
+  // cursor, width and height, and the cursor after it. A layout with the
+  // same inputs would give the same result, so the table skips it.
+  struct TLaidOut {
+    int Y = 0, Curs = -1, Width = -1, AvailHt = 0, CursAfter = 0;
+    bool operator==(const TLaidOut& o) const {
+      return Y == o.Y && Curs == o.Curs && Width == o.Width && AvailHt == o.AvailHt;
+    }
+  } LaidOut;
   TCellVAlign VAlign = TCellVAlign::Middle;
   int WidthRequest = 0; // pixels, or tenths of a percent with AsPercent
   bool AsPercent = false;

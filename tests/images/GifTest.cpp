@@ -222,6 +222,46 @@ TEST_F(GifTest, BrokenFilesFailToLoad) {
   }
 }
 
+// Minimum code sizes above 8, as writers produce and browsers show: with 11
+// the table fills after 2,046 codes and decoding goes on with the full table
+// until the end (no clear code comes).
+TEST_F(GifTest, LargeMinimumCodeSizesAndAFullTableDecode) {
+  std::vector<uint8_t> pixels(64 * 80);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i * 7 + i / 64) % 4);
+  for (int m : {2, 8, 9, 10, 11}) {
+    SCOPED_TRACE(m);
+    auto gif = Load(TGifBuilder(64, 80, 2, Colors).Image(0, 0, 64, 80, pixels, false, {}, m, true).Done());
+    ASSERT_NE(gif, nullptr);
+    int bad = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+      bad += gif->Composite().At(int(i % 64), int(i / 64)) != Colors[pixels[i]];
+    EXPECT_EQ(bad, 0);
+  }
+}
+
+// A frame far outside the logical screen is left out; the others play.
+TEST_F(GifTest, FrameFarOutsideTheScreenIsLeftOut) {
+  auto gif = Load(TGifBuilder(4, 3, 2, Colors)
+                      .Control(0, 10)
+                      .Image(0, 0, 4, 3, Fill(12, 1))
+                      .Control(0, 10)
+                      .Image(65535, 65535, 2, 2, Fill(4, 2))
+                      .Control(0, 10)
+                      .Image(1, 1, 2, 2, Fill(4, 3))
+                      .Done());
+  ASSERT_NE(gif, nullptr);
+  EXPECT_EQ(gif->Width(), 4);
+  EXPECT_EQ(gif->Height(), 3);
+  EXPECT_EQ(gif->FrameCount(), 2);
+  EXPECT_EQ(gif->Composite().At(0, 0), 0xFF0000u);
+  gif->SetFrame(2);
+  EXPECT_EQ(gif->Composite().At(1, 1), 0x0000FFu);
+  // Frames that widen the screen within the size limit still do.
+  auto wide = Load(TGifBuilder(4, 3, 2, Colors).Image(0, 0, 4, 3, Fill(12, 1)).Image(3, 0, 3, 1, Fill(3, 2)).Done());
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->Width(), 6);
+}
+
 TEST_F(GifTest, PaletteIndexBeyondTheTableDrawsBlack) {
   // A 2-colour global table, pixels using index 3.
   auto gif = Load(TGifBuilder(2, 1, 1, {0xFF0000, 0x00FF00}).Image(0, 0, 2, 1, {3, 1}, false, {}, 2).Done());

@@ -67,7 +67,8 @@ TGifBuilder& TGifBuilder::Raw(const std::string& bytes) {
 }
 
 TGifBuilder& TGifBuilder::Image(int left, int top, int width, int height, const std::vector<uint8_t>& pixels,
-                                bool interlaced, const std::vector<uint32_t>& localColors, int minCodeSize) {
+                                bool interlaced, const std::vector<uint32_t>& localColors, int minCodeSize,
+                                bool deferredClear) {
   data_ += ',';
   Put16(data_, left);
   Put16(data_, top);
@@ -83,7 +84,7 @@ TGifBuilder& TGifBuilder::Image(int left, int top, int width, int height, const 
   std::string packed;
   uint32_t acc = 0;
   int nbits = 0;
-  const int size = m + 1;
+  int size = m + 1;
   auto emit = [&](int code) {
     acc |= uint32_t(code) << nbits;
     nbits += size;
@@ -97,7 +98,16 @@ TGifBuilder& TGifBuilder::Image(int left, int top, int width, int height, const 
   const int room = (1 << size) - (clear + 2);  // literals before the size would grow
   int sinceClear = 0;
   emit(clear);
-  for (uint8_t p : pixels) {
+  // Each code after the first adds a table entry, as the decoder counts.
+  for (int next = clear + 2, limit = 1 << size, i = 0; deferredClear && i < int(pixels.size()); ++i) {
+    emit(pixels[size_t(i)]);
+    if (i == 0 || next >= 4096) continue;
+    if (++next >= limit && limit < 4096) {
+      limit *= 2;
+      ++size;
+    }
+  }
+  for (uint8_t p : deferredClear ? std::vector<uint8_t>{} : pixels) {
     if (sinceClear >= room) {
       emit(clear);
       sinceClear = 0;

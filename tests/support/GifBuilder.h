@@ -16,9 +16,12 @@ class TGifBuilder {
   TGifBuilder& Loop(int count);
   TGifBuilder& Comment(const std::string& text);
   // An image of one byte per pixel, LZW-coded with clear codes often enough
-  // that codes stay at the minimum size plus one.
+  // that codes stay at the minimum size plus one; with deferredClear, one
+  // clear code at the start only, so the code size grows to 12 bits and the
+  // table fills up while literals go on.
   TGifBuilder& Image(int left, int top, int width, int height, const std::vector<uint8_t>& pixels,
-                     bool interlaced = false, const std::vector<uint32_t>& localColors = {}, int minCodeSize = 0);
+                     bool interlaced = false, const std::vector<uint32_t>& localColors = {}, int minCodeSize = 0,
+                     bool deferredClear = false);
   TGifBuilder& Raw(const std::string& bytes);
   std::string Done() const { return data_ + ";"; }
   std::string Bytes() const { return data_; }  // without the trailer
