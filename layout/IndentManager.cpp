@@ -11,35 +11,46 @@ namespace {
 constexpr int kNoBottom = 9999999;
 }
 
-void TFloatList::Add(const IndentRec& r) {
-  // Floats come mostly in the order of their bottoms: this is an append.
-  auto at = std::upper_bound(byBottom_.begin(), byBottom_.end(), r.YB,
-                             [](int yb, const IndentRec& e) { return yb < e.YB; });
-  byBottom_.insert(at, r);
+void TFloatList::Add(int x, int yt, int yb) {
+  bottoms_.insert(yb);
+  if (yt >= yb) return;  // covers no row
+  const int v = left_ ? x : -x;
+  // A step boundary at p, holding the value that row p has now.
+  auto split = [this](int p) {
+    auto it = steps_.lower_bound(p);
+    if (it != steps_.end() && it->first == p) return it;
+    const int before = it == steps_.begin() ? kNoFloat : std::prev(it)->second;
+    return steps_.emplace_hint(it, p, before);
+  };
+  const auto first = split(yt);
+  const auto last = split(yb);
+  for (auto it = first; it != last; ++it) it->second = std::max(it->second, v);
+  // Merge equal neighbours from the step before the float to its end.
+  auto it = first == steps_.begin() ? first : std::prev(first);
+  while (it != last) {
+    const auto next = std::next(it);
+    if (next->second != it->second) {
+      it = next;
+    } else if (next == last) {
+      steps_.erase(next);
+      break;
+    } else {
+      steps_.erase(next);
+    }
+  }
 }
 
-std::vector<IndentRec>::const_iterator TFloatList::FirstBelow(int y) const {
-  return std::upper_bound(byBottom_.begin(), byBottom_.end(), y,
-                          [](int yy, const IndentRec& e) { return yy < e.YB; });
-}
-
-int TFloatList::MaxXAt(int y, int none) const {
-  int x = none;
-  for (auto it = FirstBelow(y); it != byBottom_.end(); ++it)
-    if (it->YT <= y) x = std::max(x, it->X);
-  return x;
-}
-
-int TFloatList::MinXAt(int y, int none) const {
-  int x = none;
-  for (auto it = FirstBelow(y); it != byBottom_.end(); ++it)
-    if (it->YT <= y) x = std::min(x, it->X);
-  return x;
+int TFloatList::EdgeAt(int y, int none) const {
+  auto it = steps_.upper_bound(y);
+  if (it == steps_.begin()) return none;
+  const int v = std::prev(it)->second;
+  if (v == kNoFloat) return none;
+  return left_ ? std::max(none, v) : std::min(none, -v);
 }
 
 int TFloatList::NextBottom(int y, int none) const {
-  const auto it = FirstBelow(y);
-  return it == byBottom_.end() ? none : it->YB;
+  const auto it = bottoms_.upper_bound(y);
+  return it == bottoms_.end() ? none : *it;
 }
 
 void IndentManagerBasic::Reset() {
@@ -58,14 +69,14 @@ void IndentManagerBasic::Init(int lfEdge, int rtEdge) {
 }
 
 int IndentManagerBasic::LeftIndent(int y) const {
-  int x = LeftFloats.MaxXAt(y, 0);
+  int x = LeftFloats.EdgeAt(y, 0);
   for (const IndentRec& r : L)
     if (Applies(r, y)) x = std::max(x, r.X);
   return LfEdge + x;
 }
 
 int IndentManagerBasic::RightIndent(int y) const {
-  int x = RightFloats.MinXAt(y, INT_MAX);
+  int x = RightFloats.EdgeAt(y, INT_MAX);
   for (const IndentRec& r : R)
     if (Applies(r, y)) x = std::min(x, r.X);
   return x == INT_MAX ? RtEdge : LfEdge + x;
@@ -116,19 +127,19 @@ void IndentManager::PlaceObject(int y, TFloatingObj& obj) {
   if (obj.FAlign == oaLeft) {
     const int l = LeftIndent(y);
     obj.FIndentX = l + obj.FSpaceLeft - LfEdge;
-    LeftFloats.Add({l + w - LfEdge, y, bottom, nullptr, true});
+    LeftFloats.Add(l + w - LfEdge, y, bottom);
   } else if (obj.FAlign == oaRight) {
     const int r = RightIndent(y);
     obj.FIndentX = r + obj.FSpaceLeft - w;
-    RightFloats.Add({r - w, y, bottom, nullptr, true});
+    RightFloats.Add(r - w, y, bottom);
   }
 }
 
 void IndentManager::AddFloatBlock(int y, int extent, bool left, int height) {
   if (left)
-    LeftFloats.Add({extent - LfEdge, y, y + height, nullptr, true});
+    LeftFloats.Add(extent - LfEdge, y, y + height);
   else
-    RightFloats.Add({RightIndent(y) - extent, y, y + height, nullptr, true});
+    RightFloats.Add(RightIndent(y) - extent, y, y + height);
 }
 
 }  // namespace kniga

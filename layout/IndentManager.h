@@ -7,6 +7,10 @@
 // while painting.
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "layout/LayoutTypes.h"
@@ -23,26 +27,40 @@ struct IndentRec {
   bool Float = false;
 };
 
-// The floats of one side, kept in order of their bottoms. A query at Y looks
-// only at the floats whose bottom lies below Y, the ones that can still
-// apply there: as layout moves down the page the floats it has passed drop
-// out of every search, so a page of many floats costs a binary search and a
-// few comparisons per query instead of a walk over all of them.
+// The floats of one side. Only two things are ever asked of them: the
+// outermost edge over all floats that cover a row (the largest X on the
+// left, the smallest on the right), and the bottoms below a row. The edge is
+// kept as a step function of Y, a map from the start of each step to its
+// value, so that a query is one search however many floats the page holds;
+// adding a float raises the steps it covers and merges the equal ones, which
+// keeps a row of floats side by side (each one outside the last) at a single
+// step. The bottoms are a set of their own, since a float hidden behind a
+// wider one still ends where it ends.
 class TFloatList {
  public:
-  void Clear() { byBottom_.clear(); }
-  bool Empty() const { return byBottom_.empty(); }
-  void Add(const IndentRec& r);
-  // The largest (or smallest) X of the floats that apply at y, or `none`.
-  int MaxXAt(int y, int none) const;
-  int MinXAt(int y, int none) const;
-  int LowestBottom() const { return byBottom_.empty() ? 0 : byBottom_.back().YB; }
+  // Left floats keep the largest X of a row, right floats the smallest.
+  explicit TFloatList(bool left) : left_(left) {}
+  void Clear() {
+    steps_.clear();
+    bottoms_.clear();
+  }
+  bool Empty() const { return bottoms_.empty(); }
+  // A float at X over the rows YT up to YB (exclusive).
+  void Add(int x, int yt, int yb);
+  // The outermost X of the floats covering row y, or `none`; the left side
+  // answers max(none, X), the right side min(none, X).
+  int EdgeAt(int y, int none) const;
+  // The lowest bottom, or 0 when it lies above row 0 or there is none.
+  int LowestBottom() const { return bottoms_.empty() ? 0 : std::max(0, *bottoms_.rbegin()); }
   // The nearest bottom below y, or `none`.
   int NextBottom(int y, int none) const;
 
  private:
-  std::vector<IndentRec>::const_iterator FirstBelow(int y) const;
-  std::vector<IndentRec> byBottom_;
+  // Steps keep X, or -X on the right, so that both sides raise a maximum.
+  static constexpr int kNoFloat = INT_MIN;
+  bool left_;
+  std::map<int, int> steps_;
+  std::set<int> bottoms_;
 };
 
 class IndentManagerBasic {
@@ -53,8 +71,8 @@ class IndentManagerBasic {
   // added; AddLeft and AddRight answer their index for the removal.
   std::vector<IndentRec> L;
   std::vector<IndentRec> R;
-  TFloatList LeftFloats;
-  TFloatList RightFloats;
+  TFloatList LeftFloats{true};
+  TFloatList RightFloats{false};
   const void* CurrentID = nullptr;
   int LfEdge = 0;
   int RtEdge = 0;

@@ -179,13 +179,16 @@ TEST(TableHtml, ListLevelStartsAgainInEachCell) {
   EXPECT_EQ(styleOf("after"), lsCircle);
 }
 
-TEST(TableHtml, TooManyColumnsLeavesAnEmptyBody) {
+TEST(TableHtml, TooManyColumnsDropsTheTableAndKeepsTheText) {
   std::string html = "<p>before<table><tr>";
   for (int i = 0; i < 201; ++i) html += "<td>x";
   html += "</table><p>after";
   Page p(html);
   EXPECT_EQ(p.Errors, std::vector<std::string>{"Table has too many Columns"});
-  EXPECT_EQ(DumpLayout(p.Doc), "");
+  const std::string dump = DumpLayout(p.Doc);
+  EXPECT_NE(dump.find("\"before\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"after\""), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("table"), std::string::npos) << dump;
 }
 
 TEST(TableHtml, FindCopyAndLinksReachIntoCells) {

@@ -18,23 +18,30 @@ class TFailingSection : public TSectionBase {
   }
 };
 
-TEST(Document, LayoutErrorDropsTheFailingChildOfTheRootAndGoesOn) {
+TEST(Document, LayoutErrorDropsOnlyTheFailingSectionAndGoesOn) {
   TDocBuilder b;
+  b.Command("text before");
+  b.Command("flush");
   b.Command("block div");
   b.Cell()->Add(std::make_unique<TFailingSection>(b.Doc.get()));  // inside the body's div
+  b.Command("text inside");
   b.Command("end");
   b.Command("text after");
   b.Finish();
   b.Doc->Add(std::make_unique<TFailingSection>(b.Doc.get()));
   b.Doc->Add(std::make_unique<TSection>(b.Doc.get(), TRunFont{{"Arial", 12}}));
   b.LayOut();
-  // The error passes through the body block up to the root's loop, which
-  // drops the whole body; the second failing root child goes too.
+  // The nearest cell that lays the failing section out drops it alone: the
+  // text around it, in the division and in the body, stays on the page;
+  // the failing child of the root goes as well.
   EXPECT_EQ(b.Errors, (std::vector<std::string>{"Table has too many Columns", "Table has too many Columns"}));
-  EXPECT_EQ(b.Doc->Count(), 0);  // the empty trailing section was dropped when added
-  EXPECT_EQ(b.Dump(), "");
+  EXPECT_EQ(b.Doc->Count(), 1);  // the body; the empty trailing section was dropped when added
+  const std::string dump = b.Dump();
+  for (const char* text : {"\"before\"", "\"inside\"", "\"after\""})
+    EXPECT_NE(dump.find(text), std::string::npos) << text << " in\n" << dump;
   b.LayOut();  // a second layout has nothing left to fail
   EXPECT_EQ(b.Errors.size(), 2u);
+  EXPECT_EQ(b.Dump(), dump);
 }
 
 TEST(Document, LaterAnchorWithTheSameNameWins) {

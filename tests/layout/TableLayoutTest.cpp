@@ -63,7 +63,7 @@ TEST(TableGrid, SpansBecomePlaceholdersAndPushLaterCells) {
   }
 }
 
-TEST(TableGrid, MoreThan200ColumnsIsOneErrorAndAnEmptyBody) {
+TEST(TableGrid, MoreThan200ColumnsIsOneErrorAndOnlyTheTableGoes) {
   auto columns = [](int n, const char* extra = "") {
     std::string d = "text before\ntable\ntr\n";
     for (int i = 0; i < n; ++i) d += std::string("td") + extra + "\nt x\n";
@@ -76,9 +76,13 @@ TEST(TableGrid, MoreThan200ColumnsIsOneErrorAndAnEmptyBody) {
   Built bad(columns(201));
   ASSERT_EQ(bad.B.Errors.size(), 1u);
   EXPECT_EQ(bad.B.Errors[0], "Table has too many Columns");
-  EXPECT_EQ(bad.B.Dump(), "");  // the body block went with the table
-  bad.B.LayOut();               // a second layout has nothing left to fail
+  // The table went; the text built before it stays.
+  const std::string dump = bad.B.Dump();
+  EXPECT_NE(dump.find("\"before\""), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("table"), std::string::npos) << dump;
+  bad.B.LayOut();  // a second layout has nothing left to fail
   EXPECT_EQ(bad.B.Errors.size(), 1u);
+  EXPECT_EQ(bad.B.Dump(), dump);
 
   // A huge column span fails the same way without making its slots.
   Built span("table\ntd colspan=100000\nt x\nendtable");
