@@ -24,6 +24,7 @@
 #include "platform/QtFontSystem.h"
 #include "platform/QtFormWidgets.h"
 #include "platform/QtPictures.h"
+#include "platform/ReaderApplication.h"
 #include "viewer/Cursors.h"
 
 namespace kniga {
@@ -94,8 +95,17 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
   doc_->CreateTimer = [this](std::function<void()> f) -> std::unique_ptr<TDocTimer> {
     return std::make_unique<TQtDocTimer>(this, std::move(f));
   };
+  // A layout error is shown and layout goes on. Headless runs have their
+  // own reporter (standard error): a modal box there would wait forever.
   doc_->ReportError = [this](const std::string& m) {
-    if (isVisible()) QMessageBox::warning(this, QApplication::applicationName(), QString::fromStdString(m));
+    const QString message = QString::fromStdString(m);
+    auto* app = dynamic_cast<TReaderApplication*>(QCoreApplication::instance());
+    if (app && app->ReportError)
+      app->ReportError(message);
+    else if (OnScreen())
+      QMessageBox::warning(this, QApplication::applicationName(), message);
+    else
+      std::fprintf(stderr, "kniga: %s\n", m.c_str());
   };
   fetcher_ = std::make_unique<TImageFetcher>();
   InstallImageObjects(*doc_, *fetcher_);  // imageobj: IMG objects; replaces FetchPicture above
@@ -139,9 +149,14 @@ TDocViewer::~TDocViewer() {
   doc_.reset();  // before the cache its pictures came from
 }
 
+bool TDocViewer::OnScreen() const {
+  return isVisible() && !window()->testAttribute(Qt::WA_DontShowOnScreen) &&
+         QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
 void TDocViewer::Report(const std::exception& e) {
   std::fprintf(stderr, "kniga: %s\n", e.what());
-  if (isVisible()) QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
+  if (OnScreen()) QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
 }
 
 void TDocViewer::SetProcessing(bool on) {

@@ -107,6 +107,9 @@ class TDocViewer : public QWidget {
 
   // Shows an error that escaped an event handler; the viewer goes on.
   void Report(const std::exception& e);
+  // Whether a person can see, and close, a message box over the viewer:
+  // not in the headless runs nor on the offscreen platform.
+  bool OnScreen() const;
 
   // --- Mouse on the paint panel (panel coordinates).
   void PanelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

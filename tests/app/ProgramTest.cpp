@@ -1,6 +1,8 @@
 // The program as a user starts it: options, and no crash without a display.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +22,11 @@ struct Result {
   std::string output;
 };
 
-Result RunKniga(const std::string& env, const std::string& args) {
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + env + " " +
+// Runs the program; with a limit, `timeout` ends it after that many seconds
+// (status 124).
+Result RunKniga(const std::string& env, const std::string& args, int limitSeconds = 0) {
+  const std::string limit = limitSeconds > 0 ? "timeout " + std::to_string(limitSeconds) + " " : "";
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + env + " " + limit +
                           std::string(KNIGA_BINARY) + " " + args + " 2>&1";
   Result r{-1, {}};
   if (FILE* p = popen(cmd.c_str(), "r")) {
@@ -65,6 +70,33 @@ TEST(Program, DumpsOfOneTextInThreeCodePagesAreIdentical) {
   EXPECT_NE(dumps[0].find("и ёжик, “кавычки”"), std::string::npos) << dumps[0];
   EXPECT_EQ(dumps[1], dumps[0]);
   EXPECT_EQ(dumps[2], dumps[0]);
+}
+
+// A page whose table has too many columns: the headless runs print the
+// message and go on with the rest of the page; a message box there would
+// wait forever for someone to close it, hence the timeout.
+TEST(Program, HeadlessRunsReportALayoutErrorAndGoOn) {
+  char dir[] = "/tmp/kniga-program-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string page = std::string(dir) + "/columns.htm", png = std::string(dir) + "/columns.png";
+  std::string html = "<p>before<table><tr>";
+  for (int i = 0; i < 201; ++i) html += "<td>x";
+  html += "</table><p>after";
+  if (FILE* f = std::fopen(page.c_str(), "w")) {
+    std::fputs(html.c_str(), f);
+    std::fclose(f);
+  }
+  Result dump = RunKniga("", "--dump " + page + " --width 400", 60);
+  EXPECT_EQ(dump.status, 0) << dump.output;
+  EXPECT_NE(dump.output.find("kniga: Table has too many Columns"), std::string::npos) << dump.output;
+  EXPECT_NE(dump.output.find("\"before\""), std::string::npos) << dump.output;
+  EXPECT_NE(dump.output.find("\"after\""), std::string::npos) << dump.output;
+  Result render = RunKniga("", "--render " + page + " --size 400x300 --output " + png, 60);
+  EXPECT_EQ(render.status, 0) << render.output;
+  EXPECT_NE(render.output.find("kniga: Table has too many Columns"), std::string::npos) << render.output;
+  std::remove(page.c_str());
+  std::remove(png.c_str());
+  rmdir(dir);
 }
 
 TEST(Program, BadCodePageIsRefused) {
