@@ -291,6 +291,10 @@ void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun,
   xx += extent - v;
 }
 
+// Longer justified lines (only a hostile page's) keep the quicker running
+// position.
+constexpr int MaxRemeasuredLine = 4000;
+
 void LinePainter::Paint(LineRec& l, int x, int y) {
   int xx = x + l.LineIndent;
   spaces_ = 0;
@@ -317,6 +321,12 @@ void LinePainter::Paint(LineRec& l, int x, int y) {
       first = false;
       continue;
     }
+    // Each word of a justified line starts where layout and hit tests put it,
+    // measured from the line's start: words measured one at a time would
+    // each round their width and the line would end short of the margin.
+    if (l.JustSpaces > 0 && spaces_ > 0 && l.Ln <= MaxRemeasuredLine)
+      xx = l.DrawXX + sec_.TextWidth(l.Start, p - l.Start, false) +
+           int(int64_t(spaces_) * l.JustExtra / l.JustSpaces);
     int n = std::min(end - p, sec_.Fonts.RunRemaining(p, len));
     for (int i = p + 1; i < p + n; ++i) {
       if (IsMarker(sec_.Buff[size_t(i)]) && (sec_.ImageAt(i) || sec_.ControlAt(i))) {

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
+#include <utility>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -151,6 +154,106 @@ TEST(Program, PaletteDisplayRendersDitheredPictures) {
   EXPECT_NEAR(sum[0] / n, 90, 12);
   EXPECT_NEAR(sum[1] / n, 140, 12);
   EXPECT_NEAR(sum[2] / n, 200, 12);
+  fs::remove_all(dir);
+}
+
+// Text lines of a rendered page: bands of rows with dark pixels, each with
+// its leftmost and rightmost dark column and where its words start (ink
+// after a blank run of at least minGap columns).
+struct TInkLine {
+  int top = 0, bottom = 0, left = 0, right = 0;
+  std::vector<int> words;
+};
+
+std::vector<TInkLine> InkLines(const QImage& image, int minGap) {
+  auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+  std::vector<TInkLine> lines;
+  for (int y = 0; y < image.height(); ++y) {
+    bool any = false;
+    for (int x = 0; x < image.width() && !any; ++x) any = dark(x, y);
+    if (!any) continue;
+    TInkLine line;
+    line.top = y;
+    while (y < image.height()) {
+      bool more = false;
+      for (int x = 0; x < image.width() && !more; ++x) more = dark(x, y);
+      if (!more) break;
+      ++y;
+    }
+    line.bottom = y;
+    int blank = minGap;
+    line.left = -1;
+    for (int x = 0; x < image.width(); ++x) {
+      bool ink = false;
+      for (int yy = line.top; yy < line.bottom && !ink; ++yy) ink = dark(x, yy);
+      if (!ink) {
+        ++blank;
+        continue;
+      }
+      if (line.left < 0) line.left = x;
+      if (blank >= minGap) line.words.push_back(x);
+      line.right = x;
+      blank = 0;
+    }
+    // A band of a few rows is the descenders of the line above.
+    if (!lines.empty() && line.bottom - line.top < 6) {
+      TInkLine& above = lines.back();
+      above.bottom = line.bottom;
+      above.left = std::min(above.left, line.left);
+      above.right = std::max(above.right, line.right);
+      continue;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(Program, JustifiedLinesAndTabStopsAsDrawn) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("kniga-justify-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string out = (dir / "out.png").string();
+  const std::string page = (dir / "page.htm").string();
+  kniga::test::WriteFile(page,
+                         "<p align=justify>The old man lived with his old wife by the shore of the deep blue sea, in a "
+                         "dugout, for thirty years and three, and caught fish with a net every day.</p>"
+                         "<p style=\"text-indent: 3em\">Indented.</p>");
+  Result r = RunKniga("", "--render " + page + " --size 300x400 --output " + out);
+  ASSERT_EQ(r.status, 0) << r.output;
+  QImage image(QString::fromStdString(out));
+  ASSERT_FALSE(image.isNull());
+  std::vector<TInkLine> lines = InkLines(image, 3);
+  ASSERT_GE(lines.size(), 4u);
+  // Every line of the justified paragraph but its last reaches the same
+  // right edge; the last stops short; the indented one starts 3em in.
+  const size_t last = lines.size() - 2;
+  for (size_t i = 1; i < last; ++i) EXPECT_NEAR(lines[i].right, lines[0].right, 1) << "line " << i;
+  EXPECT_LT(lines[last].right, lines[0].right - 20);
+  EXPECT_GT(lines.back().left, lines[0].left + 20);
+
+  // Tabs in preformatted text: columns start at multiples of eight
+  // characters, whatever went before the tab.
+  kniga::test::WriteFile(page, "<pre>Name\tSize\tKind\nbook.htm\t12345\tpage\na\tb<b>\tbold</b>\n12345678\tnext</pre>");
+  r = RunKniga("", "--render " + page + " --size 400x200 --output " + out);
+  ASSERT_EQ(r.status, 0) << r.output;
+  image = QImage(QString::fromStdString(out));
+  ASSERT_FALSE(image.isNull());
+  lines = InkLines(image, 12);
+  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines[0].words.size(), 3u);
+  const int x0 = lines[0].words[0];
+  const double column = (lines[0].words[1] - x0) / 8.0;  // one character
+  ASSERT_GT(column, 3);
+  const int stop16 = int(x0 + 16 * column + 0.5);
+  EXPECT_NEAR(lines[0].words[2], stop16, 1);
+  ASSERT_GE(lines[1].words.size(), 3u);
+  EXPECT_NEAR(lines[1].words[1], stop16, 1);
+  EXPECT_NEAR(lines[1].words[2], x0 + 24 * column, 1);
+  ASSERT_EQ(lines[2].words.size(), 3u);
+  EXPECT_NEAR(lines[2].words[1], x0 + 8 * column, 1);
+  EXPECT_NEAR(lines[2].words[2], stop16, 1);
+  ASSERT_EQ(lines[3].words.size(), 2u);
+  EXPECT_NEAR(lines[3].words[1], stop16, 1);
   fs::remove_all(dir);
 }
 
