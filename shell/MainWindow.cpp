@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 #include "shell/PlasmaForm.h"
 #include "shell/ProgressForm.h"
 #include "shell/FramePageView.h"
+#include "shell/IndexBuilder.h"
 #include "shell/Skin.h"
 #include "shell/ViewBox.h"
 
@@ -41,12 +43,19 @@ TEzRgnBtn* MakeButton(QWidget* parent, const char* name, int left, int top, int 
 
 TForm1::TForm1(const QString& appFolder, QWidget* parent) : QWidget(parent), appFolder_(appFolder) {
   setObjectName("Form1");
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  if (!cache.isEmpty()) IndexFolder = cache + "/index";
   BuildComponents();
   qApp->installEventFilter(this);
 }
 
 TForm1::~TForm1() {
   qApp->removeEventFilter(this);
+  // The index is left as far as it got; the next run goes on from there.
+  if (indexBuilder_) {
+    indexBuilder_->Cancel();
+    indexBuilder_->wait();
+  }
   // The page views' widgets are children of the view box; let the views go
   // first while their widgets still exist.
   wb.reset();

@@ -28,6 +28,7 @@ class TPageView;
 class TForm2;
 class TCollectionSearch;
 class TSearchResults;
+class TIndexBuilder;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -98,6 +99,14 @@ class TForm1 : public QWidget {
   QAction* N2 = nullptr;
   TForm2* Form2 = nullptr;
   TSearchResults* SearchResults = nullptr;  // made when first asked for
+  // Where the search indexes live (the user's cache folder); empty: the
+  // search goes without one.
+  QString IndexFolder;
+  // The index database of the collection shown; empty without one.
+  std::string IndexFile() const;
+  // Starts bringing the index up to date, unless that is under way.
+  void UpdateIndex();
+  TIndexBuilder* IndexBuilder() const { return indexBuilder_; }
   std::unique_ptr<TPageView> wb;
   std::unique_ptr<TPageView> wb2;
   // The name.ini lines at start-up, later the page files of the search.
@@ -130,6 +139,7 @@ class TForm1 : public QWidget {
   bool fullMode_ = false;
   QPoint compactPos_;
   std::unique_ptr<TCollectionSearch> search_;
+  TIndexBuilder* indexBuilder_ = nullptr;
 };
 
 }  // namespace kniga

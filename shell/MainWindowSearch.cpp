@@ -11,6 +11,8 @@
 #include "platform/TextConvert.h"
 #include "shell/CollectionSearch.h"
 #include "shell/FullToolBar.h"
+#include "shell/IndexBuilder.h"
+#include "shell/SearchIndex.h"
 #include "shell/MainWindow.h"
 #include "shell/PageView.h"
 #include "shell/SearchResults.h"
@@ -29,7 +31,23 @@ void TForm1::SpeedButton4Click() {
   find_butClick();
 }
 
-void TForm1::find_butClick() { search_->Run(FromQString(Edit1->text()), state_.MatchCase); }
+void TForm1::find_butClick() {
+  if (!Edit1->text().isEmpty()) UpdateIndex();
+  search_->Run(FromQString(Edit1->text()), state_.MatchCase);
+}
+
+std::string TForm1::IndexFile() const {
+  if (IndexFolder.isEmpty() || state_.AppFolder.empty()) return {};
+  return TSearchIndex::DatabaseFile(state_.AppFolder, IndexFolder.toLocal8Bit().toStdString());
+}
+
+void TForm1::UpdateIndex() {
+  const std::string database = IndexFile();
+  if (database.empty() || (indexBuilder_ && indexBuilder_->isRunning())) return;
+  delete indexBuilder_;
+  indexBuilder_ = new TIndexBuilder(state_.AppFolder, database, this);
+  indexBuilder_->start(QThread::LowestPriority);
+}
 
 void TForm1::ShowSearchResults() { ShowSearchResults(fullMode_ ? ToolBar1->Edit2->text() : Edit1->text()); }
 
@@ -56,11 +74,17 @@ void TForm1::ShowSearchResults(const QString& text) {
   request.Text = FromQString(text);
   request.MatchCase = state_.MatchCase;
   request.Root = state_.AppFolder;
+  request.IndexFile = IndexFile();
   // Nothing new to do for the same search that is shown or running.
   const TSearchResults::TRequest& last = SearchResults->Request();
   const bool same = SearchResults->isVisible() && last.Text == request.Text && last.MatchCase == request.MatchCase &&
                     last.Root == request.Root && SearchResults->Model()->Pages() + SearchResults->Running() > 0;
-  if (!same) SearchResults->Start(request);
+  if (!same) {
+    // The index is made on the first search and refreshed on later ones;
+    // this search does not wait for it.
+    if (!request.Text.empty()) UpdateIndex();
+    SearchResults->Start(request);
+  }
   SearchResults->show();
   SearchResults->raise();
   SearchResults->activateWindow();

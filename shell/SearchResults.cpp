@@ -194,6 +194,7 @@ void TSearchResults::Start(const TRequest& request) {
   request_ = request;
   model_->Reset();
   userMoved_ = false;
+  usedIndex_ = false;
   if (query_->text() != request.Shown) query_->setText(request.Shown);
   if (request.Text.empty()) {
     state_ = TState::Idle;
@@ -245,6 +246,7 @@ void TSearchResults::PageFound(const TPageResult& page) {
 
 void TSearchResults::RunFinished(bool cancelled, bool usedIndex) {
   state_ = cancelled ? TState::Cancelled : TState::Done;
+  usedIndex_ = usedIndex;
   progress_->hide();
   if (run_) {
     run_->wait();

@@ -73,6 +73,8 @@ class TSearchResults : public QWidget {
   void Cancel();
   bool Running() const { return run_ != nullptr; }
   const TRequest& Request() const { return request_; }
+  // Whether the index answered for some pages in the last search.
+  bool UsedIndex() const { return usedIndex_; }
 
   // Opens the hit of a row (a page row: its first hit).
   void OpenRow(const QModelIndex& index);
@@ -108,6 +110,7 @@ class TSearchResults : public QWidget {
   // quickly the next time. Only the running search's thread touches it.
   std::unique_ptr<TSkeletonCache> skeletons_;
   bool userMoved_ = false;
+  bool usedIndex_ = false;
   enum class TState { Idle, Running, Done, Cancelled } state_ = TState::Idle;
 };
 

@@ -4,6 +4,7 @@
 #include "shell/PageFiles.h"
 #include "shell/PageMatch.h"
 #include "shell/PageSkeleton.h"
+#include "shell/SearchIndex.h"
 
 namespace kniga {
 namespace {
@@ -40,19 +41,37 @@ void TSearchRun::run() {
   }
   const int total = int(files.size());
   emit Progress(0, total);
+  // The index rules out pages it knows unchanged; the rest are skimmed by
+  // their skeletons. Either way only pages that may hold the text are read
+  // and laid out.
+  std::optional<TSearchIndex::TAnswer> answer;
+  if (!params_.IndexFile.empty()) {
+    TSearchIndex index(params_.IndexFile);
+    if (index.Open(false)) answer = index.Query(params_.Text);
+  }
+  bool usedIndex = false;
   TSkeletonCache::TQuery query(params_.Text);
   const auto keepGoing = [this] { return KeepGoing(); };
   for (int i = 0; i < total; ++i) {
     if (!KeepGoing()) {
-      emit Finished(true, false);
+      emit Finished(true, usedIndex);
       return;
     }
     const std::string& file = files[size_t(i)];
     bool may = true;
-    if (skeletons_) {
-      const std::optional<bool> answer = skeletons_->MayContain(file, query, keepGoing);
-      if (!answer) continue;  // cancelled; noticed above
-      may = *answer;
+    bool known = false;
+    if (answer) {
+      const auto it = answer->Indexed.find(file);
+      if (it != answer->Indexed.end() && TSearchIndex::StampOf(file) == it->second) {
+        known = true;
+        usedIndex = true;
+        may = answer->Candidates.count(file) > 0;
+      }
+    }
+    if (!known && skeletons_) {
+      const std::optional<bool> skimmed = skeletons_->MayContain(file, query, keepGoing);
+      if (!skimmed) continue;  // cancelled; noticed above
+      may = *skimmed;
     }
     if (may) {
       const std::optional<TPageMatches> m = MatchPage(file, params_.Text, params_.MatchCase, params_.Snippets, keepGoing);
@@ -71,7 +90,7 @@ void TSearchRun::run() {
     }
     if ((i & 15) == 15 || i + 1 == total) emit Progress(i + 1, total);
   }
-  emit Finished(false, false);
+  emit Finished(false, usedIndex);
 }
 
 }  // namespace kniga

@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 namespace kniga {

@@ -20,8 +20,10 @@
 #include "shell/CollectionSearch.h"
 #include "shell/FramePageView.h"
 #include "shell/FullToolBar.h"
+#include "shell/IndexBuilder.h"
 #include "shell/MainWindow.h"
 #include "shell/PageMatch.h"
+#include "shell/PageSkeleton.h"
 #include "shell/ProgressForm.h"
 #include "shell/SearchResults.h"
 #include "viewer/DocViewer.h"
@@ -86,6 +88,7 @@ struct TFixture {
     c.Write("two/koi.htm", "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\">"
                            "</HEAD><BODY><P>" + Cp("Кошка на KOI8: кошка", 20866) + "</BODY></HTML>");
     f = std::make_unique<TForm1>(QString::fromStdString(c.Root().string()));
+    f->IndexFolder = QString::fromStdString(c.Path(".cache"));
     f->FormCreate();
     f->OpenStartPage();
   }
@@ -123,9 +126,19 @@ TEST(SearchResultsModel, SortsByHitsThenCollectionOrder) {
 // The list holds exactly the pages and counts of the hit-by-hit search, on
 // pages built to trip a matcher up; opening each row shows the selection
 // that search shows for the same hit.
-TEST(SearchResultsWindow, ListsWhatTheHitByHitSearchFinds) {
+class SearchResultsExactness : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SearchResultsExactness, ListsWhatTheHitByHitSearchFinds) {
   TFixture fx;
   TForm1& f = *fx.f;
+  const bool withIndex = GetParam();
+  f.IndexFolder = withIndex ? QString::fromStdString(fx.c.Path(".cache")) : QString();
+  if (withIndex) {
+    // The index made first, so that it answers for every page.
+    f.UpdateIndex();
+    ASSERT_TRUE(f.IndexBuilder());
+    ASSERT_TRUE(f.IndexBuilder()->wait(20000));
+  }
   struct Query {
     const char* text;
     bool matchCase;
@@ -163,10 +176,14 @@ TEST(SearchResultsWindow, ListsWhatTheHitByHitSearchFinds) {
         ++listed;
       }
     }
+    // Texts of three characters and more are looked up in the index.
+    if (withIndex && SearchSkeleton(text, 1251).size() >= 3) EXPECT_TRUE(f.SearchResults->UsedIndex()) << q.text;
     if (q.matchCase) f.flag_butClick();
   }
   EXPECT_GT(listed, 15);
 }
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutIndex, SearchResultsExactness, ::testing::Bool());
 
 TEST(SearchResultsWindow, SnippetsShowTheTextAroundTheHit) {
   EnsureApp();

@@ -1,0 +1,397 @@
+#include "shell/SearchIndex.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+
+#include "base/FileLookup.h"
+#include "shell/PageSkeleton.h"
+
+namespace kniga {
+namespace {
+
+// Raised to the schema's number when the tables or what they hold change:
+// an older database is then made anew.
+constexpr int SchemaVersion = 1;
+
+// Skeletons are stored byte for byte: each byte of the page's code page as
+// the character of the same number, so the folding stays the skeleton's
+// and the trigrams are the bytes' own.
+std::string BytesAsUtf8(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char c : bytes) {
+    const auto b = uint8_t(c);
+    if (b < 0x80) {
+      out += char(b);
+    } else {
+      out += char(0xC0 | (b >> 6));
+      out += char(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
+// One prepared statement, finalised however the scope ends.
+class TStmt {
+ public:
+  TStmt(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) s_ = nullptr;
+  }
+  ~TStmt() { sqlite3_finalize(s_); }
+  TStmt(const TStmt&) = delete;
+  TStmt& operator=(const TStmt&) = delete;
+  bool Ok() const { return s_ != nullptr; }
+  sqlite3_stmt* operator*() const { return s_; }
+  void Bind(int i, int64_t v) { sqlite3_bind_int64(s_, i, v); }
+  void Bind(int i, const std::string& v) { sqlite3_bind_text(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT); }
+  // SQLITE_ROW, SQLITE_DONE or an error.
+  int Step() { return s_ ? sqlite3_step(s_) : SQLITE_ERROR; }
+  void Reset() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+  }
+  int64_t Int(int col) const { return sqlite3_column_int64(s_, col); }
+  std::string Text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, col));
+    return p ? std::string(p, size_t(sqlite3_column_bytes(s_, col))) : std::string();
+  }
+
+ private:
+  sqlite3_stmt* s_ = nullptr;
+};
+
+bool IsDamage(int rc) {
+  rc &= 0xFF;
+  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_FORMAT || rc == SQLITE_SCHEMA;
+}
+
+void RemoveDatabaseFiles(const std::string& file) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((file + suffix).c_str());
+}
+
+}  // namespace
+
+std::optional<TSearchIndex::TStamp> TSearchIndex::StampOf(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return TStamp{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+std::string TSearchIndex::DatabaseFile(const std::string& collection, const std::string& cacheFolder) {
+  const QFileInfo info(QString::fromLocal8Bit(collection.data(), qsizetype(collection.size())));
+  QString canonical = info.canonicalFilePath();
+  if (canonical.isEmpty()) canonical = info.absoluteFilePath();
+  const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+  return cacheFolder + "/" + hash.toStdString() + ".sqlite";
+}
+
+TSearchIndex::TSearchIndex(std::string file) : file_(std::move(file)) {}
+
+TSearchIndex::~TSearchIndex() { Close(); }
+
+void TSearchIndex::Close() {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+bool TSearchIndex::Exec(const char* sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+  sqlite3_free(error);
+  if (IsDamage(rc)) damaged_ = true;
+  return rc == SQLITE_OK;
+}
+
+bool TSearchIndex::CreateSchema() {
+  return Exec("BEGIN;"
+              "CREATE TABLE IF NOT EXISTS files(id INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL,"
+              " size INTEGER NOT NULL, mtime INTEGER NOT NULL, unsure INTEGER NOT NULL);"
+              "CREATE TABLE IF NOT EXISTS parts(id INTEGER PRIMARY KEY, file INTEGER NOT NULL, cp INTEGER NOT NULL);"
+              "CREATE INDEX IF NOT EXISTS parts_file ON parts(file);"
+              "CREATE INDEX IF NOT EXISTS parts_cp ON parts(cp);"
+              // Folded already: the tokenizer must not fold again. Without
+              // content: the pages themselves are the content.
+              "CREATE VIRTUAL TABLE IF NOT EXISTS body USING fts5(text, content='',"
+              " tokenize='trigram case_sensitive 1');"
+              "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER);"
+              "INSERT OR IGNORE INTO meta VALUES('orphans', 0);"
+              "PRAGMA user_version = 1;"
+              "COMMIT;");
+}
+
+bool TSearchIndex::Reset() {
+  Close();
+  RemoveDatabaseFiles(file_);
+  damaged_ = false;
+  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    Close();
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 2000);
+  Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+  if (!CreateSchema()) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool TSearchIndex::Open(bool create, bool check) {
+  Close();
+  damaged_ = false;
+  if (create) {
+    const QString folder = QFileInfo(QString::fromLocal8Bit(file_.data(), qsizetype(file_.size()))).absolutePath();
+    if (!QDir().mkpath(folder)) return false;
+  }
+  const int flags = create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE;
+  if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    Close();
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 2000);
+  // A database of another kind or version, or one that fails its check, is
+  // of no use; only the builder (create) may replace it.
+  bool sound = false;
+  {
+    TStmt version(db_, "PRAGMA user_version");
+    if (version.Ok() && version.Step() == SQLITE_ROW) {
+      const int64_t v = version.Int(0);
+      TStmt tables(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('files','parts','body','meta')");
+      const int64_t n = tables.Ok() && tables.Step() == SQLITE_ROW ? tables.Int(0) : -1;
+      sound = (v == SchemaVersion && n == 4) || (create && v == 0 && n == 0);
+    }
+  }
+  if (sound && check) {
+    TStmt quick(db_, "PRAGMA quick_check");
+    sound = quick.Ok() && quick.Step() == SQLITE_ROW && quick.Text(0) == "ok";
+  }
+  if (!sound) {
+    if (!create) {
+      Close();
+      return false;
+    }
+    return Reset();
+  }
+  if (create) {
+    Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    if (!CreateSchema()) return Reset();
+  }
+  return true;
+}
+
+int64_t TSearchIndex::IndexedFiles() {
+  if (!db_) return 0;
+  TStmt s(db_, "SELECT count(*) FROM files");
+  return s.Ok() && s.Step() == SQLITE_ROW ? s.Int(0) : 0;
+}
+
+bool TSearchIndex::Update(const std::vector<std::string>& files, const std::function<bool()>& keepGoing) {
+  if (!db_ && !Open(true)) return false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    damaged_ = false;
+    struct TKnown {
+      int64_t Id;
+      TStamp Stamp;
+      bool Seen = false;
+    };
+    std::unordered_map<std::string, TKnown> known;
+    {
+      TStmt all(db_, "SELECT id, path, size, mtime FROM files");
+      int rc;
+      while ((rc = all.Step()) == SQLITE_ROW) known[all.Text(1)] = {all.Int(0), {all.Int(2), all.Int(3)}};
+      if (rc != SQLITE_DONE) {
+        if (!Reset()) return false;
+        continue;
+      }
+    }
+    // Many deleted parts leave their trigrams behind in a table without
+    // content; past a point the index is made anew instead.
+    int64_t orphans = 0, parts = 0;
+    {
+      TStmt o(db_, "SELECT value FROM meta WHERE key='orphans'");
+      if (o.Ok() && o.Step() == SQLITE_ROW) orphans = o.Int(0);
+      TStmt p(db_, "SELECT count(*) FROM parts");
+      if (p.Ok() && p.Step() == SQLITE_ROW) parts = p.Int(0);
+    }
+    if (orphans > parts + 1000) {
+      if (!Reset()) return false;
+      known.clear();
+    }
+
+    TStmt insertFile(db_, "INSERT INTO files(path, size, mtime, unsure) VALUES(?1, ?2, ?3, ?4)");
+    TStmt updateFile(db_, "UPDATE files SET size=?2, mtime=?3, unsure=?4 WHERE id=?1");
+    TStmt dropParts(db_, "DELETE FROM parts WHERE file=?1");
+    TStmt countParts(db_, "SELECT count(*) FROM parts WHERE file=?1");
+    TStmt insertPart(db_, "INSERT INTO parts(file, cp) VALUES(?1, ?2)");
+    TStmt insertBody(db_, "INSERT INTO body(rowid, text) VALUES(?1, ?2)");
+    TStmt dropFile(db_, "DELETE FROM files WHERE id=?1");
+    TStmt addOrphans(db_, "UPDATE meta SET value = value + ?1 WHERE key='orphans'");
+    if (!insertFile.Ok() || !updateFile.Ok() || !dropParts.Ok() || !countParts.Ok() || !insertPart.Ok() ||
+        !insertBody.Ok() || !dropFile.Ok() || !addOrphans.Ok()) {
+      if (!Reset()) return false;
+      continue;
+    }
+    auto forget = [&](int64_t id) {
+      countParts.Bind(1, id);
+      const int64_t n = countParts.Step() == SQLITE_ROW ? countParts.Int(0) : 0;
+      countParts.Reset();
+      dropParts.Bind(1, id);
+      bool ok = dropParts.Step() == SQLITE_DONE;
+      dropParts.Reset();
+      addOrphans.Bind(1, n);
+      ok = addOrphans.Step() == SQLITE_DONE && ok;
+      addOrphans.Reset();
+      return ok;
+    };
+
+    bool failed = false, stopped = false;
+    auto lastCommit = std::chrono::steady_clock::now();
+    if (!Exec("BEGIN")) failed = true;
+    for (size_t i = 0; i < files.size() && !failed; ++i) {
+      if (keepGoing && !keepGoing()) {
+        stopped = true;
+        break;
+      }
+      const std::string& file = files[i];
+      const std::optional<TStamp> before = StampOf(file);
+      if (!before) continue;
+      auto found = known.find(file);
+      if (found != known.end()) {
+        found->second.Seen = true;
+        if (found->second.Stamp == *before) continue;
+      }
+      const std::optional<std::string> bytes = ReadWholeFile(file);
+      if (!bytes) continue;
+      std::optional<TPageSkeleton> skeleton = PageSkeleton(*bytes, keepGoing);
+      if (!skeleton) {
+        stopped = true;
+        break;
+      }
+      // A page that changed while it was read is recorded as unknown, so
+      // searches read it themselves until the next update.
+      const std::optional<TStamp> after = StampOf(file);
+      TStamp stamp = *before;
+      if (!after || !(*after == *before)) stamp.Size = -1;
+      int64_t id;
+      if (found != known.end()) {
+        id = found->second.Id;
+        failed = !forget(id);
+        updateFile.Bind(1, id);
+        updateFile.Bind(2, stamp.Size);
+        updateFile.Bind(3, stamp.MTime);
+        updateFile.Bind(4, skeleton->Unsure ? 1 : 0);
+        failed = updateFile.Step() != SQLITE_DONE || failed;
+        updateFile.Reset();
+      } else {
+        insertFile.Bind(1, file);
+        insertFile.Bind(2, stamp.Size);
+        insertFile.Bind(3, stamp.MTime);
+        insertFile.Bind(4, skeleton->Unsure ? 1 : 0);
+        failed = insertFile.Step() != SQLITE_DONE;
+        insertFile.Reset();
+        id = sqlite3_last_insert_rowid(db_);
+        known[file] = {id, stamp, true};
+      }
+      for (const auto& [cp, text] : skeleton->Parts) {
+        if (failed) break;
+        insertPart.Bind(1, id);
+        insertPart.Bind(2, cp);
+        failed = insertPart.Step() != SQLITE_DONE;
+        insertPart.Reset();
+        const int64_t part = sqlite3_last_insert_rowid(db_);
+        insertBody.Bind(1, part);
+        insertBody.Bind(2, BytesAsUtf8(text));
+        failed = failed || insertBody.Step() != SQLITE_DONE;
+        insertBody.Reset();
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastCommit > std::chrono::milliseconds(500)) {
+        failed = failed || !Exec("COMMIT") || !Exec("BEGIN");
+        lastCommit = now;
+      }
+    }
+    if (!failed && !stopped) {
+      // Pages gone from the collection leave the index.
+      for (const auto& [path, k] : known) {
+        if (k.Seen || failed) continue;
+        failed = !forget(k.Id);
+        dropFile.Bind(1, k.Id);
+        failed = dropFile.Step() != SQLITE_DONE || failed;
+        dropFile.Reset();
+      }
+    }
+    if (failed) {
+      const bool damaged = damaged_ || IsDamage(sqlite3_errcode(db_));
+      Exec("ROLLBACK");
+      if (!damaged || !Reset()) return false;
+      continue;
+    }
+    if (!Exec("COMMIT")) return false;
+    return !stopped;
+  }
+  return false;
+}
+
+std::optional<TSearchIndex::TAnswer> TSearchIndex::Query(const std::string& text) {
+  if (!db_ || text.empty()) return std::nullopt;
+  TAnswer answer;
+  std::vector<int64_t> codePages;
+  {
+    TStmt cps(db_, "SELECT DISTINCT cp FROM parts");
+    int rc;
+    while ((rc = cps.Step()) == SQLITE_ROW) codePages.push_back(cps.Int(0));
+    if (rc != SQLITE_DONE) return std::nullopt;
+  }
+  // Every code page the pages were folded in must give the index enough
+  // text to look up, or the index cannot rule pages out.
+  std::vector<std::pair<int64_t, std::string>> phrases;
+  for (int64_t cp : codePages) {
+    std::string folded = SearchSkeleton(text, int(cp));
+    if (int(folded.size()) < MinQueryChars) return std::nullopt;
+    // Any part of the text narrows as well as the whole, and a long text
+    // would make a long query: its start is enough.
+    if (folded.size() > 64) folded.resize(64);
+    // One FTS5 phrase: quotes doubled, so nothing in the text is read as
+    // query syntax.
+    std::string phrase = "\"";
+    for (char c : BytesAsUtf8(folded)) {
+      if (c == '"') phrase += '"';
+      phrase += c;
+    }
+    phrase += '"';
+    phrases.emplace_back(cp, std::move(phrase));
+  }
+  {
+    TStmt all(db_, "SELECT path, size, mtime, unsure FROM files WHERE size >= 0");
+    int rc;
+    while ((rc = all.Step()) == SQLITE_ROW) {
+      std::string path = all.Text(0);
+      if (all.Int(3)) answer.Candidates.insert(path);
+      answer.Indexed.emplace(std::move(path), TStamp{all.Int(1), all.Int(2)});
+    }
+    if (rc != SQLITE_DONE) return std::nullopt;
+  }
+  TStmt match(db_,
+              "SELECT f.path FROM body JOIN parts p ON p.id = body.rowid JOIN files f ON f.id = p.file"
+              " WHERE body MATCH ?1 AND p.cp = ?2");
+  if (!match.Ok()) return std::nullopt;
+  for (const auto& [cp, phrase] : phrases) {
+    match.Bind(1, phrase);
+    match.Bind(2, cp);
+    int rc;
+    while ((rc = match.Step()) == SQLITE_ROW) answer.Candidates.insert(match.Text(0));
+    match.Reset();
+    if (rc != SQLITE_DONE) return std::nullopt;
+  }
+  return answer;
+}
+
+}  // namespace kniga

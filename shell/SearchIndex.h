@@ -1,0 +1,88 @@
+// The persistent full-text index of a collection: for every page file its
+// size, modification time and skeleton text (the page's text folded as
+// the view folds it, white space left out; see PageSkeleton.h), in an
+// SQLite FTS5 table with the trigram tokenizer. It lives in the user's cache
+// folder, one database per collection, never in the collection's folder.
+//
+// The index only narrows the search: a page it does not list for a text
+// cannot hold the text, and the pages it lists are matched as the view
+// matches them. It answers only for pages whose size and time it has
+// recorded unchanged; the caller reads every other page itself, so a query
+// never waits for the index to catch up.
+//
+// One object is one connection; use one per thread. A damaged database is
+// removed and made anew by Open(true); a folder that cannot be written
+// leaves the search without an index.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+struct sqlite3;
+
+namespace kniga {
+
+class TSearchIndex {
+ public:
+  struct TStamp {
+    int64_t Size = -1;
+    int64_t MTime = 0;
+    bool operator==(const TStamp&) const = default;
+  };
+  // A file's size and time, nothing when it cannot be read.
+  static std::optional<TStamp> StampOf(const std::string& file);
+  // The database for a collection folder: a name made from a hash of the
+  // folder's canonical path, in cacheFolder.
+  static std::string DatabaseFile(const std::string& collection, const std::string& cacheFolder);
+  // Texts of fewer characters (after folding) than a trigram are not
+  // looked up; the caller reads the pages.
+  static constexpr int MinQueryChars = 3;
+
+  explicit TSearchIndex(std::string file);
+  ~TSearchIndex();
+  TSearchIndex(const TSearchIndex&) = delete;
+  TSearchIndex& operator=(const TSearchIndex&) = delete;
+
+  // Opens the database. With create, a missing one is made and a damaged
+  // or foreign one is replaced (with check, its pages are verified first);
+  // without, only a sound existing one opens. False: no index.
+  bool Open(bool create, bool check = false);
+  bool IsOpen() const { return db_ != nullptr; }
+
+  // Brings the index in line with the page files: new and changed ones are
+  // read, vanished ones dropped. Progress is committed every so often, so
+  // queries see it. keepGoing is asked between files. False when stopped
+  // or when the database failed (it is then made anew at the next Open).
+  bool Update(const std::vector<std::string>& files, const std::function<bool()>& keepGoing = {});
+
+  struct TAnswer {
+    // Pages the index knows, with the size and time it read them at.
+    std::unordered_map<std::string, TStamp> Indexed;
+    // Those of them that may hold the text.
+    std::unordered_set<std::string> Candidates;
+  };
+  // Nothing when the index cannot answer (a text too short for trigrams,
+  // or a failing database).
+  std::optional<TAnswer> Query(const std::string& text);
+
+  // For tests and the benchmark.
+  int64_t IndexedFiles();
+
+ private:
+  bool CreateSchema();
+  bool Reset();
+  void Close();
+  bool Exec(const char* sql);
+  bool IndexFile(const std::string& file, int64_t id, bool& changed);
+
+  std::string file_;
+  sqlite3* db_ = nullptr;
+  bool damaged_ = false;
+};
+
+}  // namespace kniga

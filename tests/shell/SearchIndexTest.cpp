@@ -1,0 +1,194 @@
+// The persistent search index: it never rules out a page that holds the
+// text, however the page folds its case or the text is written; it
+// survives damaged databases, folders it cannot write, pages that change
+// or vanish, and texts of any length or syntax.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ShellFixture.h"
+#include "platform/TextConvert.h"
+#include "shell/IndexBuilder.h"
+#include "shell/MainWindow.h"
+#include "shell/PageFiles.h"
+#include "shell/PageMatch.h"
+#include "shell/SearchIndex.h"
+#include "shell/SearchResults.h"
+
+namespace kniga::test {
+namespace {
+
+std::string Cp(const char* utf8, int codePage = 1251) { return FromQString(QString::fromUtf8(utf8), codePage); }
+
+struct TIndexed {
+  TCollection c;
+  std::string db;
+  std::vector<std::string> files;
+  TIndexed() {
+    EnsureApp();
+    c.Write("a/cat.htm", Cp("<P>Кошка ЁЛКА Straße, кот.</P>"));
+    c.Write("a/syntax.htm", Cp("<P>Текст \"*():NEAR OR -\" и a\"b, AND NOT x*</P>"));
+    c.Write("b/koi.htm", "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\">"
+                         "</HEAD><BODY><P>" + Cp("КОШКА на KOI8", 20866) + "</BODY></HTML>");
+    c.Write("b/greek.htm", "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1253\">"
+                           "</HEAD><BODY><P>" + Cp("ΓΑΤΑ", 1253) + Cp(" и КОШКА") + "</BODY></HTML>");
+    c.Write("b/frames.htm", Cp("<FRAMESET><FRAME SRC=\"../a/cat.htm\"></FRAMESET>"));
+    c.Write("b/none.htm", Cp("<P>Собака.</P>"));
+    db = c.Path(".cache/index.sqlite");
+    Refresh();
+  }
+  void Refresh() {
+    files.clear();
+    CollectPageFiles(c.Root().string(), files);
+  }
+  bool Build() {
+    TSearchIndex index(db);
+    return index.Open(true, true) && index.Update(files);
+  }
+  std::optional<TSearchIndex::TAnswer> Ask(const std::string& text) {
+    TSearchIndex index(db);
+    if (!index.Open(false)) return std::nullopt;
+    return index.Query(text);
+  }
+  // The index keeps every page that the view finds the text in.
+  void ExpectNoPageLost(const std::string& text) {
+    const auto answer = Ask(text);
+    ASSERT_TRUE(answer) << text;
+    for (const std::string& f : files) {
+      const auto m = MatchPage(f, text, false, 0);
+      if (m && m->Hits > 0) EXPECT_TRUE(answer->Candidates.count(f)) << text << " in " << f;
+    }
+  }
+};
+
+TEST(SearchIndex, KeepsEveryPageThatHoldsTheText) {
+  TIndexed x;
+  ASSERT_TRUE(x.Build());
+  for (const char* t : {"кошка", "КОШКА", "Ёлка", "ёлка", "strasse", "STRAßE", "кот", "\"*():NEAR OR -",
+                        "a\"b", "AND NOT x*", "near or", "ΓΑΤΑ"})
+    x.ExpectNoPageLost(Cp(t));
+  // It does rule pages out, and frame sets always pass.
+  const auto answer = x.Ask(Cp("кошка"));
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->Candidates.count(x.c.Path("b/none.htm")));
+  EXPECT_FALSE(answer->Candidates.count(x.c.Path("a/syntax.htm")));
+  EXPECT_TRUE(answer->Candidates.count(x.c.Path("b/koi.htm")));
+  EXPECT_TRUE(answer->Candidates.count(x.c.Path("b/frames.htm")));
+  EXPECT_EQ(answer->Indexed.size(), x.files.size());
+  // Syntax is plain text: a query that would be an FTS5 expression finds
+  // only the page that holds those characters.
+  const auto syntax = x.Ask(Cp("\"*():NEAR OR -"));
+  ASSERT_TRUE(syntax);
+  EXPECT_TRUE(syntax->Candidates.count(x.c.Path("a/syntax.htm")));
+  EXPECT_FALSE(syntax->Candidates.count(x.c.Path("a/cat.htm")));
+  // One or two characters are too few for trigrams: the caller reads the
+  // pages. Ten thousand are looked up by their start.
+  EXPECT_FALSE(x.Ask(Cp("к")));
+  EXPECT_FALSE(x.Ask(Cp("ко")));
+  EXPECT_FALSE(x.Ask("   "));
+  const auto longText = x.Ask(std::string(10000, 'x'));
+  ASSERT_TRUE(longText);
+  EXPECT_FALSE(longText->Candidates.count(x.c.Path("a/cat.htm")));
+  x.ExpectNoPageLost(Cp("кошка") + std::string(9995, ' '));
+}
+
+TEST(SearchIndex, FollowsChangedAddedAndRemovedPages) {
+  TIndexed x;
+  ASSERT_TRUE(x.Build());
+  // A page that changed since it was indexed is not vouched for.
+  x.c.Write("b/none.htm", Cp("<P>Собака и кошка, и ещё кошка.</P>"));
+  auto answer = x.Ask(Cp("кошка"));
+  ASSERT_TRUE(answer);
+  const auto stamp = TSearchIndex::StampOf(x.c.Path("b/none.htm"));
+  ASSERT_TRUE(stamp);
+  EXPECT_FALSE(answer->Indexed.at(x.c.Path("b/none.htm")) == *stamp);
+  // After an update it is, with its new text; removed pages go, new ones
+  // come.
+  std::filesystem::remove(x.c.Path("a/cat.htm"));
+  x.c.Write("c/new.htm", Cp("<P>Новая кошка</P>"));
+  x.Refresh();
+  ASSERT_TRUE(x.Build());
+  answer = x.Ask(Cp("кошка"));
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->Indexed.at(x.c.Path("b/none.htm")) == *stamp);
+  EXPECT_TRUE(answer->Candidates.count(x.c.Path("b/none.htm")));
+  EXPECT_TRUE(answer->Candidates.count(x.c.Path("c/new.htm")));
+  EXPECT_FALSE(answer->Indexed.count(x.c.Path("a/cat.htm")));
+
+  // A page that changes while it is read is left for the searches to read
+  // themselves.
+  std::string big = "<P>";
+  for (int i = 0; i < 6000; ++i) big += Cp("кошка <B>собака</B> ");
+  x.c.Write("c/big.htm", big);
+  x.Refresh();
+  TSearchIndex index(x.db);
+  ASSERT_TRUE(index.Open(true));
+  // The big page grows whenever the indexer looks up, also while it reads
+  // that page.
+  ASSERT_TRUE(index.Update(x.files, [&] {
+    std::ofstream(x.c.Path("c/big.htm"), std::ios::app) << "<P>more";
+    return true;
+  }));
+  answer = index.Query(Cp("кошка"));
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->Indexed.count(x.c.Path("c/big.htm")));
+  EXPECT_TRUE(answer->Indexed.count(x.c.Path("c/new.htm")));
+}
+
+TEST(SearchIndex, DamagedDatabasesAreMadeAnew) {
+  TIndexed x;
+  ASSERT_TRUE(x.Build());
+  const auto size = std::filesystem::file_size(x.db);
+  struct Damage {
+    const char* what;
+    std::function<void()> apply;
+  } damages[] = {
+      {"garbage", [&] { std::ofstream(x.db, std::ios::binary | std::ios::trunc) << std::string(5000, 'k'); }},
+      {"truncated", [&] { std::filesystem::resize_file(x.db, size / 3); }},
+      {"empty", [&] { std::ofstream(x.db, std::ios::binary | std::ios::trunc); }},
+      {"foreign", [&] {
+         std::filesystem::remove(x.db);
+         TSearchIndex other(x.db);
+         ASSERT_TRUE(other.Open(true));
+       }},
+  };
+  for (const Damage& d : damages) {
+    ASSERT_TRUE(x.Build()) << d.what;
+    // Checkpoint and close everything, then damage the file.
+    for (const char* s : {"-wal", "-shm"}) std::filesystem::remove(x.db + s);
+    d.apply();
+    // A reader never crashes on it: it answers or declines.
+    {
+      TSearchIndex reader(x.db);
+      if (reader.Open(false)) reader.Query(Cp("кошка"));
+    }
+    // The builder makes it anew, and it answers again.
+    ASSERT_TRUE(x.Build()) << d.what;
+    x.ExpectNoPageLost(Cp("кошка"));
+    EXPECT_TRUE(x.Ask(Cp("кошка"))->Candidates.count(x.c.Path("a/cat.htm"))) << d.what;
+  }
+}
+
+TEST(SearchIndex, TheSearchGoesOnWithoutAWritableCache) {
+  EnsureApp();
+  TCollection c;
+  c.Write("p.htm", Cp("<P>кошка</P>"));
+  c.Write("name.ini", "");
+  c.Write("blocker", "a file where the cache folder should be");
+  TForm1 f(QString::fromStdString(c.Root().string()));
+  f.FormCreate();
+  f.IndexFolder = QString::fromStdString(c.Path("blocker/index"));
+  f.ShowSearchResults(ToQString(Cp("кошка")));
+  ASSERT_TRUE(f.SearchResults);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.SearchResults->Running(); }, 20000));
+  if (f.IndexBuilder()) f.IndexBuilder()->wait(20000);
+  EXPECT_EQ(f.SearchResults->Model()->rowCount(), 1);
+  EXPECT_FALSE(f.SearchResults->UsedIndex());
+  EXPECT_FALSE(std::filesystem::exists(c.Path("blocker/index")));
+}
+
+}  // namespace
+}  // namespace kniga::test
