@@ -19,6 +19,7 @@
 #include "platform/ReaderApplication.h"
 #include "base/CodePage.h"
 #include "shell/MainWindow.h"
+#include "shell/PageFiles.h"
 #include "frames/FrameHeadless.h"
 
 namespace {
@@ -73,7 +74,11 @@ int main(int argc, char** argv) {
   QCommandLineOption outputOpt("output", "PNG file written by --render.", "OUT");
   QCommandLineOption scrollOpt("scroll", "Vertical scroll position for --render.", "Y");
   QCommandLineOption widthOpt("width", "Layout width for --dump.", "W");
-  parser.addPositionalArgument("collection", "The collection's folder, or its name.ini (as --root).", "[collection]");
+  parser.addPositionalArgument("target",
+                               "The collection's folder or its name.ini (as --root); or a page to open at start, "
+                               "PAGE.htm[#anchor]: with --root, found in DIR; alone, its folder is the collection "
+                               "(a loose page without sections when no name.ini is there).",
+                               "[collection | PAGE[#anchor]]");
   parser.addOptions({rootOpt, cpOpt, colorsOpt, renderOpt, dumpOpt, sizeOpt, outputOpt, scrollOpt, widthOpt});
   parser.process(args);
 
@@ -128,12 +133,31 @@ int main(int argc, char** argv) {
   }
 
   QString root = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteDir().absolutePath();
+  // A page named on the command line opens at start instead of the first
+  // section's; a loose page has no name.ini beside it.
+  QString startPage;
+  bool loosePage = false;
+  const QString given = parser.positionalArguments().isEmpty() ? QString() : parser.positionalArguments().first();
   if (parser.isSet(rootOpt)) {
     root = QDir(parser.value(rootOpt)).absolutePath();
-  } else if (!parser.positionalArguments().isEmpty()) {
-    // A desktop launcher hands over a folder, or the name.ini inside one.
-    const QFileInfo given(parser.positionalArguments().first());
-    root = given.isDir() ? given.absoluteFilePath() : given.absolutePath();
+    if (!given.isEmpty()) {
+      const kniga::TPageArgument page = kniga::SplitPageArgument(given);
+      const QFileInfo inRoot(QDir(root), page.File);
+      startPage = (inRoot.exists() || !QFileInfo::exists(page.File) ? inRoot.absoluteFilePath()
+                                                                    : QFileInfo(page.File).absoluteFilePath()) +
+                  page.Anchor;
+    }
+  } else if (!given.isEmpty()) {
+    const kniga::TPageArgument page = kniga::SplitPageArgument(given);
+    const QFileInfo info(page.File);
+    if (!info.isDir() && kniga::IsSearchPageName(page.File.toLocal8Bit().toStdString())) {
+      root = info.absolutePath();
+      startPage = info.absoluteFilePath() + page.Anchor;
+      loosePage = !QFileInfo::exists(root + "/name.ini");
+    } else {
+      // A desktop launcher hands over a folder, or the name.ini inside one.
+      root = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    }
   }
 
   if (!HaveDisplay()) {
@@ -146,7 +170,9 @@ int main(int argc, char** argv) {
   kniga::TReaderApplication app(argc, argv);
   kniga::InitEngineImages(colorBits == 24 ? kniga::ScreenColorBits() : colorBits);
   kniga::TForm1 form(root);
+  if (loosePage) form.SetLoosePage(startPage);
   form.FormCreate();
+  if (!startPage.isEmpty() && form.StartupError().isEmpty()) form.SetStartPage(startPage);
   form.show();
   if (!form.StartupError().isEmpty()) {
     // The start-up stopped at the failing step; the window stays usable

@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QToolButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
@@ -40,6 +42,13 @@ TEzRgnBtn* MakeButton(QWidget* parent, const char* name, int left, int top, int 
 }
 
 }  // namespace
+
+TPageArgument SplitPageArgument(const QString& argument) {
+  if (QFileInfo::exists(argument)) return {argument, {}};
+  const qsizetype hash = argument.lastIndexOf('#');
+  if (hash < 0 || hash < argument.lastIndexOf('/')) return {argument, {}};
+  return {argument.left(hash), argument.mid(hash)};
+}
 
 TForm1::TForm1(const QString& appFolder, QWidget* parent) : QWidget(parent), appFolder_(appFolder) {
   setObjectName("Form1");
@@ -148,7 +157,8 @@ void TForm1::BuildComponents() {
 void TForm1::FormCreate() {
   startupError_.clear();
   try {
-    RunStartup();
+    if (loose_) RunLooseStartup();
+    else RunStartup();
   } catch (const std::exception& e) {
     startupError_ = QString::fromUtf8(e.what());
     std::fprintf(stderr, "kniga: %s\n", e.what());
@@ -203,6 +213,45 @@ void TForm1::RunStartup() {
     const TCentre c = CentreOnScreen(s.width(), s.height(), width(), height());
     move(s.left() + c.Left, s.top() + c.Top);
   }
+}
+
+void TForm1::SetLoosePage(const QString& page) {
+  loose_ = true;
+  startPage_ = page;
+}
+
+void TForm1::RunLooseStartup() {
+  // No name.ini, so no title, skin or sections: the plain framed window of
+  // the full-window mode, with its tool bar, at a size that leaves the
+  // desktop visible.
+  state_.AppFolder = appFolder_.toStdString();
+  const QString name = QFileInfo(SplitPageArgument(startPage_).File).fileName();
+  setWindowTitle(name + QString::fromUtf8(" — Книга"));
+  QApplication::setApplicationDisplayName(windowTitle());
+  state_.MatchCase = false;
+  state_.SearchListBuilt = false;
+  state_.SearchResumeIndex = 0;
+  fullMode_ = true;
+  PlasmaForm1->hide();
+  for (TEzRgnBtn* b : CompactButtons()) b->hide();
+  Edit1->hide();
+  flag_but->hide();
+  ToolBar1->show();
+  ToolBar1->raise();
+  // There is no skinned mode to go back to.
+  ToolBar1->SpeedButton3->setEnabled(false);
+  LooseNote = new QLabel(this);
+  LooseNote->setObjectName("LooseNote");
+  LooseNote->setText(QString::fromUtf8("Отдельная страница: рядом с ней нет name.ini, поэтому нет оформления "
+                                       "и разделов. Поиск идет по папке ") +
+                     QString::fromStdString(state_.AppFolder) + ".");
+  LooseNote->setStyleSheet("QLabel { background: #FFF6C8; color: #403000; padding: 2px 6px; }");
+  LooseNote->show();
+  QRect area(0, 0, 1000, 740);
+  if (QScreen* s = screen()) area = s->availableGeometry();
+  const int w = std::min(1000, area.width()), h = std::min(740, area.height());
+  setGeometry(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2, w, h);
+  LayOutFullMode();
 }
 
 void TForm1::LoadSkin() {

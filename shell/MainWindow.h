@@ -14,11 +14,20 @@
 
 #include "shell/ShellState.h"
 
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QAction;
 
 namespace kniga {
+
+// A page named on the command line: the file, and "#name" when an anchor
+// follows it (a name that exists as a file is taken whole).
+struct TPageArgument {
+  QString File;
+  QString Anchor;
+};
+TPageArgument SplitPageArgument(const QString& argument);
 
 class TEzRgnBtn;
 class TPlasmaForm;
@@ -43,6 +52,14 @@ class TForm1 : public QWidget {
   void FormCreate();
   // Opens the first section's start page; errors are reported.
   void OpenStartPage();
+  // The page to open at start instead of the first section's (a full file
+  // name, "#anchor" allowed).
+  void SetStartPage(const QString& page) { startPage_ = page; }
+  // Before FormCreate: the window shows this page alone, its folder as the
+  // collection, without name.ini, skin or sections; a note says so where
+  // the skin would be.
+  void SetLoosePage(const QString& page);
+  bool LoosePage() const { return loose_; }
   // The error of the last start-up, empty when it went through.
   const QString& StartupError() const { return startupError_; }
 
@@ -98,6 +115,7 @@ class TForm1 : public QWidget {
   QAction* N1 = nullptr;
   QAction* N2 = nullptr;
   TForm2* Form2 = nullptr;
+  QLabel* LooseNote = nullptr;  // shown for a loose page
   TSearchResults* SearchResults = nullptr;  // made when first asked for
   // Where the search indexes live (the user's cache folder); empty: the
   // search goes without one.
@@ -121,6 +139,7 @@ class TForm1 : public QWidget {
  private:
   void BuildComponents();
   void RunStartup();
+  void RunLooseStartup();
   void LoadSkin();
   void LoadFlagPicture();
   std::string SkinPath(const std::string& name) const;
@@ -137,6 +156,7 @@ class TForm1 : public QWidget {
   QString startupError_;
   bool skinLoaded_ = false;
   bool fullMode_ = false;
+  bool loose_ = false;
   QPoint compactPos_;
   std::unique_ptr<TCollectionSearch> search_;
   TIndexBuilder* indexBuilder_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
@@ -85,7 +86,7 @@ std::vector<TEzRgnBtn*> TForm1::CompactButtons() const {
 }
 
 void TForm1::max_butClick() {
-  if (fullMode_) return;
+  if (fullMode_ || loose_) return;
   compactPos_ = pos();
   fullMode_ = true;
   PlasmaForm1->hide();
@@ -109,11 +110,16 @@ void TForm1::max_butClick() {
 
 void TForm1::LayOutFullMode() {
   ToolBar1->setGeometry(0, 0, width(), TFullToolBar::BarHeight);
-  ScrollBox1->setGeometry(0, TFullToolBar::BarHeight, width(), std::max(0, height() - TFullToolBar::BarHeight));
+  int top = TFullToolBar::BarHeight;
+  if (LooseNote) {
+    LooseNote->setGeometry(0, top, width(), 24);
+    top += 24;
+  }
+  ScrollBox1->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 
 void TForm1::SpeedButton3Click() {
-  if (!fullMode_) return;
+  if (!fullMode_ || loose_) return;
   showNormal();
   ToolBar1->hide();
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);

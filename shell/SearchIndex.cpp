@@ -7,7 +7,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <set>
 
@@ -19,25 +25,153 @@ namespace {
 
 // Raised to the schema's number when the tables or what they hold change:
 // an older database is then made anew.
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 3;
 
-// Skeletons are stored byte for byte: each byte of the page's code page as
-// the character of the same number, so the folding stays the skeleton's
-// and the trigrams are the bytes' own.
-std::string BytesAsUtf8(const std::string& bytes) {
+// A skeleton's trigrams: every three bytes in a row, as one number each,
+// each once.
+std::vector<uint32_t> Trigrams(const std::string& bytes) {
+  std::vector<uint32_t> out;
+  if (bytes.size() < 3) return out;
+  // One bit for each of the 2^24 trigrams, kept clear between calls.
+  thread_local std::vector<uint64_t> seen(size_t(1) << 18);
+  for (size_t i = 0; i + 3 <= bytes.size(); ++i) {
+    const uint32_t t =
+        uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
+    uint64_t& word = seen[t >> 6];
+    const uint64_t bit = uint64_t(1) << (t & 63);
+    if (word & bit) continue;
+    word |= bit;
+    out.push_back(t);
+  }
+  for (uint32_t t : out) seen[t >> 6] = 0;
+  return out;
+}
+
+void AppendWord(std::string& out, uint32_t trigram) {
+  static const char digits[] = "0123456789abcdef";
+  for (int shift = 20; shift >= 0; shift -= 4) out += digits[(trigram >> shift) & 15];
+}
+
+// What the index stores of a page: which trigrams of its skeleton occur,
+// not where or how often (a lookup asks only whether they all do). Each
+// trigram is a word of six hexadecimal digits, so the table's tokenizer
+// only splits at the blanks, and the bytes keep the skeleton's folding in
+// whatever code page it was made.
+std::string TrigramWords(const std::string& skeleton) {
   std::string out;
-  out.reserve(bytes.size() * 2);
-  for (char c : bytes) {
-    const auto b = uint8_t(c);
-    if (b < 0x80) {
-      out += char(b);
-    } else {
-      out += char(0xC0 | (b >> 6));
-      out += char(0x80 | (b & 0x3F));
-    }
+  const std::vector<uint32_t> trigrams = Trigrams(skeleton);
+  out.reserve(trigrams.size() * 7);
+  for (uint32_t t : trigrams) {
+    AppendWord(out, t);
+    out += ' ';
   }
   return out;
 }
+
+// The lookup of a folded text: every trigram of it must be on the page.
+// Each is one quoted phrase; the words are digits and letters only, and
+// the whole expression is bound as a parameter.
+std::string TrigramQuery(const std::string& folded) {
+  std::string expression;
+  for (uint32_t t : Trigrams(folded)) {
+    if (!expression.empty()) expression += " AND ";
+    expression += '"';
+    AppendWord(expression, t);
+    expression += '"';
+  }
+  return expression;
+}
+
+// A page read for the index: its skeleton, and the size and time it had
+// (size -1 when it changed while it was read).
+struct TReadPage {
+  std::string File;
+  TSearchIndex::TStamp Stamp;
+  bool Unsure = false;
+  std::vector<std::pair<int, std::string>> Words;  // code page, trigram words
+};
+
+// Reads pages into skeletons on threads of its own while the caller
+// writes the ones read so far: reading is most of the work.
+class TPageReader {
+ public:
+  TPageReader(const std::vector<std::string>& files, const std::function<bool()>& keepGoing)
+      : files_(files), keepGoing_(keepGoing) {
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+    running_ = threads;
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~TPageReader() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  // The next page read; nothing when all are read or reading stopped.
+  std::optional<TReadPage> Next() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !ready_.empty() || running_ == 0; });
+    if (ready_.empty()) return std::nullopt;
+    TReadPage page = std::move(ready_.front());
+    ready_.pop_front();
+    changed_.notify_all();
+    return page;
+  }
+  bool Stopped() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stopped_;
+  }
+
+ private:
+  bool KeepGoing() {
+    if (stopping_.load(std::memory_order_relaxed)) return false;
+    if (keepGoing_ && !keepGoing_()) {
+      stopping_ = true;
+      return false;
+    }
+    return true;
+  }
+  void Work() {
+    for (;;) {
+      const size_t i = next_.fetch_add(1);
+      if (i >= files_.size() || !KeepGoing()) break;
+      const std::string& file = files_[i];
+      const std::optional<TSearchIndex::TStamp> before = TSearchIndex::StampOf(file);
+      if (!before) continue;
+      const std::optional<std::string> bytes = ReadWholeFile(file);
+      if (!bytes) continue;
+      std::optional<TPageSkeleton> skeleton = PageSkeleton(*bytes, [this] { return KeepGoing(); });
+      if (!skeleton) break;
+      const std::optional<TSearchIndex::TStamp> after = TSearchIndex::StampOf(file);
+      TReadPage page{file, *before, skeleton->Unsure, {}};
+      for (const auto& [cp, text] : skeleton->Parts) page.Words.emplace_back(cp, TrigramWords(text));
+      if (!after || !(*after == *before)) page.Stamp.Size = -1;
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return ready_.size() < 64 || stop_; });
+      if (stop_) break;
+      ready_.push_back(std::move(page));
+      changed_.notify_all();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_) stopped_ = true;
+    --running_;
+    changed_.notify_all();
+  }
+
+  const std::vector<std::string>& files_;
+  const std::function<bool()>& keepGoing_;
+  std::vector<std::thread> threads_;
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<TReadPage> ready_;
+  int running_ = 0;
+  bool stop_ = false;
+  bool stopped_ = false;
+};
 
 // One prepared statement, finalised however the scope ends.
 class TStmt {
@@ -117,13 +251,18 @@ bool TSearchIndex::CreateSchema() {
               "CREATE TABLE IF NOT EXISTS parts(id INTEGER PRIMARY KEY, file INTEGER NOT NULL, cp INTEGER NOT NULL);"
               "CREATE INDEX IF NOT EXISTS parts_file ON parts(file);"
               "CREATE INDEX IF NOT EXISTS parts_cp ON parts(cp);"
-              // Folded already: the tokenizer must not fold again. Without
-              // content: the pages themselves are the content.
-              "CREATE VIRTUAL TABLE IF NOT EXISTS body USING fts5(text, content='',"
-              " tokenize='trigram case_sensitive 1');"
+              // Trigram words (see TrigramWords). Without content: the
+              // pages themselves are the content; without positions: a page
+              // either holds a trigram or not.
+              "CREATE VIRTUAL TABLE IF NOT EXISTS body USING fts5(text, content='', detail=none,"
+              " tokenize='ascii');"
+              // Segments are merged only when many pile up (crisismerge),
+              // not a little at every insert: a fifth less work to build,
+              // and lookups of a few trigrams stay quick either way.
+              "INSERT INTO body(body, rank) VALUES('automerge', 0);"
               "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER);"
               "INSERT OR IGNORE INTO meta VALUES('orphans', 0);"
-              "PRAGMA user_version = 1;"
+              "PRAGMA user_version = 3;"
               "COMMIT;");
 }
 
@@ -252,34 +391,28 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
       return ok;
     };
 
-    bool failed = false, stopped = false;
-    auto lastCommit = std::chrono::steady_clock::now();
-    if (!Exec("BEGIN")) failed = true;
-    for (size_t i = 0; i < files.size() && !failed; ++i) {
-      if (keepGoing && !keepGoing()) {
-        stopped = true;
-        break;
-      }
-      const std::string& file = files[i];
-      const std::optional<TStamp> before = StampOf(file);
-      if (!before) continue;
+    // The pages to read: new ones and those whose size or time changed.
+    std::vector<std::string> toRead;
+    for (const std::string& file : files) {
+      const std::optional<TStamp> stamp = StampOf(file);
+      if (!stamp) continue;
       auto found = known.find(file);
       if (found != known.end()) {
         found->second.Seen = true;
-        if (found->second.Stamp == *before) continue;
+        if (found->second.Stamp == *stamp) continue;
       }
-      const std::optional<std::string> bytes = ReadWholeFile(file);
-      if (!bytes) continue;
-      std::optional<TPageSkeleton> skeleton = PageSkeleton(*bytes, keepGoing);
-      if (!skeleton) {
-        stopped = true;
-        break;
-      }
-      // A page that changed while it was read is recorded as unknown, so
-      // searches read it themselves until the next update.
-      const std::optional<TStamp> after = StampOf(file);
-      TStamp stamp = *before;
-      if (!after || !(*after == *before)) stamp.Size = -1;
+      toRead.push_back(file);
+    }
+    bool failed = false, stopped = false;
+    auto lastCommit = std::chrono::steady_clock::now();
+    if (!Exec("BEGIN")) failed = true;
+    TPageReader reader(toRead, keepGoing);
+    while (!failed) {
+      std::optional<TReadPage> read = reader.Next();
+      if (!read) break;
+      const std::string& file = read->File;
+      const TStamp stamp = read->Stamp;
+      auto found = known.find(file);
       int64_t id;
       if (found != known.end()) {
         id = found->second.Id;
@@ -287,20 +420,20 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
         updateFile.Bind(1, id);
         updateFile.Bind(2, stamp.Size);
         updateFile.Bind(3, stamp.MTime);
-        updateFile.Bind(4, skeleton->Unsure ? 1 : 0);
+        updateFile.Bind(4, read->Unsure ? 1 : 0);
         failed = updateFile.Step() != SQLITE_DONE || failed;
         updateFile.Reset();
       } else {
         insertFile.Bind(1, file);
         insertFile.Bind(2, stamp.Size);
         insertFile.Bind(3, stamp.MTime);
-        insertFile.Bind(4, skeleton->Unsure ? 1 : 0);
+        insertFile.Bind(4, read->Unsure ? 1 : 0);
         failed = insertFile.Step() != SQLITE_DONE;
         insertFile.Reset();
         id = sqlite3_last_insert_rowid(db_);
         known[file] = {id, stamp, true};
       }
-      for (const auto& [cp, text] : skeleton->Parts) {
+      for (const auto& [cp, words] : read->Words) {
         if (failed) break;
         insertPart.Bind(1, id);
         insertPart.Bind(2, cp);
@@ -308,7 +441,7 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
         insertPart.Reset();
         const int64_t part = sqlite3_last_insert_rowid(db_);
         insertBody.Bind(1, part);
-        insertBody.Bind(2, BytesAsUtf8(text));
+        insertBody.Bind(2, words);
         failed = failed || insertBody.Step() != SQLITE_DONE;
         insertBody.Reset();
       }
@@ -318,6 +451,7 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
         lastCommit = now;
       }
     }
+    stopped = reader.Stopped();
     if (!failed && !stopped) {
       // Pages gone from the collection leave the index.
       for (const auto& [path, k] : known) {
@@ -352,22 +486,14 @@ std::optional<TSearchIndex::TAnswer> TSearchIndex::Query(const std::string& text
   }
   // Every code page the pages were folded in must give the index enough
   // text to look up, or the index cannot rule pages out.
-  std::vector<std::pair<int64_t, std::string>> phrases;
+  std::vector<std::pair<int64_t, std::string>> queries;
   for (int64_t cp : codePages) {
     std::string folded = SearchSkeleton(text, int(cp));
     if (int(folded.size()) < MinQueryChars) return std::nullopt;
     // Any part of the text narrows as well as the whole, and a long text
     // would make a long query: its start is enough.
     if (folded.size() > 64) folded.resize(64);
-    // One FTS5 phrase: quotes doubled, so nothing in the text is read as
-    // query syntax.
-    std::string phrase = "\"";
-    for (char c : BytesAsUtf8(folded)) {
-      if (c == '"') phrase += '"';
-      phrase += c;
-    }
-    phrase += '"';
-    phrases.emplace_back(cp, std::move(phrase));
+    queries.emplace_back(cp, TrigramQuery(folded));
   }
   {
     TStmt all(db_, "SELECT path, size, mtime, unsure FROM files WHERE size >= 0");
@@ -379,17 +505,25 @@ std::optional<TSearchIndex::TAnswer> TSearchIndex::Query(const std::string& text
     }
     if (rc != SQLITE_DONE) return std::nullopt;
   }
-  TStmt match(db_,
-              "SELECT f.path FROM body JOIN parts p ON p.id = body.rowid JOIN files f ON f.id = p.file"
-              " WHERE body MATCH ?1 AND p.cp = ?2");
-  if (!match.Ok()) return std::nullopt;
-  for (const auto& [cp, phrase] : phrases) {
-    match.Bind(1, phrase);
-    match.Bind(2, cp);
+  // The rows of the text table first, then their pages one by one: the
+  // full-text lookup is the narrow side.
+  TStmt match(db_, "SELECT rowid FROM body WHERE body MATCH ?1");
+  TStmt page(db_, "SELECT f.path FROM parts p JOIN files f ON f.id = p.file WHERE p.id = ?1 AND p.cp = ?2");
+  if (!match.Ok() || !page.Ok()) return std::nullopt;
+  for (const auto& [cp, expression] : queries) {
+    match.Bind(1, expression);
+    std::vector<int64_t> rows;
     int rc;
-    while ((rc = match.Step()) == SQLITE_ROW) answer.Candidates.insert(match.Text(0));
+    while ((rc = match.Step()) == SQLITE_ROW) rows.push_back(match.Int(0));
     match.Reset();
     if (rc != SQLITE_DONE) return std::nullopt;
+    for (int64_t row : rows) {
+      page.Bind(1, row);
+      page.Bind(2, cp);
+      while ((rc = page.Step()) == SQLITE_ROW) answer.Candidates.insert(page.Text(0));
+      page.Reset();
+      if (rc != SQLITE_DONE) return std::nullopt;
+    }
   }
   return answer;
 }

@@ -1,12 +1,13 @@
 // The persistent full-text index of a collection: for every page file its
-// size, modification time and skeleton text (the page's text folded as
-// the view folds it, white space left out; see PageSkeleton.h), in an
-// SQLite FTS5 table with the trigram tokenizer. It lives in the user's cache
+// size, modification time and the trigrams of its skeleton text (the
+// page's text folded as the view folds it, white space left out; see
+// PageSkeleton.h), in an SQLite FTS5 table. It lives in the user's cache
 // folder, one database per collection, never in the collection's folder.
 //
 // The index only narrows the search: a page it does not list for a text
 // cannot hold the text, and the pages it lists are matched as the view
-// matches them. It answers only for pages whose size and time it has
+// matches them. It keeps no positions, only which trigrams each page
+// holds: a page is listed when it holds every trigram of the text. It answers only for pages whose size and time it has
 // recorded unchanged; the caller reads every other page itself, so a query
 // never waits for the index to catch up.
 //
@@ -56,8 +57,10 @@ class TSearchIndex {
 
   // Brings the index in line with the page files: new and changed ones are
   // read, vanished ones dropped. Progress is committed every so often, so
-  // queries see it. keepGoing is asked between files. False when stopped
-  // or when the database failed (it is then made anew at the next Open).
+  // queries see it. Pages are read on threads of their own, which ask
+  // keepGoing (so it must be safe to call from any thread). False when
+  // stopped or when the database failed (it is then made anew at the next
+  // Open).
   bool Update(const std::vector<std::string>& files, const std::function<bool()>& keepGoing = {});
 
   struct TAnswer {
