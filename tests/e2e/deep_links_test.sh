@@ -12,33 +12,39 @@ VIEW="52 114 400 368"
 NOTE_COLOUR=FFF6C8
 
 export XDG_CACHE_HOME=$E2E_TMP/cache
+
+stop_kniga() {
+  kill "$E2E_KNIGA_PID"
+  wait "$E2E_KNIGA_PID" 2>/dev/null
+}
 e2e_start_x 1280x1024
+# The X server starts afresh whenever its last client leaves, and turns
+# clients away meanwhile; a client that waits for a window that never comes
+# keeps it up between the program's runs.
+xdotool search --sync --name '^no such window$' >/dev/null 2>&1 &
+E2E_PIDS+=($!)
 e2e_start_kniga "$KNIGA" "Книга" --root "$DEMO" || e2e_finish
 plain=$E2E_TMP/plain.png
 e2e_shot "$plain"
-kill "$E2E_KNIGA_PID"; wait "$E2E_KNIGA_PID" 2>/dev/null
-e2e_wait_until 5 bash -c "! xdotool search --onlyvisible --name 'Книга' >/dev/null"
+stop_kniga
 
 e2e_start_kniga "$KNIGA" "Книга" --root "$DEMO" book/chapter2.htm || e2e_finish
 chapter=$E2E_TMP/chapter.png
 e2e_shot "$chapter"
 e2e_check "a page named with --root opens instead of the first section's" \
   e2e_region_changed "$plain" "$chapter" $VIEW
-kill "$E2E_KNIGA_PID"; wait "$E2E_KNIGA_PID" 2>/dev/null
-e2e_wait_until 5 bash -c "! xdotool search --onlyvisible --name 'Книга' >/dev/null"
+stop_kniga
 
 # reference/index.htm has the anchor "mayak" further down the page.
 e2e_start_kniga "$KNIGA" "Книга" --root "$DEMO" reference/index.htm || e2e_finish
 top=$E2E_TMP/top.png
 e2e_shot "$top"
-kill "$E2E_KNIGA_PID"; wait "$E2E_KNIGA_PID" 2>/dev/null
-e2e_wait_until 5 bash -c "! xdotool search --onlyvisible --name 'Книга' >/dev/null"
+stop_kniga
 e2e_start_kniga "$KNIGA" "Книга" --root "$DEMO" "reference/index.htm#mayak" || e2e_finish
 at=$E2E_TMP/anchor.png
 e2e_shot "$at"
 e2e_check "an anchor after the page scrolls to it" e2e_region_changed "$top" "$at" $VIEW
-kill "$E2E_KNIGA_PID"; wait "$E2E_KNIGA_PID" 2>/dev/null
-e2e_wait_until 5 bash -c "! xdotool search --onlyvisible --name 'Книга' >/dev/null"
+stop_kniga
 
 # A loose page: its folder has no name.ini.
 LOOSE=$E2E_TMP/loose
