@@ -1,5 +1,7 @@
 #include "forms/HtmlForm.h"
 
+#include <map>
+
 #include "base/StringHelpers.h"
 #include "images/ImageObj.h"
 #include "layout/Section.h"
@@ -83,14 +85,25 @@ void ThtmlForm::SizeControls() {
 std::vector<std::string> ThtmlForm::GetFormData() const { return Collect(TValueUse::History); }
 
 bool ThtmlForm::SetFormData(const std::vector<std::string>& data) {
+  // Controls that hold one text each (edits, hidden values, text areas)
+  // take the saved lines of their name one each, in page order: two fields
+  // of the same name get back their own texts, not both the last one.
+  std::map<std::string, int> textsSeen;
   for (const auto& c : FControls) {
     c->ClearForRestore();
     const std::string name = UpperAscii(c->FNameAttr);
+    const bool oneText = dynamic_cast<TEditFormControlObj*>(c.get()) || dynamic_cast<THiddenFormControlObj*>(c.get()) ||
+                         dynamic_cast<TTextAreaFormControlObj*>(c.get());
+    const int own = oneText ? textsSeen[name]++ : -1;
     int n = 0;
     for (const std::string& line : data) {
       const size_t eq = line.find('=');
       if (eq == std::string::npos || eq != name.size()) continue;
       if (UpperAscii(std::string_view(line).substr(0, eq)) != name) continue;
+      if (oneText) {
+        if (n++ == own) c->RestoreValue(0, line.substr(eq + 1));
+        continue;
+      }
       c->RestoreValue(n++, line.substr(eq + 1));
     }
   }

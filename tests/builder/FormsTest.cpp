@@ -305,6 +305,15 @@ TEST(Forms, HistoryValuesComeBackExactly) {
   // Lines without "=" or with unknown names change nothing.
   second.page.Doc->SetFormData({{"nonsense", "zz=1", "E=upper"}});
   EXPECT_EQ(second.Widget("e").Text(), "upper");
+
+  // Fields sharing a name get back their own texts.
+  TFormPage twins("<form><input name=q value=one><textarea name=q>two</textarea><input name=Q value=three></form>");
+  static_cast<TModelWidget*>(twins.Form(0).FControls[0]->FControl.get())->SetText("first");
+  static_cast<TModelWidget*>(twins.Form(0).FControls[2]->FControl.get())->SetText("third");
+  const auto twinSaved = twins.page.Doc->GetFormData();
+  TFormPage twinsBack("<form><input name=q value=one><textarea name=q>two</textarea><input name=Q value=three></form>");
+  twinsBack.page.Doc->SetFormData(twinSaved);
+  EXPECT_EQ(twinsBack.Form(0).SubmissionLines(), (Lines{"q=first", "q=two", "Q=third"}));
 }
 
 TEST(Forms, ControlsStandInTheTextAndTheDump) {
