@@ -7,6 +7,7 @@
 //
 // Usage: bench_search_index [pages] [folder]   (folder is kept when given)
 #include <QCoreApplication>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +36,12 @@ size_t DatabaseBytes(const std::string& db) {
     if (!ec) n += s;
   }
   return n;
+}
+
+double CpuMillis() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 double QueryMillis(const std::string& db, const std::string& word, size_t& candidates) {
@@ -71,6 +78,7 @@ int main(int argc, char** argv) {
 
   bool built = false;
   int64_t indexed = 0;
+  const double cpuBefore = CpuMillis();
   const double build = Millis([&] {
     std::vector<std::string> files;
     kniga::CollectPageFiles(root.string(), files);
@@ -78,6 +86,7 @@ int main(int argc, char** argv) {
     built = index.Open(true, true) && index.Update(files);
     indexed = index.IndexedFiles();
   });
+  const double buildCpu = CpuMillis() - cpuBefore;
   const size_t dbBytes = DatabaseBytes(db);
   // The share of the build that reads pages into skeletons, on one thread.
   const double skeletons = Millis([&] {
@@ -108,6 +117,7 @@ int main(int argc, char** argv) {
   std::printf("grep -rli:                %8.1f ms\n", grep);
   std::printf("index built from scratch: %8.1f ms  (%.1fx grep; target at most 15x)  %lld pages\n", build,
               build / grep, static_cast<long long>(indexed));
+  std::printf("  processor time:         %8.1f ms  (all threads; for information)\n", buildCpu);
   std::printf("  of which skeletons:     %8.1f ms  (read on one thread; for information)\n", skeletons);
   std::printf("query, word on 1%% pages:  %8.2f ms  (target under 50 ms)  %zu candidates\n", rareQuery,
               rareCandidates);
