@@ -5,6 +5,7 @@
 #include "shell/PageMatch.h"
 #include "shell/PageSkeleton.h"
 #include "shell/SearchIndex.h"
+#include "viewer/DocViewer.h"
 
 namespace kniga {
 namespace {
@@ -34,6 +35,12 @@ TSearchRun::~TSearchRun() {
 }
 
 void TSearchRun::run() {
+  // The view's find takes no longer texts; no page can hold one.
+  if (params_.Text.size() > TDocViewer::MaxSearchText) {
+    emit Progress(1, 1);
+    emit Finished(false, false);
+    return;
+  }
   std::vector<std::string> files;
   if (!CollectPageFiles(params_.Root, files, [this] { return KeepGoing(); })) {
     emit Finished(true, false);

@@ -139,10 +139,13 @@ TEST_P(SearchResultsExactness, ListsWhatTheHitByHitSearchFinds) {
     ASSERT_TRUE(f.IndexBuilder());
     ASSERT_TRUE(f.IndexBuilder()->wait(20000));
   }
+  // Longer than the view's find takes: found nowhere by either search.
+  std::string longText;
+  for (int i = 0; i < 60; ++i) longText += "кошка ";
   struct Query {
     const char* text;
     bool matchCase;
-  } queries[] = {{"кошка", false}, {"Кошка", true}, {"кош ка", false}, {"ш", false},    {"a b", false},
+  } queries[] = {{longText.c_str(), false}, {"кошка", false}, {"Кошка", true}, {"кош ка", false}, {"ш", false},    {"a b", false},
                  {"заголовке", false}, {"var s", false}, {"ёлка", false}, {"straße", false}, {"аа", false},
                  {"кошкакошка", false}, {"\"*():NEAR OR -", false}};
   int listed = 0;
@@ -177,7 +180,8 @@ TEST_P(SearchResultsExactness, ListsWhatTheHitByHitSearchFinds) {
       }
     }
     // Texts of three characters and more are looked up in the index.
-    if (withIndex && SearchSkeleton(text, 1251).size() >= 3) EXPECT_TRUE(f.SearchResults->UsedIndex()) << q.text;
+    if (withIndex && SearchSkeleton(text, 1251).size() >= 3 && text.size() <= TDocViewer::MaxSearchText)
+      EXPECT_TRUE(f.SearchResults->UsedIndex()) << q.text;
     if (q.matchCase) f.flag_butClick();
   }
   EXPECT_GT(listed, 15);
