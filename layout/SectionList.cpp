@@ -1,4 +1,5 @@
 #include "layout/SectionList.h"
+#include "layout/WidthMemo.h"
 
 #include <algorithm>
 
@@ -107,7 +108,13 @@ void TSectionList::AddSourceAnchor(const std::string& name, int sourcePos) {
 int TSectionList::LayOut(TSurface& s, int y, int width, int availHt, int& maxWidth, int& curs) {
   if (Timer) Timer->SetEnabled(false);
   for (auto& form : HtmlFormList) form->ControlsSet(s);
+  struct PassScope {
+    int& pass;
+    ~PassScope() { pass = 0; }
+  } passScope{MeasurePass};
+  MeasurePass = ++layoutPasses_;
   const int height = TCell::DoLayout(s, curs, maxWidth, width, availHt, 0, 0, y);
+  MeasurePass = 0;
   for (TAnimatedImage* a : AGifList) a->Restart();
   if (!Timer && CreateTimer && !AGifList.empty()) {
     Timer = CreateTimer([this] { AnimationStep(); });
@@ -197,6 +204,32 @@ bool TSectionList::SectionAtY(int y, TSectionBase*& sec, int& secY, int& index) 
     }
   }
   return false;
+}
+
+void TWidthMemo::Get(TSectionList* doc, int key, int& minW, int& maxW,
+                     const std::function<void(int&, int&)>& measure) {
+  if (!doc || doc->MeasurePass == 0) {
+    measure(minW, maxW);
+    return;
+  }
+  const int depth = doc->PassDepth;
+  constexpr int bound = TSectionList::MaxNesting;
+  const bool uncut = Depth + Reach <= bound && depth + Reach <= bound;
+  if (Pass == doc->MeasurePass && Key == key && (depth == Depth || uncut)) {
+    minW = Min;
+    maxW = Max;
+    return;
+  }
+  const int savedPeak = doc->PassPeak;
+  doc->PassPeak = depth;
+  measure(minW, maxW);
+  Reach = doc->PassPeak - depth;
+  doc->PassPeak = std::max(savedPeak, doc->PassPeak);
+  Pass = doc->MeasurePass;
+  Key = key;
+  Depth = depth;
+  Min = minW;
+  Max = maxW;
 }
 
 }  // namespace kniga

@@ -125,6 +125,12 @@ class TSectionList : public TCell {
 
   // Depth of the recursive pass now running; see MaxNesting.
   int PassDepth = 0;
+  // The deepest PassDepth reached since a width measurement began (see
+  // TWidthMemo in WidthMemo.h).
+  int PassPeak = 0;
+  // The number of the layout pass now running, 0 outside one. Content does
+  // not change inside a pass, so widths measured in it hold until it ends.
+  int MeasurePass = 0;
 
   void Clear();
   // Drops what refers to a section that layout removed.
@@ -183,6 +189,7 @@ class TSectionList : public TCell {
   std::set<std::shared_ptr<const TVMarginArray>, MarginsLess> sharedMargins_;
   // The link fonts handed out last; a page rarely has more than a few kinds.
   std::vector<std::shared_ptr<const std::array<TRunFont, 4>>> sharedLinkFonts_;
+  int layoutPasses_ = 0;
 
   void InitStyles();
   void ClearStyles();
@@ -193,7 +200,7 @@ class TSectionList : public TCell {
 class DepthGuard {
  public:
   explicit DepthGuard(TSectionList* doc) : doc_(doc) {
-    if (doc_) ++doc_->PassDepth;
+    if (doc_ && ++doc_->PassDepth > doc_->PassPeak) doc_->PassPeak = doc_->PassDepth;
   }
   ~DepthGuard() {
     if (doc_) --doc_->PassDepth;

@@ -242,8 +242,9 @@ std::vector<ThtmlTable::CellRef> ThtmlTable::RealCells() const {
 
 std::vector<ThtmlTable::CellRef> ThtmlTable::RealCellsByColSpan() const {
   std::vector<CellRef> refs = RealCells();
-  std::stable_sort(refs.begin(), refs.end(),
-                   [](const CellRef& a, const CellRef& b) { return a.Cell->ColSpan < b.Cell->ColSpan; });
+  auto narrower = [](const CellRef& a, const CellRef& b) { return a.Cell->ColSpan < b.Cell->ColSpan; };
+  // Tables without column spans (nearly all) are in order already.
+  if (!std::is_sorted(refs.begin(), refs.end(), narrower)) std::stable_sort(refs.begin(), refs.end(), narrower);
   return refs;
 }
 
@@ -261,7 +262,8 @@ void ThtmlTable::ForEachMeasuredCell(TSurface& s, Fn&& fn) {
   for (const CellRef& ref : RealCellsByColSpan()) {
     const int span = SpanIn(*ref.Cell, ref.Col, NumCols);
     int mn = 0, mx = 0;
-    ref.Cell->Cell->MinMaxWidth(s, mn, mx);
+    TCellBasic& content = *ref.Cell->Cell;
+    ref.Cell->Widths.Get(Doc, 0, mn, mx, [&](int& a, int& b) { content.MinMaxWidth(s, a, b); });
     const int extra = CellSpacing + ref.Cell->HzSpace;
     fn(ref, span, mn + extra, mx + extra);
   }
@@ -362,21 +364,23 @@ void ThtmlTable::MeasurePercent(TSurface& s, int base, std::vector<int>& mins, s
 
 void ThtmlTable::MeasureWidths(TSurface& s, int& minW, int& maxW) {
   Initialize();
-  std::vector<int> mins, maxs, pcts;
-  if (HasPixelCellWidth && WidthRequest == 0)
-    MeasureSimple(s, mins, maxs);
-  else
-    MeasurePercent(s, WidthRequest, mins, maxs, pcts);
-  minW = SumOf(mins) + CellSpacing;
-  maxW = SumOf(maxs) + CellSpacing;
-  if (WidthRequest > 0) {
-    minW = std::max(minW, WidthRequest);
-    maxW = std::max(maxW, WidthRequest);
-  }
-  int capMin = 0, capMax = 0;
-  Caption->Cell->MinMaxWidth(s, capMin, capMax);
-  minW = std::max(minW, capMin);
-  maxW = std::max(maxW, capMin);
+  WidthMemo.Get(Doc, WidthRequest, minW, maxW, [&](int& mnOut, int& mxOut) {
+    std::vector<int> mins, maxs, pcts;
+    if (HasPixelCellWidth && WidthRequest == 0)
+      MeasureSimple(s, mins, maxs);
+    else
+      MeasurePercent(s, WidthRequest, mins, maxs, pcts);
+    int mn = SumOf(mins) + CellSpacing;
+    int mx = SumOf(maxs) + CellSpacing;
+    if (WidthRequest > 0) {
+      mn = std::max(mn, WidthRequest);
+      mx = std::max(mx, WidthRequest);
+    }
+    int capMin = 0, capMax = 0;
+    Caption->Cell->MinMaxWidth(s, capMin, capMax);
+    mnOut = std::max(mn, capMin);
+    mxOut = std::max(mx, capMin);
+  });
 }
 
 void ThtmlTable::DistributeWithRequest(int a, const std::vector<int>& mins, const std::vector<int>& maxs,

@@ -113,6 +113,7 @@ class ThtmlTable : public TSectionBase {
   template <class Fn>
   void ForEachMeasuredCell(TSurface& s, Fn&& fn);
   void ColumnWidths(TSurface& s, int avail);
+  TWidthMemo WidthMemo;  // of MeasureWidths, by width request
   // Lays the cells out once to learn the row heights; each at the place and
   // cursor it will most likely keep (rows top to bottom from rowsTop,
   // cursors from curs), so that the final pass can keep that layout.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layout/Cell.h"
+#include "layout/WidthMemo.h"
 #include "style/Properties.h"
 
 namespace kniga {
@@ -47,6 +48,7 @@ class TCellObj {
       return Y == o.Y && Curs == o.Curs && Width == o.Width && AvailHt == o.AvailHt;
     }
   } LaidOut;
+  TWidthMemo Widths;  // of the content, see ThtmlTable::ForEachMeasuredCell
   TCellVAlign VAlign = TCellVAlign::Middle;
   int WidthRequest = 0; // pixels, or tenths of a percent with AsPercent
   bool AsPercent = false;
