@@ -76,6 +76,8 @@ const std::pair<const char*, const char*> kTrickyPages[] = {
     {"three/pre.htm", "<PRE>Ко ш\n  ка\nКОШКА\tкот\n\n  кош ка</PRE>"},
     {"four/case.htm", "<P>КОШКА большими, кОшКа вперемешку, кошка малыми. Ёлка ёлка ЁЛКА</P><TABLE><TR><TD>кош</TD>"
                       "<TD>ка</TD></TR><TR><TD>кошкакошка</TD></TR></TABLE><P>Straße STRASSE straße</P>"},
+    {"four/form.htm", "<FORM><P>ко<INPUT NAME=a VALUE=\"кошка\">шка и кошка <SELECT NAME=s><OPTION>кошка</SELECT>"
+                      "<TEXTAREA NAME=t>кошка</TEXTAREA> кош<INPUT TYPE=hidden NAME=h>ка</FORM>"},
     {"four/lines.htm", "<P>Кош\r\nка через строку, кош  \r\n  ка с пробелами, ааа аааа</P>"},
 };
 
