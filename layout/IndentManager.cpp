@@ -12,45 +12,49 @@ constexpr int kNoBottom = 9999999;
 }
 
 void TFloatList::Add(int x, int yt, int yb) {
-  bottoms_.insert(yb);
+  if (!d_) d_ = std::make_unique<TData>();
+  std::map<int, int>& steps = d_->Steps;
+  d_->Bottoms.insert(yb);
   if (yt >= yb) return;  // covers no row
   const int v = left_ ? x : -x;
   // A step boundary at p, holding the value that row p has now.
-  auto split = [this](int p) {
-    auto it = steps_.lower_bound(p);
-    if (it != steps_.end() && it->first == p) return it;
-    const int before = it == steps_.begin() ? kNoFloat : std::prev(it)->second;
-    return steps_.emplace_hint(it, p, before);
+  auto split = [&steps](int p) {
+    auto it = steps.lower_bound(p);
+    if (it != steps.end() && it->first == p) return it;
+    const int before = it == steps.begin() ? kNoFloat : std::prev(it)->second;
+    return steps.emplace_hint(it, p, before);
   };
   const auto first = split(yt);
   const auto last = split(yb);
   for (auto it = first; it != last; ++it) it->second = std::max(it->second, v);
   // Merge equal neighbours from the step before the float to its end.
-  auto it = first == steps_.begin() ? first : std::prev(first);
+  auto it = first == steps.begin() ? first : std::prev(first);
   while (it != last) {
     const auto next = std::next(it);
     if (next->second != it->second) {
       it = next;
     } else if (next == last) {
-      steps_.erase(next);
+      steps.erase(next);
       break;
     } else {
-      steps_.erase(next);
+      steps.erase(next);
     }
   }
 }
 
 int TFloatList::EdgeAt(int y, int none) const {
-  auto it = steps_.upper_bound(y);
-  if (it == steps_.begin()) return none;
+  if (!d_) return none;
+  auto it = d_->Steps.upper_bound(y);
+  if (it == d_->Steps.begin()) return none;
   const int v = std::prev(it)->second;
   if (v == kNoFloat) return none;
   return left_ ? std::max(none, v) : std::min(none, -v);
 }
 
 int TFloatList::NextBottom(int y, int none) const {
-  const auto it = bottoms_.upper_bound(y);
-  return it == bottoms_.end() ? none : *it;
+  if (!d_) return none;
+  const auto it = d_->Bottoms.upper_bound(y);
+  return it == d_->Bottoms.end() ? none : *it;
 }
 
 void IndentManagerBasic::Reset() {

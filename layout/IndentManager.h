@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -40,27 +41,29 @@ class TFloatList {
  public:
   // Left floats keep the largest X of a row, right floats the smallest.
   explicit TFloatList(bool left) : left_(left) {}
-  void Clear() {
-    steps_.clear();
-    bottoms_.clear();
-  }
-  bool Empty() const { return bottoms_.empty(); }
+  void Clear() { d_.reset(); }
+  bool Empty() const { return !d_; }
   // A float at X over the rows YT up to YB (exclusive).
   void Add(int x, int yt, int yb);
   // The outermost X of the floats covering row y, or `none`; the left side
   // answers max(none, X), the right side min(none, X).
   int EdgeAt(int y, int none) const;
   // The lowest bottom, or 0 when it lies above row 0 or there is none.
-  int LowestBottom() const { return bottoms_.empty() ? 0 : std::max(0, *bottoms_.rbegin()); }
+  int LowestBottom() const { return !d_ ? 0 : std::max(0, *d_->Bottoms.rbegin()); }
   // The nearest bottom below y, or `none`.
   int NextBottom(int y, int none) const;
 
  private:
   // Steps keep X, or -X on the right, so that both sides raise a maximum.
   static constexpr int kNoFloat = INT_MIN;
+  struct TData {
+    std::map<int, int> Steps;
+    std::set<int> Bottoms;
+  };
   bool left_;
-  std::map<int, int> steps_;
-  std::set<int> bottoms_;
+  // Made by the first float: every table cell has a manager of its own, and
+  // most never hold a float.
+  std::unique_ptr<TData> d_;
 };
 
 class IndentManagerBasic {

@@ -1,10 +1,11 @@
 // Our engine against Qt's QTextBrowser on the same generated pages.
 //
 // Time: parse + layout of each page, the two engines alternating after a
-// warm-up; the medians and their ratio are printed (target: ours at most a
-// quarter of QTextBrowser's). Memory: peak resident size of `kniga --dump`
-// against the minimal QTextBrowser program on the same file (target: at
-// most half), and what each page adds to the program's empty-page peak.
+// warm-up; the medians and their ratio are printed (target: ours at most
+// 0.05 of QTextBrowser's). Memory: peak resident size of `kniga --dump`
+// against the minimal QTextBrowser program on the same file, and what each
+// page adds to the program's empty-page peak (target: at most half of what
+// it adds to QTextBrowser's).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -123,9 +124,13 @@ int main(int argc, char** argv) {
     const long oursDoc = ours - oursEmpty, theirsDoc = theirs - theirsEmpty;
     const double docRatio = theirsDoc > 0 ? double(oursDoc) / double(theirsDoc) : -1;
     std::printf("%-30s %10ld %10ld %7.3f %12ld %12ld %7.3f%s\n", p.name, ours, theirs, ratio, oursDoc, theirsDoc,
-                docRatio, ratio <= 0.5 ? "" : "  (target 0.5)");
+                docRatio, docRatio <= 0.5 ? "" : "  (target 0.5)");
   }
-  std::filesystem::remove_all(dir);
+  // KNIGA_BENCH_KEEP_PAGES leaves the pages there for a heap profiler.
+  if (std::getenv("KNIGA_BENCH_KEEP_PAGES"))
+    std::printf("pages kept in %s\n", dir.string().c_str());
+  else
+    std::filesystem::remove_all(dir);
   std::printf("\n");
 
   QApplication app(argc, argv);
@@ -141,7 +146,7 @@ int main(int argc, char** argv) {
       theirs.push_back(Millis([&] { TextBrowser(p.html); }));
     }
     const double a = Median(ours), b = Median(theirs);
-    std::printf("%-30s %12.2f %12.2f %8.3f%s\n", p.name, a, b, a / b, a / b <= 0.25 ? "" : "  (target 0.25)");
+    std::printf("%-30s %12.2f %12.2f %8.3f%s\n", p.name, a, b, a / b, a / b <= 0.05 ? "" : "  (target 0.05)");
   }
 
   return 0;
