@@ -5,6 +5,8 @@
 #include <string>
 
 #include "base/FixedSurface.h"
+#include "images/ImageFetcher.h"
+#include "images/ImageObj.h"
 #include "layout/SectionList.h"
 #include "builder/HtmlBuilder.h"
 
@@ -48,6 +50,39 @@ void LayOutPage(benchmark::State& state, const std::string& html) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
 }
+
+// Hostile pages, read and laid out from the text on each iteration:
+// 200,000 unclosed nested tables (ten levels are built, the rest become
+// rows of the innermost one; target under 2 s) and 100,000 floating
+// pictures of one pixel (target under 1 s).
+void ReadAndLayOut(benchmark::State& state, const std::string& html) {
+  TFixedFontSystem fonts;
+  TFixedSurface surface(800, 600);
+  for (auto _ : state) {
+    TSectionList doc(fonts);
+    TImageFetcher fetcher;
+    InstallImageObjects(doc, fetcher);
+    doc.SetDefaults("Times New Roman", "Courier New", 10, 5, 1, true, false, clWhite, 0x0000FF, 0x800080, 0xFF0000,
+                    clBlack, 12);
+    ParseHtmlString(doc, html);
+    int maxW = 0, curs = 0;
+    benchmark::DoNotOptimize(doc.LayOut(surface, 0, 780, 600, maxW, curs));
+  }
+}
+
+void BM_HostileNestedTables200K(benchmark::State& state) {
+  std::string s = "<p>start";
+  for (int i = 0; i < 200000; ++i) s += "<table><tr><td>";
+  ReadAndLayOut(state, s + "x");
+}
+BENCHMARK(BM_HostileNestedTables200K)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HostileFloats100K(benchmark::State& state) {
+  std::string s = "<p>";
+  for (int i = 0; i < 100000; ++i) s += "<img align=left width=1 height=1>";
+  ReadAndLayOut(state, s + "end");
+}
+BENCHMARK(BM_HostileFloats100K)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TableLayoutNested300K(benchmark::State& state) { LayOutPage(state, NestedPage(300 * 1024)); }
 BENCHMARK(BM_TableLayoutNested300K)->Unit(benchmark::kMillisecond);
