@@ -224,7 +224,7 @@ TEST_F(GifTest, BrokenFilesFailToLoad) {
 
 // Minimum code sizes above 8, as writers produce and browsers show: with 11
 // the table fills after 2,046 codes and decoding goes on with the full table
-// until the end (no clear code comes).
+// until a clear code comes, then with a new table.
 TEST_F(GifTest, LargeMinimumCodeSizesAndAFullTableDecode) {
   std::vector<uint8_t> pixels(64 * 80);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i * 7 + i / 64) % 4);

@@ -99,10 +99,23 @@ TGifBuilder& TGifBuilder::Image(int left, int top, int width, int height, const 
   int sinceClear = 0;
   emit(clear);
   // Each code after the first adds a table entry, as the decoder counts.
-  for (int next = clear + 2, limit = 1 << size, i = 0; deferredClear && i < int(pixels.size()); ++i) {
-    emit(pixels[size_t(i)]);
-    if (i == 0 || next >= 4096) continue;
-    if (++next >= limit && limit < 4096) {
+  // The table stays full for 300 codes, then a clear code starts it afresh.
+  int next = clear + 2, limit = 1 << size, full = 0;
+  bool first = true;  // the first code after a clear adds no entry
+  for (size_t i = 0; deferredClear && i < pixels.size(); ++i) {
+    emit(pixels[i]);
+    if (first) {
+      first = false;
+    } else if (next >= 4096) {
+      if (++full == 300) {
+        emit(clear);
+        size = m + 1;
+        limit = 1 << size;
+        next = clear + 2;
+        full = 0;
+        first = true;
+      }
+    } else if (++next >= limit && limit < 4096) {
       limit *= 2;
       ++size;
     }

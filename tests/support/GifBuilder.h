@@ -16,9 +16,9 @@ class TGifBuilder {
   TGifBuilder& Loop(int count);
   TGifBuilder& Comment(const std::string& text);
   // An image of one byte per pixel, LZW-coded with clear codes often enough
-  // that codes stay at the minimum size plus one; with deferredClear, one
-  // clear code at the start only, so the code size grows to 12 bits and the
-  // table fills up while literals go on.
+  // that codes stay at the minimum size plus one; with deferredClear, the
+  // code size grows to 12 bits and the table fills up while literals go on,
+  // and a clear code comes only 300 codes after it is full.
   TGifBuilder& Image(int left, int top, int width, int height, const std::vector<uint8_t>& pixels,
                      bool interlaced = false, const std::vector<uint32_t>& localColors = {}, int minCodeSize = 0,
                      bool deferredClear = false);
