@@ -318,6 +318,18 @@ int main(int argc, char** argv) {
          LibjpegRgb(bigJpeg, rgb);
          return Compare(OurJpeg(bigJpeg), Packed(rgb));
        }},
+      // The same, with libjpeg writing into a buffer made for each picture,
+      // as our side must (it hands out a new picture each time); the line
+      // above reuses one buffer, so it never pays for fresh memory. For
+      // information: the target is measured on the line above.
+      {"JPEG 3000x2000, new buffer", "libjpeg", bigJpeg.size(),
+       [&] { gSink = gSink + uint32_t(OurJpeg(bigJpeg).size()); },
+       [&] {
+         std::vector<uint8_t> fresh;
+         LibjpegRgb(bigJpeg, fresh);
+         gSink = gSink + fresh[fresh.size() / 2];
+       },
+       {}},
       {"PNG 2000x2000 RGBA", "libpng", bigPng.size(),
        [&] { gSink = gSink + uint32_t(OurPng(bigPng).size()); },
        [&] {
