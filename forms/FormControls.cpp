@@ -70,12 +70,12 @@ TFormControlObj::TFormControlObj(const TControlSource& src) : FDocument(src.Doc)
 
 TFormControlObj::~TFormControlObj() = default;
 
-void TFormControlObj::MakeWidget(const TControlSource& src, TWidgetSpec spec, int width, int height) {
-  if (FFont) spec.Font = FFont->Desc();
-  if (src.Widgets) FControl = src.Widgets->CreateWidget(spec, *this);
+void TFormControlObj::MakeWidget(const TControlSource& src, TWidgetTraits traits, int width, int height) {
+  if (FFont) traits.Font = FFont->Desc();
+  if (src.Widgets) FControl = src.Widgets->CreateWidget(traits, *this);
   if (!FControl) {
     const int fontHeight = FFont ? FFont->Metrics().Height : 16;
-    FControl = std::make_unique<TModelWidget>(spec, fontHeight + 8, this);
+    FControl = std::make_unique<TModelWidget>(traits, fontHeight + 8, this);
   }
   // Out of sight until a paint places it.
   FControl->SetBounds(0, -400, width, height);
@@ -145,7 +145,7 @@ void TFormControlObj::NotifyFocus() {
     if (c->ShownInPaint) continue;
     auto* ctl = static_cast<TFormControlObj*>(c);
     if (!ctl->FControl) continue;
-    ctl->FControl->MoveTo(-4000, 0);
+    ctl->FControl->MoveTo(ParkedLeft, 0);
     ctl->FControl->SetVisible(true);
   }
   // Tab and Shift+Tab go to the neighbours in the document.
@@ -209,10 +209,10 @@ TEditFormControlObj::TEditFormControlObj(const TControlSource& src, const std::s
       }
     }
   }
-  TWidgetSpec spec;
-  spec.Kind = TWidgetKind::Edit;
-  spec.Password = FPassword;
-  MakeWidget(src, spec, 120, 20);
+  TWidgetTraits traits;
+  traits.Kind = TWidgetKind::Edit;
+  traits.Password = FPassword;
+  MakeWidget(src, traits, 120, 20);
   FControl->SetText(ToWidget(FValueAttr));
   // A limit of 0 or less, or none, leaves the length free.
   if (const TAttribute* max = Attr(src.Attrs, syMaxlength); max && max->IntValue > 0)
@@ -251,9 +251,9 @@ TButtonFormControlObj::TButtonFormControlObj(const TControlSource& src, const st
     caption = "Reset";
   }
   if (FValueAttr.empty()) FValueAttr = caption;
-  TWidgetSpec spec;
-  spec.Kind = TWidgetKind::Button;
-  MakeWidget(src, spec, 60, 20);
+  TWidgetTraits traits;
+  traits.Kind = TWidgetKind::Button;
+  MakeWidget(src, traits, 60, 20);
   FControl->SetText(ToWidget(FValueAttr));
 }
 
@@ -286,9 +286,9 @@ TCheckBoxFormControlObj::TCheckBoxFormControlObj(const TControlSource& src) : TF
   if (FValueAttr.empty()) FValueAttr = "on";
   FAlign = oaBaseline;
   FInitiallyChecked = Attr(src.Attrs, syChecked) != nullptr;
-  TWidgetSpec spec;
-  spec.Kind = TWidgetKind::CheckBox;
-  MakeWidget(src, spec, 13, 13);
+  TWidgetTraits traits;
+  traits.Kind = TWidgetKind::CheckBox;
+  MakeWidget(src, traits, 13, 13);
   FControl->SetChecked(FInitiallyChecked);
 }
 
@@ -316,9 +316,9 @@ TRadioButtonFormControlObj::TRadioButtonFormControlObj(const TControlSource& src
     : TFormControlObj(src), FCell(src.Cell) {
   FAlign = oaBaseline;
   FInitiallyChecked = Attr(src.Attrs, syChecked) != nullptr;
-  TWidgetSpec spec;
-  spec.Kind = TWidgetKind::Radio;
-  MakeWidget(src, spec, 13, 14);
+  TWidgetTraits traits;
+  traits.Kind = TWidgetKind::Radio;
+  MakeWidget(src, traits, 13, 14);
   SetChecked(FInitiallyChecked);
 }
 

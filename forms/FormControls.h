@@ -108,7 +108,7 @@ class TFormControlObj : public TIDObject,
   bool WidgetReturnPressed() override { return false; }
 
  protected:
-  void MakeWidget(const TControlSource& src, TWidgetSpec spec, int width, int height);
+  void MakeWidget(const TControlSource& src, TWidgetTraits traits, int width, int height);
   // Page bytes to the widget's UTF-8 and back.
   std::string ToWidget(const std::string& bytes) const;
   std::string FromWidget(const std::string& utf8, TValueUse use) const;

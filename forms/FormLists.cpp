@@ -37,18 +37,18 @@ std::string WithCrLf(const std::string& text) {
 // --- List box ----------------------------------------------------------------
 
 TListBoxFormControlObj::TListBoxFormControlObj(const TControlSource& src, bool combo) : TFormControlObj(src) {
-  TWidgetSpec spec;
+  TWidgetTraits traits;
   if (combo) {
-    spec.Kind = TWidgetKind::ComboBox;
+    traits.Kind = TWidgetKind::ComboBox;
   } else {
-    spec.Kind = TWidgetKind::ListBox;
+    traits.Kind = TWidgetKind::ListBox;
     if (src.Attrs) {
       FMultiple = src.Attrs->Find(syMultiple) != nullptr;
       if (const TAttribute* size = src.Attrs->Find(sySize)) FRows = std::clamp(size->IntValue, 1, 1000);
     }
-    spec.Multiple = FMultiple;
+    traits.Multiple = FMultiple;
   }
-  MakeWidget(src, spec, 60, 20);
+  MakeWidget(src, traits, 60, 20);
 }
 
 void TListBoxFormControlObj::AddOption(const std::string& text, const std::string& value, bool selected) {
@@ -176,10 +176,10 @@ TTextAreaFormControlObj::TTextAreaFormControlObj(const TControlSource& src) : TF
       FWrap = w == "off" ? 0 : w == "hard" ? 2 : 1;
     }
   }
-  TWidgetSpec spec;
-  spec.Kind = TWidgetKind::Memo;
-  spec.WordWrap = FWrap != 0;
-  MakeWidget(src, spec, 200, 80);
+  TWidgetTraits traits;
+  traits.Kind = TWidgetKind::Memo;
+  traits.WordWrap = FWrap != 0;
+  MakeWidget(src, traits, 200, 80);
 }
 
 void TTextAreaFormControlObj::ResetValue() {

@@ -19,7 +19,7 @@ namespace kniga {
 enum class TWidgetKind { Edit, Button, CheckBox, Radio, ListBox, ComboBox, Memo };
 
 // What a widget is made with.
-struct TWidgetSpec {
+struct TWidgetTraits {
   TWidgetKind Kind = TWidgetKind::Edit;
   TFontDesc Font;
   bool Password = false;     // edit: shows '*' for every character
@@ -93,7 +93,7 @@ class TFormWidget {
 class TFormWidgetFactory {
  public:
   virtual ~TFormWidgetFactory() = default;
-  virtual std::unique_ptr<TFormWidget> CreateWidget(const TWidgetSpec& spec, TFormWidgetEvents& events) = 0;
+  virtual std::unique_ptr<TFormWidget> CreateWidget(const TWidgetTraits& traits, TFormWidgetEvents& events) = 0;
 };
 
 }  // namespace kniga

@@ -26,8 +26,8 @@ size_t CharCount(const std::string& utf8) {
 
 }  // namespace
 
-TModelWidget::TModelWidget(const TWidgetSpec& spec, int naturalHeight, TFormWidgetEvents* events)
-    : spec_(spec), events_(events), naturalHeight_(naturalHeight) {}
+TModelWidget::TModelWidget(const TWidgetTraits& traits, int naturalHeight, TFormWidgetEvents* events)
+    : traits_(traits), events_(events), naturalHeight_(naturalHeight) {}
 
 void TModelWidget::SetBounds(int left, int top, int width, int height) {
   left_ = left;
@@ -61,7 +61,7 @@ std::vector<std::string> TModelWidget::DisplayedLines() const {
     size_t end = text_.find('\n', start);
     std::string line = text_.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (spec_.WordWrap && WrapColumns > 0) {
+    if (traits_.WordWrap && WrapColumns > 0) {
       while (CharCount(line) > size_t(WrapColumns)) {
         const size_t cut = PrefixBytes(line, size_t(WrapColumns));
         lines.push_back(line.substr(0, cut));
@@ -88,12 +88,12 @@ void TModelWidget::SetCurrentIndex(int index) {
 
 bool TModelWidget::IsSelected(int index) const {
   if (index < 0 || index >= int(items_.size())) return false;
-  return spec_.Multiple ? bool(selected_[size_t(index)]) : index == current_;
+  return traits_.Multiple ? bool(selected_[size_t(index)]) : index == current_;
 }
 
 void TModelWidget::SetSelected(int index, bool selected) {
   if (index < 0 || index >= int(items_.size())) return;
-  if (spec_.Multiple)
+  if (traits_.Multiple)
     selected_[size_t(index)] = selected;
   else if (selected)
     current_ = index;
@@ -122,23 +122,23 @@ void TModelWidget::Type(const std::string& utf8) {
 }
 
 bool TModelWidget::PressReturn() {
-  if (spec_.Kind == TWidgetKind::Memo) {
+  if (traits_.Kind == TWidgetKind::Memo) {
     text_ += "\r\n";
     return false;
   }
-  return spec_.Kind == TWidgetKind::Edit && events_ && events_->WidgetReturnPressed();
+  return traits_.Kind == TWidgetKind::Edit && events_ && events_->WidgetReturnPressed();
 }
 
 void TModelWidget::Click() {
-  if (spec_.Kind == TWidgetKind::CheckBox) checked_ = !checked_;
-  if (spec_.Kind == TWidgetKind::Radio) checked_ = true;
+  if (traits_.Kind == TWidgetKind::CheckBox) checked_ = !checked_;
+  if (traits_.Kind == TWidgetKind::Radio) checked_ = true;
   if (events_) events_->WidgetClicked();
 }
 
 void TModelWidget::Pick(int index) {
   if (index < 0 || index >= int(items_.size())) return;
   current_ = index;
-  if (spec_.Multiple) selected_[size_t(index)] = !selected_[size_t(index)];
+  if (traits_.Multiple) selected_[size_t(index)] = !selected_[size_t(index)];
   if (events_) events_->WidgetClicked();
 }
 

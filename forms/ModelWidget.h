@@ -14,7 +14,7 @@ namespace kniga {
 class TModelWidget : public TFormWidget {
  public:
   // naturalHeight: the height an edit or drop-down list takes for its font.
-  TModelWidget(const TWidgetSpec& spec, int naturalHeight, TFormWidgetEvents* events = nullptr);
+  TModelWidget(const TWidgetTraits& traits, int naturalHeight, TFormWidgetEvents* events = nullptr);
 
   void SetBounds(int left, int top, int width, int height) override;
   void MoveTo(int left, int top) override;
@@ -60,13 +60,13 @@ class TModelWidget : public TFormWidget {
   bool Visible() const { return visible_; }
   TColor Background() const { return background_; }
   int MaxLength() const { return maxLength_; }
-  const TWidgetSpec& Spec() const { return spec_; }
+  const TWidgetTraits& Traits() const { return traits_; }
   const std::vector<std::string>& Items() const { return items_; }
   // Characters a wrapped memo line holds, for DisplayedLines.
   int WrapColumns = 0;
 
  private:
-  TWidgetSpec spec_;
+  TWidgetTraits traits_;
   TFormWidgetEvents* events_;
   int naturalHeight_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

@@ -39,6 +39,9 @@ class TAnimatedImage {
 // sees it: a position, a shown-in-this-paint flag, visibility and focus.
 class TPlacedControl {
  public:
+  // Where a control out of view waits while a control of the page has the
+  // focus: shown, so the keyboard can move on to it, but off the panel.
+  static constexpr int ParkedLeft = -4000;
   virtual ~TPlacedControl() = default;
   bool ShownInPaint = false;
   virtual void MoveTo(int x, int y) = 0;

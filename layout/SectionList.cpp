@@ -153,7 +153,7 @@ void TSectionList::HideUnpaintedControls() {
     if (c->ShownInPaint) continue;
     if (focused) {
       // Hiding the focused control would lose the focus: park it instead.
-      c->MoveTo(-4000, 0);
+      c->MoveTo(TPlacedControl::ParkedLeft, 0);
       c->SetVisible(true);
     } else {
       c->SetVisible(false);

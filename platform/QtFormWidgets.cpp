@@ -22,6 +22,7 @@
 #include <map>
 
 #include "forms/ModelWidget.h"
+#include "layout/DocParts.h"
 #include "platform/QtFontSystem.h"
 #include "platform/QtSurface.h"
 
@@ -106,8 +107,8 @@ class TPageMemo : public QPlainTextEdit {
 
 class TQtFormWidget : public TFormWidget {
  public:
-  TQtFormWidget(const TWidgetSpec& spec, QWidget* parent, TEventRelay* relay, QWidget* root)
-      : spec_(spec), root_(root), relay_(relay) {}
+  TQtFormWidget(const TWidgetTraits& traits, QWidget* parent, TEventRelay* relay, QWidget* root)
+      : traits_(traits), root_(root), relay_(relay) {}
   ~TQtFormWidget() override {
     if (relay_) relay_->Silence();
     relay_ = nullptr;
@@ -154,7 +155,7 @@ class TQtFormWidget : public TFormWidget {
 
  protected:
   virtual QWidget* Focusable() const { return root_; }
-  TWidgetSpec spec_;
+  TWidgetTraits traits_;
   QPointer<QWidget> root_;
   QPointer<TEventRelay> relay_;
 };
@@ -185,8 +186,8 @@ class TQtButton : public TQtFormWidget {
 
 class TQtCheck : public TQtFormWidget {
  public:
-  TQtCheck(const TWidgetSpec& spec, QWidget* parent, TEventRelay* relay, QWidget* root, QAbstractButton* button)
-      : TQtFormWidget(spec, parent, relay, root), button_(button) {}
+  TQtCheck(const TWidgetTraits& traits, QWidget* parent, TEventRelay* relay, QWidget* root, QAbstractButton* button)
+      : TQtFormWidget(traits, parent, relay, root), button_(button) {}
   bool Checked() const override { return button_ && button_->isChecked(); }
   void SetChecked(bool on) override {
     if (button_) button_->setChecked(on);
@@ -228,16 +229,16 @@ class TQtList : public TQtFormWidget {
     if (!root_) return;
     // In a list of several choices the current item is only the one with
     // the keyboard's attention.
-    List()->setCurrentRow(index, spec_.Multiple ? QItemSelectionModel::NoUpdate
+    List()->setCurrentRow(index, traits_.Multiple ? QItemSelectionModel::NoUpdate
                                                 : QItemSelectionModel::ClearAndSelect);
   }
   bool IsSelected(int index) const override {
     if (!root_ || index < 0 || index >= List()->count()) return false;
-    return spec_.Multiple ? List()->item(index)->isSelected() : List()->currentRow() == index;
+    return traits_.Multiple ? List()->item(index)->isSelected() : List()->currentRow() == index;
   }
   void SetSelected(int index, bool on) override {
     if (!root_ || index < 0 || index >= List()->count()) return;
-    if (spec_.Multiple)
+    if (traits_.Multiple)
       List()->item(index)->setSelected(on);
     else if (on)
       SetCurrentIndex(index);
@@ -306,7 +307,7 @@ class TQtMemo : public TQtFormWidget {
     const qreal margin = m->document()->documentMargin();
     const qreal width = std::max<qreal>(1, m->width() - 2 * FrameWidth() - ScrollBarWidth() - 2 * margin);
     QTextOption option;
-    option.setWrapMode(spec_.WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setWrapMode(traits_.WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     for (QTextBlock b = m->document()->begin(); b.isValid(); b = b.next()) {
       const QString text = b.text();
       QTextLayout layout(text, m->font());
@@ -360,22 +361,22 @@ QFont FontFor(TFontSystem& fonts, const TFontDesc& desc) {
 
 namespace {
 
-std::unique_ptr<TQtFormWidget> MakeQtWidget(QWidget* parent, TFontSystem& fonts, const TWidgetSpec& spec,
+std::unique_ptr<TQtFormWidget> MakeQtWidget(QWidget* parent, TFontSystem& fonts, const TWidgetTraits& traits,
                                             TFormWidgetEvents& events) {
-  const QFont font = FontFor(fonts, spec.Font);
+  const QFont font = FontFor(fonts, traits.Font);
   std::unique_ptr<TQtFormWidget> made;
   QWidget* root = nullptr;
   QWidget* focusable = nullptr;
   auto* relay = new TEventRelay(nullptr, &events);
-  switch (spec.Kind) {
+  switch (traits.Kind) {
     case TWidgetKind::Edit: {
       auto* w = new TPageLineEdit(parent, relay);
-      if (spec.Password) {
+      if (traits.Password) {
         w->setEchoMode(QLineEdit::Password);
         w->setStyle(PasswordStyle());
       }
       root = focusable = w;
-      made = std::make_unique<TQtEdit>(spec, parent, relay, w);
+      made = std::make_unique<TQtEdit>(traits, parent, relay, w);
       break;
     }
     case TWidgetKind::Button: {
@@ -383,14 +384,14 @@ std::unique_ptr<TQtFormWidget> MakeQtWidget(QWidget* parent, TFontSystem& fonts,
       w->setAutoDefault(false);
       root = focusable = w;
       QObject::connect(w, &QPushButton::clicked, relay, [relay] { relay->Clicked(); });
-      made = std::make_unique<TQtButton>(spec, parent, relay, w);
+      made = std::make_unique<TQtButton>(traits, parent, relay, w);
       break;
     }
     case TWidgetKind::CheckBox: {
       auto* w = new QCheckBox(parent);
       root = focusable = w;
       QObject::connect(w, &QCheckBox::clicked, relay, [relay] { relay->Clicked(); });
-      made = std::make_unique<TQtCheck>(spec, parent, relay, w, w);
+      made = std::make_unique<TQtCheck>(traits, parent, relay, w, w);
       break;
     }
     case TWidgetKind::Radio: {
@@ -407,17 +408,17 @@ std::unique_ptr<TQtFormWidget> MakeQtWidget(QWidget* parent, TFontSystem& fonts,
       });
       root = panel;
       focusable = button;
-      made = std::make_unique<TQtCheck>(spec, parent, relay, panel, button);
+      made = std::make_unique<TQtCheck>(traits, parent, relay, panel, button);
       break;
     }
     case TWidgetKind::ListBox: {
       auto* w = new QListWidget(parent);
       w->setUniformItemSizes(true);
-      w->setSelectionMode(spec.Multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+      w->setSelectionMode(traits.Multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
       w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       QObject::connect(w, &QListWidget::clicked, relay, [relay] { relay->Clicked(); });
       root = focusable = w;
-      made = std::make_unique<TQtList>(spec, parent, relay, w);
+      made = std::make_unique<TQtList>(traits, parent, relay, w);
       break;
     }
     case TWidgetKind::ComboBox: {
@@ -427,18 +428,18 @@ std::unique_ptr<TQtFormWidget> MakeQtWidget(QWidget* parent, TFontSystem& fonts,
       w->setMinimumContentsLength(1);
       QObject::connect(w, QOverload<int>::of(&QComboBox::activated), relay, [relay] { relay->Clicked(); });
       root = focusable = w;
-      made = std::make_unique<TQtCombo>(spec, parent, relay, w);
+      made = std::make_unique<TQtCombo>(traits, parent, relay, w);
       break;
     }
     case TWidgetKind::Memo: {
       auto* w = new TPageMemo(parent, relay);
-      w->setLineWrapMode(spec.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+      w->setLineWrapMode(traits.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
       w->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
       w->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-      w->setHorizontalScrollBarPolicy(spec.WordWrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+      w->setHorizontalScrollBarPolicy(traits.WordWrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
       w->setTabChangesFocus(true);
       root = focusable = w;
-      made = std::make_unique<TQtMemo>(spec, parent, relay, w);
+      made = std::make_unique<TQtMemo>(traits, parent, relay, w);
       break;
     }
   }
@@ -479,14 +480,14 @@ namespace {
 // then a model keeps the state and answers as the widget would.
 class TLazyQtWidget : public TFormWidget {
  public:
-  TLazyQtWidget(std::shared_ptr<TQtFormWidgetFactory::TShared> shared, const TWidgetSpec& spec,
+  TLazyQtWidget(std::shared_ptr<TQtFormWidgetFactory::TShared> shared, const TWidgetTraits& traits,
                 TFormWidgetEvents& events, TQtFormWidgetFactory::TMetrics metrics)
       : shared_(std::move(shared)),
-        spec_(spec),
+        traits_(traits),
         events_(events),
         metrics_(metrics),
         serial_(shared_->NextSerial++),
-        model_(spec, metrics.NaturalHeight, nullptr) {}
+        model_(traits, metrics.NaturalHeight, nullptr) {}
   ~TLazyQtWidget() override {
     if (real_) shared_->Made.erase(serial_);
   }
@@ -498,7 +499,7 @@ class TLazyQtWidget : public TFormWidget {
   // Makes the widget now and hands it the state kept so far.
   void Realize() {
     if (real_ || !shared_->Parent) return;
-    real_ = MakeQtWidget(shared_->Parent, *shared_->Fonts, spec_, events_);
+    real_ = MakeQtWidget(shared_->Parent, *shared_->Fonts, traits_, events_);
     TQtFormWidget& w = *real_;
     w.SetBounds(model_.Left(), model_.Top(), model_.Width(), model_.Height());
     if (model_.MaxLength() > 0) w.SetMaxLength(model_.MaxLength());
@@ -508,7 +509,7 @@ class TLazyQtWidget : public TFormWidget {
     if (!model_.Items().empty()) {
       w.SetItems(model_.Items());
       w.SetCurrentIndex(model_.CurrentIndex());
-      if (spec_.Multiple)
+      if (traits_.Multiple)
         for (int i = 0; i < model_.ItemCount(); ++i)
           if (model_.IsSelected(i)) w.SetSelected(i, true);
     }
@@ -532,7 +533,7 @@ class TLazyQtWidget : public TFormWidget {
   void SetVisible(bool visible) override {
     // Shown in the view: made. Parked out of sight for the keyboard: made
     // only when the keyboard can reach it next (Prepare).
-    if (visible && !real_ && model_.Left() > -4000) Realize();
+    if (visible && !real_ && model_.Left() > TPlacedControl::ParkedLeft) Realize();
     Current().SetVisible(visible);
   }
   void Prepare() override { Realize(); }
@@ -571,7 +572,7 @@ class TLazyQtWidget : public TFormWidget {
 
  private:
   std::shared_ptr<TQtFormWidgetFactory::TShared> shared_;
-  TWidgetSpec spec_;
+  TWidgetTraits traits_;
   TFormWidgetEvents& events_;
   TQtFormWidgetFactory::TMetrics metrics_;
   int serial_;
@@ -599,19 +600,19 @@ TQtFormWidgetFactory::TQtFormWidgetFactory(QWidget* parent, TFontSystem& fonts)
 
 TQtFormWidgetFactory::~TQtFormWidgetFactory() = default;
 
-std::unique_ptr<TFormWidget> TQtFormWidgetFactory::CreateWidget(const TWidgetSpec& spec, TFormWidgetEvents& events) {
+std::unique_ptr<TFormWidget> TQtFormWidgetFactory::CreateWidget(const TWidgetTraits& traits, TFormWidgetEvents& events) {
   if (!shared_->Parent) return nullptr;
-  const QString key = QString::number(int(spec.Kind)) + QLatin1Char(spec.Password ? 'p' : '-') +
-                      QLatin1Char(spec.Multiple ? 'm' : '-') + QLatin1Char(spec.WordWrap ? 'w' : '-') +
-                      FontFor(*shared_->Fonts, spec.Font).key();
+  const QString key = QString::number(int(traits.Kind)) + QLatin1Char(traits.Password ? 'p' : '-') +
+                      QLatin1Char(traits.Multiple ? 'm' : '-') + QLatin1Char(traits.WordWrap ? 'w' : '-') +
+                      FontFor(*shared_->Fonts, traits.Font).key();
   auto found = shared_->Metrics.find(key);
   if (found == shared_->Metrics.end()) {
     TNoEvents quiet;
-    std::unique_ptr<TQtFormWidget> probe = MakeQtWidget(shared_->Parent, *shared_->Fonts, spec, quiet);
+    std::unique_ptr<TQtFormWidget> probe = MakeQtWidget(shared_->Parent, *shared_->Fonts, traits, quiet);
     TMetrics m{probe->NaturalHeight(), probe->FrameWidth(), probe->ScrollBarWidth()};
     found = shared_->Metrics.emplace(key, m).first;
   }
-  return std::make_unique<TLazyQtWidget>(shared_, spec, events, found->second);
+  return std::make_unique<TLazyQtWidget>(shared_, traits, events, found->second);
 }
 
 QWidget* QtWidgetOf(TFormWidget* widget) {

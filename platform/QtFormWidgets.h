@@ -21,7 +21,7 @@ class TQtFormWidgetFactory : public TFormWidgetFactory {
   // keyboard; until then it answers from the state it keeps.
   TQtFormWidgetFactory(QWidget* parent, TFontSystem& fonts);
   ~TQtFormWidgetFactory() override;
-  std::unique_ptr<TFormWidget> CreateWidget(const TWidgetSpec& spec, TFormWidgetEvents& events) override;
+  std::unique_ptr<TFormWidget> CreateWidget(const TWidgetTraits& traits, TFormWidgetEvents& events) override;
 
   struct TMetrics;
   struct TShared;

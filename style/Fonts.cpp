@@ -18,9 +18,9 @@ TFontDesc TMyFont::Desc() const {
 
 FontRef TMyFont::Font(TFontSystem& fonts) const {
   TFontDesc s = Desc();
-  if (!font_ || !(s == fontSpec_)) {
+  if (!font_ || !(s == fontDesc_)) {
     font_ = fonts.CreateFont(s);
-    fontSpec_ = std::move(s);
+    fontDesc_ = std::move(s);
   }
   return font_;
 }

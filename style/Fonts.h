@@ -31,7 +31,7 @@ class TMyFont {
 
  private:
   mutable FontRef font_;
-  mutable TFontDesc fontSpec_;
+  mutable TFontDesc fontDesc_;
 };
 
 struct ThtFontInfo {

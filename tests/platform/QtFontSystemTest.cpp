@@ -133,7 +133,7 @@ TEST_F(QtFontSystemTest, StyleChangesTheFace) {
   EXPECT_GT(fonts.CreateFont({"Arial", 24, 0, 204})->TextWidth(text), plain * 3 / 2);
 }
 
-TEST_F(QtFontSystemTest, CachesBySpecAndFallsBackForUnknownNames) {
+TEST_F(QtFontSystemTest, CachesByDescriptionAndFallsBackForUnknownNames) {
   const FontRef a = fonts.CreateFont({"Arial", 10, fsBold, 204});
   EXPECT_EQ(a.get(), fonts.CreateFont({"Arial", 10, fsBold, 204}).get());
   EXPECT_NE(a.get(), fonts.CreateFont({"Arial", 10, 0, 204}).get());
