@@ -84,6 +84,71 @@ void BM_HostileFloats100K(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileFloats100K)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// How the time grows with the size of a hostile page: each fit should come
+// out as O(N); a pass that is quadratic in the number of tables or floats
+// shows as a time per element that doubles with the size.
+std::string NestedTables(int n) {
+  std::string s = "<p>start";
+  for (int i = 0; i < n; ++i) s += "<table><tr><td>";
+  return s + "x";
+}
+
+std::string Floats(int n, const char* align) {
+  std::string s = "<p>";
+  for (int i = 0; i < n; ++i) s += std::string("<img align=") + align + " width=1 height=1>";
+  return s + "end";
+}
+
+// Floats of many heights one after the other beside text: each ends at its
+// own row, and every line of the text asks for the edges again.
+std::string FloatsOfManyHeights(int n) {
+  std::string s = "<p>";
+  for (int i = 0; i < n; ++i)
+    s += "<img align=" + std::string(i % 2 ? "right" : "left") + " width=2 height=" + std::to_string(1 + i % 37) +
+         ">word ";
+  return s;
+}
+
+void BM_HostileNestedTablesGrowth(benchmark::State& state) {
+  ReadAndLayOut(state, NestedTables(int(state.range(0))));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_HostileNestedTablesGrowth)
+    ->RangeMultiplier(2)
+    ->Range(10000, 80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_HostileLeftFloatsGrowth(benchmark::State& state) {
+  ReadAndLayOut(state, Floats(int(state.range(0)), "left"));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_HostileLeftFloatsGrowth)
+    ->RangeMultiplier(2)
+    ->Range(10000, 80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_HostileRightFloatsGrowth(benchmark::State& state) {
+  ReadAndLayOut(state, Floats(int(state.range(0)), "right"));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_HostileRightFloatsGrowth)
+    ->RangeMultiplier(2)
+    ->Range(10000, 80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_HostileFloatsOfManyHeightsGrowth(benchmark::State& state) {
+  ReadAndLayOut(state, FloatsOfManyHeights(int(state.range(0))));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_HostileFloatsOfManyHeightsGrowth)
+    ->RangeMultiplier(2)
+    ->Range(5000, 40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 void BM_TableLayoutNested300K(benchmark::State& state) { LayOutPage(state, NestedPage(300 * 1024)); }
 BENCHMARK(BM_TableLayoutNested300K)->Unit(benchmark::kMillisecond);
 

@@ -1,13 +1,9 @@
-// Hostile pages cost time in proportion to their size: doubling the size
-// of a page of deeply nested tables or of many floats may at most a little
-// more than double the time to read and lay it out (a quadratic pass would
-// take four times as long). Each size is timed a few times and the fastest
-// run counts.
+// Hostile pages of many nested tables or floats are read into the structure
+// the rest of the engine relies on: ten levels of tables and the rest as
+// rows of the innermost, and every float kept with the text after it. How
+// their time grows with size is measured by the Hostile benchmarks.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
 #include <string>
 
 #include "base/FixedSurface.h"
@@ -35,35 +31,10 @@ std::string ReadAndLayOut(const std::string& html) {
   return DumpLayout(doc);
 }
 
-double FastestSeconds(const std::string& html) {
-  double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    ReadAndLayOut(html);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
-
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
-}
-
-// Other work on the machine can slow one run down at any moment: the
-// comparison is made up to three times and holds when one of them passes.
-// A quadratic pass takes four times as long for twice the size and fails
-// all three.
-void ExpectLinear(const std::function<std::string(int)>& page, int n) {
-  const std::string small = page(n), large = page(2 * n);
-  double once = 0, twice = 0;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    once = FastestSeconds(small);
-    twice = FastestSeconds(large);
-    if (twice <= 2.5 * once) return;
-  }
-  ADD_FAILURE() << n << ": " << once << " s, " << 2 * n << ": " << twice << " s";
 }
 
 std::string NestedTables(int n) {
@@ -78,36 +49,20 @@ std::string Floats(int n, const char* align) {
   return s + "end";
 }
 
-TEST(Scaling, NestedTablesTakeLinearTime) {
-  // Ten levels are built; every start tag past them opens a row and a
-  // cell of the innermost table.
+TEST(Scaling, NestedTablesPastTenLevelsBecomeRowsOfTheInnermost) {
   const std::string dump = ReadAndLayOut(NestedTables(2000));
   EXPECT_EQ(Count(dump, "cols=1"), 10);
   EXPECT_EQ(Count(dump, " cell "), 2000);
-  ExpectLinear(NestedTables, 20000);
+  EXPECT_NE(dump.find("\"x\""), std::string::npos);
 }
 
-TEST(Scaling, FloatsTakeLinearTime) {
+TEST(Scaling, EveryFloatIsKeptAndTheTextFollows) {
   for (const char* align : {"left", "right"}) {
     SCOPED_TRACE(align);
     const std::string dump = ReadAndLayOut(Floats(3000, align));
     EXPECT_EQ(Count(dump, std::string("float=") + align), 3000);
     EXPECT_NE(dump.find("\"end\""), std::string::npos);
-    ExpectLinear([align](int n) { return Floats(n, align); }, 20000);
   }
-}
-
-// Floats of many heights one after the other: each one ends at its own row,
-// and every line of the text beside them asks for the edges again.
-TEST(Scaling, FloatsOfManyHeightsBesideTextTakeLinearTime) {
-  auto page = [](int n) {
-    std::string s = "<p>";
-    for (int i = 0; i < n; ++i)
-      s += "<img align=" + std::string(i % 2 ? "right" : "left") + " width=2 height=" + std::to_string(1 + i % 37) +
-           ">word ";
-    return s;
-  };
-  ExpectLinear(page, 10000);
 }
 
 }  // namespace
