@@ -34,6 +34,21 @@ inline bool IsControl(uint8_t c) { return c <= 12 || (c >= 14 && c <= 31); }
 
 }  // namespace
 
+// A reference as written, kept when it cannot be decoded. The longest one
+// read ("&#x", six digits and ";") has ten characters.
+struct THtmlReader::TRawReference {
+  static constexpr int Capacity = 16;
+  uint8_t Chars[Capacity];
+  int Pos[Capacity];
+  int Count = 0;
+  void Add(uint8_t c, int pos) {
+    if (Count == Capacity) return;
+    Chars[Count] = c;
+    Pos[Count] = pos;
+    ++Count;
+  }
+};
+
 THtmlReader::THtmlReader() { ResetState(); }
 
 void THtmlReader::ResetState() {
@@ -292,14 +307,11 @@ void THtmlReader::ReadAttributeValue(TAttribute& attribute) {
   if (Ch == '"' || Ch == '\'') {
     const uint8_t quote = Ch;
     NextChar();
-    TokenObj entity;
     while (Ch != quote && Ch != EofChar) {
       if (Ch == kCR) {
         NextChar();
       } else if (Ch == '&') {
-        entity.Clear();
-        ReadEntityInto(entity);
-        value += entity.AsString();
+        ReadEntityInto(value);
       } else {
         value += char(Ch);
         NextChar();
@@ -338,13 +350,10 @@ bool THtmlReader::ReadEntity() {
   return true;
 }
 
-void THtmlReader::ReadEntityInto(TokenObj& out) {
-  const int refPos = SourcePos;
-  TokenObj raw;  // the reference as written, kept when it cannot be decoded
-  raw.AddChar('&', SourcePos);
+bool THtmlReader::DecodeReference(TRawReference& raw, std::string& decoded) {
+  raw.Add('&', SourcePos);
   NextChar();
   if (!codePage_) codePage_ = &TCodePage::Get(SystemCodePage());
-  std::string decoded;
   bool valid = false;
   // A character of the Unicode range written in the page's code page, with
   // a close fallback ("->" for an arrow) where the page lacks it. A control
@@ -355,17 +364,17 @@ void THtmlReader::ReadEntityInto(TokenObj& out) {
     valid = std::none_of(decoded.begin(), decoded.end(), [](char b) { return uint8_t(b) < 32; });
   };
   if (Ch == '#') {
-    raw.AddChar(Ch, SourcePos);
+    raw.Add(Ch, SourcePos);
     NextChar();
     if (UCh == 'X') {
       // Hexadecimal: a Unicode character, up to six digits.
-      raw.AddChar(Ch, SourcePos);
+      raw.Add(Ch, SourcePos);
       NextChar();
       int digits = 0;
       char32_t n = 0;
       bool tooLong = false;
       while (IsHexDigit(UCh)) {
-        raw.AddChar(Ch, SourcePos);
+        raw.Add(Ch, SourcePos);
         const int digit = IsDigit(UCh) ? UCh - '0' : UCh - 'A' + 10;
         NextChar();
         if (digits == kMaxHexDigits) {
@@ -377,7 +386,7 @@ void THtmlReader::ReadEntityInto(TokenObj& out) {
       }
       if (!tooLong && digits > 0) {
         if (Ch == ';') {
-          raw.AddChar(Ch, SourcePos);
+          raw.Add(Ch, SourcePos);
           NextChar();
         }
         if (n == 9) {
@@ -399,7 +408,7 @@ void THtmlReader::ReadEntityInto(TokenObj& out) {
       bool tooLong = false;
       while (IsDigit(Ch)) {
         const int digit = Ch - '0';
-        raw.AddChar(Ch, SourcePos);
+        raw.Add(Ch, SourcePos);
         NextChar();
         if (digits == kMaxNumericDigits) {  // a sixth digit: kept as written
           tooLong = true;
@@ -410,7 +419,7 @@ void THtmlReader::ReadEntityInto(TokenObj& out) {
       }
       if (!tooLong && digits > 0) {
         if (Ch == ';') {
-          raw.AddChar(Ch, SourcePos);
+          raw.Add(Ch, SourcePos);
           NextChar();
         }
         if (n > 255) {
@@ -429,7 +438,7 @@ void THtmlReader::ReadEntityInto(TokenObj& out) {
     std::string name;
     bool tooLong = false;
     while (IsDigit(UCh) || IsLetter(UCh)) {
-      raw.AddChar(Ch, SourcePos);
+      raw.Add(Ch, SourcePos);
       if (name.size() == kMaxEntityName) {
         NextChar();
         tooLong = true;
@@ -440,7 +449,7 @@ void THtmlReader::ReadEntityInto(TokenObj& out) {
     }
     if (!tooLong) {
       if (Ch == ';') {
-        raw.AddChar(Ch, SourcePos);
+        raw.Add(Ch, SourcePos);
         NextChar();
       }
       if (std::string_view text = EntityText(name); !text.empty()) {
@@ -451,14 +460,43 @@ void THtmlReader::ReadEntityInto(TokenObj& out) {
       }
     }
   }
-  if (!valid) {
-    out.Append(raw);
+  return valid;
+}
+
+void THtmlReader::ReadEntityInto(TokenObj& out) {
+  const int refPos = SourcePos;
+  TRawReference raw;
+  std::string decoded;
+  if (!DecodeReference(raw, decoded)) {
+    for (int i = 0; i < raw.Count; ++i) out.AddChar(raw.Chars[i], raw.Pos[i]);
     return;
   }
   // "&hellip;" and the fallbacks expand to several characters; they take
   // the positions from the reference on. An invisible character (a
   // zero-width joiner) adds nothing.
   for (size_t i = 0; i < decoded.size(); ++i) out.AddChar(uint8_t(decoded[i]), refPos + int(i));
+}
+
+void THtmlReader::ReadEntityInto(std::string& out) {
+  TRawReference raw;
+  std::string decoded;
+  if (DecodeReference(raw, decoded)) out += decoded;
+  else out.append(reinterpret_cast<const char*>(raw.Chars), size_t(raw.Count));
+}
+
+size_t THtmlReader::PlainRunLength(size_t limit) const {
+  // Bytes that GetChar and NextChar would pass on unchanged: no line end,
+  // tab or other control, no start of a tag, reference or comment, and a
+  // space only where spaces are kept as they are.
+  if (InputKind == ikInclude) return 0;
+  const size_t end = std::min(input_.size(), pos_ + limit);
+  size_t i = pos_;
+  while (i < end) {
+    const uint8_t b = uint8_t(input_[i]);
+    if (b > ' ' ? (b == '<' || b == '&') : !(b == ' ' && InPre)) break;
+    ++i;
+  }
+  return i - pos_;
 }
 
 bool THtmlReader::ReadText() {
@@ -468,6 +506,14 @@ bool THtmlReader::ReadText() {
     if (IsControl(c) || c == '&' || c == '<') break;
     if (InPre || (c != ' ' && c != kCR)) {
       CurToken.AddChar(c, SourcePos);
+      // The plain bytes that follow are taken straight from the input, as
+      // the character-by-character path would take them.
+      if (const size_t n = PlainRunLength(size_t(kMaxTextSymbol - CurToken.Count()))) {
+        CurToken.AddRun(input_.data() + pos_, n, int(pos_));
+        pos_ += n;
+        SourcePos = int(pos_ - 1);
+        LastLineEnd = 0;
+      }
       NextChar();
     } else {
       // A run of spaces and line ends outside preformatted text is one space.

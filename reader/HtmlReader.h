@@ -135,8 +135,17 @@ class THtmlReader final : public TCharSource {
  private:
   void ResetState();
   uint8_t TakeRawByte();
-  // Decodes a reference at "&" into `out` (see ReadEntity).
+  // How many of the next raw bytes (at most `limit`) text can take in one
+  // piece; 0 while included text is read.
+  size_t PlainRunLength(size_t limit) const;
+  // Decodes a reference at "&" into `out` (see ReadEntity): with one
+  // source position per character, or, for attribute values, text alone.
   void ReadEntityInto(TokenObj& out);
+  void ReadEntityInto(std::string& out);
+  struct TRawReference;
+  // Reads the reference at "&" into `raw` as written; true with its text in
+  // `decoded` when it stands for a character that may appear in text.
+  bool DecodeReference(TRawReference& raw, std::string& decoded);
   void ReadAttributeValue(TAttribute& attribute);
 
   std::string input_;

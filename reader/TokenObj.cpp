@@ -2,20 +2,11 @@
 
 namespace kniga {
 
-namespace {
-// Most text symbols are at most 100 characters and preformatted runs are
-// flushed at 200, so this covers nearly every token without regrowth.
-constexpr size_t kInitialCapacity = 300;
-}  // namespace
-
-TokenObj::TokenObj() {
-  chars_.reserve(kInitialCapacity);
-  positions_.reserve(kInitialCapacity);
-}
-
-void TokenObj::AddChar(uint8_t ch, int sourcePos) {
-  chars_.push_back(char(ch));
-  positions_.push_back(sourcePos);
+void TokenObj::AddRun(const char* chars, size_t n, int firstPos) {
+  chars_.append(chars, n);
+  const size_t at = positions_.size();
+  positions_.resize(at + n);
+  for (size_t i = 0; i < n; ++i) positions_[at + i] = firstPos + int(i);
 }
 
 void TokenObj::Clear() {

@@ -14,9 +14,15 @@ namespace kniga {
 
 class TokenObj {
  public:
-  TokenObj();
+  TokenObj() = default;
 
-  void AddChar(uint8_t ch, int sourcePos);
+  void AddChar(uint8_t ch, int sourcePos) {
+    chars_.push_back(char(ch));
+    positions_.push_back(sourcePos);
+  }
+  // Adds `n` characters that stand one after another in the source from
+  // `firstPos` on.
+  void AddRun(const char* chars, size_t n, int firstPos);
   void Clear();
   void Append(const TokenObj& other);
   // `i` counts from 1, as the text sections count their characters; an index
