@@ -4,6 +4,33 @@
 
 namespace kniga {
 
+namespace {
+char LowerAsciiChar(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+}  // namespace
+
+const std::string* TFontSystem::InstalledFamily(std::string_view name) {
+  const std::vector<std::string>& families = InstalledFamilies();
+  if (indexedList_ != &families || indexedCount_ != families.size()) {
+    familyIndex_.clear();
+    for (size_t i = 0; i < families.size(); ++i) {
+      std::string key = families[i];
+      for (char& c : key) c = LowerAsciiChar(c);
+      familyIndex_.emplace(std::move(key), i);  // the first of equal names wins
+    }
+    indexedList_ = &families;
+    indexedCount_ = families.size();
+    hasLast_ = false;
+  }
+  if (hasLast_ && name == lastName_) return lastFound_;
+  lookupKey_.assign(name);
+  for (char& c : lookupKey_) c = LowerAsciiChar(c);
+  const auto it = familyIndex_.find(lookupKey_);
+  lastName_.assign(name);
+  lastFound_ = it == familyIndex_.end() ? nullptr : &families[it->second];
+  hasLast_ = true;
+  return lastFound_;
+}
+
 TRect TRect::Intersected(const TRect& r) const {
   TRect out{std::max(Left, r.Left), std::max(Top, r.Top), std::min(Right, r.Right),
             std::min(Bottom, r.Bottom)};

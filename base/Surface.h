@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kniga {
@@ -135,6 +136,23 @@ class TFontSystem {
   virtual FontRef CreateFont(const TFontDesc& desc) = 0;
   virtual const std::vector<std::string>& InstalledFamilies() = 0;
   virtual int PixelsPerInch() const = 0;
+
+  // The first installed family whose name equals `name` without regard to
+  // ASCII case, in its installed spelling; nullptr when there is none.
+  const std::string* InstalledFamily(std::string_view name);
+
+ private:
+  // Lower-cased names to their place in InstalledFamilies(), built at the
+  // first look-up: pages name the same families thousands of times.
+  std::unordered_map<std::string, size_t> familyIndex_;
+  const std::vector<std::string>* indexedList_ = nullptr;
+  size_t indexedCount_ = 0;
+  std::string lookupKey_;
+  // The last name asked for and its answer: the same one comes many times
+  // in a row.
+  std::string lastName_;
+  const std::string* lastFound_ = nullptr;
+  bool hasLast_ = false;
 };
 
 enum class TRasterOp { Copy, Xor, And, Or, AndNot };  // AndNot: dest AND NOT source

@@ -17,11 +17,15 @@ TFontDesc TMyFont::Desc() const {
 }
 
 FontRef TMyFont::Font(TFontSystem& fonts) const {
-  TFontDesc s = Desc();
-  if (!font_ || !(s == fontDesc_)) {
-    font_ = fonts.CreateFont(s);
-    fontDesc_ = std::move(s);
+  // Most calls find the font made last time; comparing in place spares
+  // copying the name for that.
+  if (font_ && fontDesc_.Name == Name && fontDesc_.Style == Style && fontDesc_.Charset == Charset) {
+    double size = std::clamp(Size, MinFontPoints, MaxFontPoints);
+    if (!(size == size)) size = 12;
+    if (size == fontDesc_.Size) return font_;
   }
+  fontDesc_ = Desc();
+  font_ = fonts.CreateFont(fontDesc_);
   return font_;
 }
 
@@ -39,9 +43,10 @@ bool IsQuote(char c) { return c == '"' || c == '\''; }
 std::array<double, 8> gHtmlSizes{0, 8, 10, 12, 14, 18, 24, 36};
 std::array<double, 8> gHtmlPreSizes{0, 7, 8, 10, 12, 15, 20, 30};
 
-}  // namespace
-
-bool ResolveFamily(std::string_view list, const std::vector<std::string>& installed, std::string& name) {
+// Walks the items of a family list in order; `find` answers the installed
+// spelling of one name, or nullptr.
+template <typename Find>
+bool ResolveFamilyWith(std::string_view list, Find find, std::string& name) {
   size_t pos = 0;
   while (pos <= list.size()) {
     size_t comma = list.find(',', pos);
@@ -54,16 +59,31 @@ bool ResolveFamily(std::string_view list, const std::vector<std::string>& instal
     else if (SameTextNoCase(item, "cursive")) item = "Lucida Handwriting";
     if (!item.empty() && IsQuote(item.back())) item.remove_suffix(1);
     if (!item.empty() && IsQuote(item.front())) item.remove_prefix(1);
-    for (const std::string& family : installed) {
-      if (SameTextNoCase(family, item)) {
-        name = family;
-        return true;
-      }
+    if (const std::string* family = find(item)) {
+      name = *family;
+      return true;
     }
     if (comma == std::string_view::npos) break;
     pos = comma + 1;
   }
   return false;
+}
+
+}  // namespace
+
+bool ResolveFamily(std::string_view list, const std::vector<std::string>& installed, std::string& name) {
+  return ResolveFamilyWith(
+      list,
+      [&installed](std::string_view item) -> const std::string* {
+        for (const std::string& family : installed)
+          if (SameTextNoCase(family, item)) return &family;
+        return nullptr;
+      },
+      name);
+}
+
+bool ResolveFamily(std::string_view list, TFontSystem& fonts, std::string& name) {
+  return ResolveFamilyWith(list, [&fonts](std::string_view item) { return fonts.InstalledFamily(item); }, name);
 }
 
 void SetHtmlFontSizes(double defSize) {

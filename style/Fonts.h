@@ -61,6 +61,8 @@ constexpr double MaxFontPoints = 1000;
 // Lucida Handwriting. Names compare without regard to case; the installed
 // spelling is returned. An empty item ends the search.
 bool ResolveFamily(std::string_view list, const std::vector<std::string>& installed, std::string& name);
+// The same against a font system's installed families, through its index.
+bool ResolveFamily(std::string_view list, TFontSystem& fonts, std::string& name);
 
 // The FONT SIZE 1..7 tables in points (index 0 unused), for ordinary and for
 // preformatted text; recomputed when the viewer's default size changes.

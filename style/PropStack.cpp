@@ -1,16 +1,49 @@
 #include "style/PropStack.h"
 
+#include "style/CascadeRules.h"
+
 namespace kniga {
 
-TPropStack::TPropStack(TFontSystem& fonts) : fonts_(fonts) { SetStylePixelsPerInch(fonts.PixelsPerInch()); }
+TPropStack::TPropStack(TFontSystem& fonts) : fonts_(fonts), cascade_(std::make_unique<TCascadeCache>()) {
+  SetStylePixelsPerInch(fonts.PixelsPerInch());
+}
 
-std::unique_ptr<TProperties> TPropStack::NewEntry() { return std::make_unique<TProperties>(&fonts_); }
+TPropStack::~TPropStack() = default;
 
-void TPropStack::Clear() { entries_.clear(); }
+namespace {
+constexpr size_t kMaxSpareEntries = 64;
+}  // namespace
+
+std::unique_ptr<TProperties> TPropStack::NewEntry() {
+  if (spare_.empty()) return std::make_unique<TProperties>(&fonts_);
+  std::unique_ptr<TProperties> e = std::move(spare_.back());
+  spare_.pop_back();
+  e->Reset();
+  return e;
+}
+
+void TPropStack::Recycle(std::unique_ptr<TProperties> entry) {
+  if (spare_.size() < kMaxSpareEntries) {
+    // What the entry holds on to goes now, not when it is reused.
+    entry->InlineStyle.reset();
+    spare_.push_back(std::move(entry));
+  }
+}
+
+void TPropStack::EraseEntries(int from, int to) {
+  for (int k = from; k < to; ++k) Recycle(std::move(entries_[size_t(k)]));
+  entries_.erase(entries_.begin() + from, entries_.begin() + to);
+}
+
+void TPropStack::Clear() {
+  for (auto& e : entries_) Recycle(std::move(e));
+  entries_.clear();
+}
 
 void TPropStack::Start(TStyleList& styles) {
   Clear();
   styles_ = &styles;
+  cascade_ = std::make_unique<TCascadeCache>();
   auto base = NewEntry();
   if (const TProperties* def = styles.DefaultProps()) base->CopyValuesFrom(*def);
   base->PropTag = "default";
@@ -46,7 +79,7 @@ bool TPropStack::PushProps(std::string_view tag, std::string_view cls, std::stri
 void TPropStack::PopProps(std::string_view tag) {
   for (int k = TopIndex(); k >= 1; --k) {
     if (entries_[size_t(k)]->PropTag != tag) continue;
-    entries_.erase(entries_.begin() + k);
+    EraseEntries(k, k + 1);
     // Closing an element that is not the innermost one takes its effect
     // away from the elements still open inside it, also when it stood
     // directly above the base entry (a page without BODY).
@@ -57,7 +90,7 @@ void TPropStack::PopProps(std::string_view tag) {
 }
 
 void TPropStack::PopTop() {
-  if (entries_.size() > 1) entries_.pop_back();
+  if (entries_.size() > 1) EraseEntries(TopIndex(), Count());
 }
 
 void TPropStack::BuildLinkFonts(int index) {
@@ -79,9 +112,9 @@ void TPropStack::BuildLinkFonts(int index) {
   };
   variant(index + 1, "visited", fi.Ar[1]);
   variant(index + 2, "hover", fi.Ar[3]);
-  entries_.erase(entries_.begin() + index + 1, entries_.begin() + index + 3);
+  EraseEntries(index + 1, index + 3);
   variant(index + 1, "hover", fi.Ar[2]);
-  entries_.erase(entries_.begin() + index + 1);
+  EraseEntries(index + 1, index + 2);
 }
 
 }  // namespace kniga

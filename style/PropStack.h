@@ -14,9 +14,14 @@
 
 namespace kniga {
 
+class TCascadeCache;
+
 class TPropStack {
  public:
   explicit TPropStack(TFontSystem& fonts);
+  ~TPropStack();
+  TPropStack(const TPropStack&) = delete;
+  TPropStack& operator=(const TPropStack&) = delete;
 
   // Empties the stack (the end of a parse).
   void Clear();
@@ -56,10 +61,17 @@ class TPropStack {
                           std::shared_ptr<TProperties> inlineProps, std::string_view pseudo, std::string_view id,
                           std::string_view cls);
   std::unique_ptr<TProperties> NewEntry();
+  // Keeps a removed entry for the next NewEntry.
+  void Recycle(std::unique_ptr<TProperties> entry);
+  void EraseEntries(int from, int to);
 
   TFontSystem& fonts_;
   TStyleList* styles_ = nullptr;
   std::vector<std::unique_ptr<TProperties>> entries_;
+  // Every element pushes an entry and most pop one soon after: entries are
+  // reused rather than allocated anew, up to a bound.
+  std::vector<std::unique_ptr<TProperties>> spare_;
+  std::unique_ptr<TCascadeCache> cascade_;
 };
 
 // The cascade for the entry at `index`, which has just inherited from the

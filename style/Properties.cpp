@@ -30,6 +30,32 @@ bool IsInherited(int i) {
          i == piTextIndent;
 }
 
+// Assignments that keep what the value already holds where they can: a
+// stack entry is refilled for every element, and most of its values keep
+// their kind from one element to the next.
+void SetEmpty(TPropValue& v) {
+  if (!IsEmptyValue(v)) v.emplace<std::monostate>();
+}
+
+void SetInt(TPropValue& v, int n) {
+  if (int* p = std::get_if<int>(&v)) *p = n;
+  else v.emplace<int>(n);
+}
+
+void CopyValue(TPropValue& to, const TPropValue& from) {
+  switch (from.index()) {
+    case 0: SetEmpty(to); break;
+    case 1: SetInt(to, *std::get_if<int>(&from)); break;
+    case 2:
+      if (double* p = std::get_if<double>(&to)) *p = *std::get_if<double>(&from);
+      else to.emplace<double>(*std::get_if<double>(&from));
+      break;
+    default:
+      if (std::string* p = std::get_if<std::string>(&to)) *p = *std::get_if<std::string>(&from);
+      else to = from;
+  }
+}
+
 bool IsBoldWeight(const TPropValue& v) {
   if (const std::string* s = StringOf(v)) {
     if (Contains(*s, "bold")) return true;
@@ -82,6 +108,27 @@ TProperties::TProperties(TFontSystem* fonts) : Fonts(fonts) {
   Props[piZIndex] = 0;
 }
 
+void TProperties::Reset() {
+  CachedFont.reset();
+  HasLinkFonts = false;
+  PropTag.clear();
+  PropClass.clear();
+  PropID.clear();
+  PropPseudo.clear();
+  InlineStyle.reset();
+  FontBG = NoColor;
+  Charset = 0;
+  EmSize = 12;
+  ExSize = 6;
+  for (int i = 0; i < PropCount; ++i) {
+    if (IsBoxIndex(i)) SetInt(Props[size_t(i)], UnsetInt);
+    else if (i == piZIndex) SetInt(Props[size_t(i)], 0);
+    else SetEmpty(Props[size_t(i)]);
+  }
+  PropSet.fill(false);
+  FontInfos.reset();
+}
+
 void TProperties::CopyValuesFrom(const TProperties& source) {
   Props = source.Props;
   Charset = source.Charset;
@@ -96,9 +143,9 @@ void TProperties::SetValue(int index, TPropValue value) {
 
 void TProperties::Inherit(const TProperties& parent) {
   for (int i = 0; i < PropCount; ++i) {
-    if (IsBoxIndex(i)) Props[size_t(i)] = UnsetInt;
-    else if (IsInherited(i)) Props[size_t(i)] = parent.Props[size_t(i)];
-    else Props[size_t(i)] = std::monostate{};
+    if (IsBoxIndex(i)) SetInt(Props[size_t(i)], UnsetInt);
+    else if (IsInherited(i)) CopyValue(Props[size_t(i)], parent.Props[size_t(i)]);
+    else SetEmpty(Props[size_t(i)]);
   }
   FontBG = parent.FontBG;
   Charset = parent.Charset;
@@ -112,8 +159,7 @@ void TProperties::Inherit(const TProperties& parent) {
   // leading, as the screen measures it.
   EmSize = parent.EmSize;
   if (Fonts) {
-    const TMyFont font = parent.GetFont();
-    const FontRef& face = font.Font(*Fonts);
+    const FontRef& face = parent.GetFont().Font(*Fonts);
     if (face) EmSize = face->Metrics().Height - face->Metrics().InternalLeading;
   }
   ExSize = EmSize / 2;
@@ -121,7 +167,7 @@ void TProperties::Inherit(const TProperties& parent) {
 
 bool TProperties::UpdateFromParent(const TProperties& parent) {
   for (int i = 0; i < PropCount; ++i)
-    if (!PropSet[size_t(i)]) Props[size_t(i)] = parent.Props[size_t(i)];
+    if (!PropSet[size_t(i)]) CopyValue(Props[size_t(i)], parent.Props[size_t(i)]);
   DropFont();
   if (!FontInfos) return false;
   if (parent.HasLinkFonts && parent.FontInfos) {
@@ -144,7 +190,7 @@ void TProperties::UpdateLinkFonts(int index) {
     switch (index) {
       case piFontFamily: {
         std::string name;
-        if (s && Fonts && ResolveFamily(*s, Fonts->InstalledFamilies(), name)) info.Name = name;
+        if (s && Fonts && ResolveFamily(*s, *Fonts, name)) info.Name = name;
         break;
       }
       case piFontSize:
@@ -181,7 +227,7 @@ void TProperties::MergeProps(const TProperties& source) {
     const TPropValue& v = source.Props[size_t(i)];
     if (IsEmptyValue(v)) continue;
     if (IsBoxIndex(i) && IsIntValue(v) && std::get<int>(v) == UnsetInt) continue;
-    Props[size_t(i)] = v;
+    CopyValue(Props[size_t(i)], v);
     PropSet[size_t(i)] = true;
     switch (i) {
       case piFontFamily: case piFontSize: case piFontStyle: case piFontWeight:
@@ -266,22 +312,21 @@ void TProperties::GetFontInfo(ThtFontInfo& info) const {
   }
   info.Style = style;
   std::string name;
-  if (const std::string* s = Text(piFontFamily); s && Fonts && ResolveFamily(*s, Fonts->InstalledFamilies(), name))
+  if (const std::string* s = Text(piFontFamily); s && Fonts && ResolveFamily(*s, *Fonts, name))
     info.Name = name;
 }
 
-TMyFont TProperties::GetFont() const {
+const TMyFont& TProperties::GetFont() const {
   if (!CachedFont) {
     ThtFontInfo info;
     GetFontInfo(info);
-    auto f = std::make_unique<TMyFont>();
-    f->Name = info.Name;
-    f->Size = info.Size;
-    f->Style = info.Style;
-    f->Charset = info.Charset;
-    f->Color = info.Color;
-    f->bgColor = info.BGColor;
-    CachedFont = std::move(f);
+    TMyFont& f = CachedFont.emplace();
+    f.Name = std::move(info.Name);
+    f.Size = info.Size;
+    f.Style = info.Style;
+    f.Charset = info.Charset;
+    f.Color = info.Color;
+    f.bgColor = info.BGColor;
   }
   return *CachedFont;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -79,7 +80,7 @@ class TProperties : public std::enable_shared_from_this<TProperties> {
   TProperties& operator=(const TProperties&) = delete;
 
   TFontSystem* Fonts;
-  mutable std::unique_ptr<TMyFont> CachedFont;  // dropped whenever a value changes
+  mutable std::optional<TMyFont> CachedFont;  // dropped whenever a value changes
   bool HasLinkFonts = false;
   std::string PropTag, PropClass, PropID, PropPseudo;
   std::shared_ptr<TProperties> InlineStyle;
@@ -93,6 +94,9 @@ class TProperties : public std::enable_shared_from_this<TProperties> {
 
   // Copies the 42 values (not the flags) and the charset.
   void CopyValuesFrom(const TProperties& source);
+  // Returns to the state of a new object on the same font system, so that
+  // one object can serve many elements.
+  void Reset();
 
   // Fills a new stack entry from the entry below it.
   void Inherit(const TProperties& parent);
@@ -110,8 +114,8 @@ class TProperties : public std::enable_shared_from_this<TProperties> {
   void SetPropByIndex(int index, std::string_view text);
   void SetValue(int index, TPropValue value);
 
-  // The font of this entry, built once.
-  TMyFont GetFont() const;
+  // The font of this entry, built once; valid until a value changes.
+  const TMyFont& GetFont() const;
   // Fills `info` from this entry; Name is kept when no listed family is
   // installed.
   void GetFontInfo(ThtFontInfo& info) const;

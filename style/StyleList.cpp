@@ -21,6 +21,7 @@ TStyleList::TStyleList(TFontSystem* fonts) : Fonts(fonts) {
 
 void TStyleList::Clear() {
   rules_.clear();
+  ++generation_;
   lastRule_ = nullptr;
   SeqCounter = 10;
   storedBytes_ = 0;
@@ -46,6 +47,7 @@ TProperties* TStyleList::RuleFor(std::string_view key) {
   props->PropTag = key;
   TProperties& ref = *props;
   rules_.emplace(std::string(key), std::move(props));
+  ++generation_;
   lastKey_ = key;
   lastRule_ = &ref;
   return &ref;
@@ -57,6 +59,7 @@ TProperties& TStyleList::AddDuplicate(std::string_view key, const TProperties& p
   copy->PropTag = key;
   TProperties& ref = *copy;
   rules_.emplace(std::string(key), std::move(copy));
+  ++generation_;
   return ref;
 }
 

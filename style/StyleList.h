@@ -2,6 +2,7 @@
 // holding only what the rule sets.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,6 +51,9 @@ class TStyleList {
   // The "default" rule, or nullptr before Initialize.
   TProperties* DefaultProps() const { return Find("default"); }
   const TRules& Rules() const { return rules_; }
+  // Changes whenever a rule is added or the list is cleared (not when a
+  // rule's values change): what was looked up in the rules before is stale.
+  uint64_t Generation() const { return generation_; }
   int Count() const { return int(rules_.size()); }
 
   // Limits that keep a hostile or broken sheet from exhausting memory or
@@ -73,6 +77,7 @@ class TStyleList {
  private:
   TProperties* RuleFor(std::string_view key);
   TRules rules_;
+  uint64_t generation_ = 0;
   // The rule of the last AddModifyProp: the declarations of one block all
   // go to the same few keys.
   std::string lastKey_;

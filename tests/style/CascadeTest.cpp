@@ -133,6 +133,27 @@ TEST_F(CascadeTest, ContextualSelectorsMatchAncestorsInOrder) {
   EXPECT_EQ(std::get<int>(stack.Last().Props[piMarginBottom]), ParaSpaceValue);
 }
 
+TEST_F(CascadeTest, OnePageReusesWhatItFoundForAKindOfElement) {
+  // Elements of one kind under different ancestors, within one page, and
+  // rules that a later STYLE element adds while the page is read.
+  Load("ul li {color: red} ol li.x {color: green}");
+  auto colorUnder = [&](std::vector<std::pair<const char*, const char*>> path) {
+    for (const auto& [tag, cls] : path) stack.PushProps(tag, cls);
+    const TColor c = TopColor();
+    while (stack.TopIndex() > 0) stack.PopTop();
+    return c;
+  };
+  EXPECT_EQ(colorUnder({{"ul", ""}, {"li", ""}}), Red);
+  EXPECT_EQ(colorUnder({{"ol", ""}, {"li", ""}}), 0u);
+  EXPECT_EQ(colorUnder({{"ol", ""}, {"li", "x"}}), Green);
+  EXPECT_EQ(colorUnder({{"ul", ""}, {"li", ""}}), Red);
+
+  ParseStyleSheetText(styles, "li {color: blue} div li {color: #000007}", "");
+  EXPECT_EQ(colorUnder({{"ol", ""}, {"li", ""}}), Blue);
+  EXPECT_EQ(colorUnder({{"ul", ""}, {"li", ""}}), Red);
+  EXPECT_EQ(colorUnder({{"div", ""}, {"li", ""}}), MakeRGB(0, 0, 7) | ExplicitColorFlag);
+}
+
 TEST_F(CascadeTest, LinkFontVariants) {
   Load("a:hover {color: #00ff00; font-weight: bold} :visited {text-decoration: none}");
   stack.PushProps("div");

@@ -124,8 +124,22 @@ TEST(Properties, GetFontResolvesFamilyAndFollowsChanges) {
   EXPECT_EQ(p.GetFont().Desc().Size, MaxFontPoints);
 }
 
+// A font system that only lists families.
+class TListedFamilies : public TFontSystem {
+ public:
+  explicit TListedFamilies(std::vector<std::string> families) : families_(std::move(families)) {}
+  FontRef CreateFont(const TFontDesc&) override { return nullptr; }
+  const std::vector<std::string>& InstalledFamilies() override { return families_; }
+  int PixelsPerInch() const override { return 96; }
+
+ private:
+  std::vector<std::string> families_;
+};
+
 TEST(ResolveFamily, ListsGenericsAndQuotes) {
-  const std::vector<std::string> installed{"Arial", "Courier New", "Times New Roman", "Verdana"};
+  // Two spellings of one name: the first installed one is answered.
+  const std::vector<std::string> installed{"Arial", "Courier New", "Times New Roman", "Verdana", "ARIAL"};
+  TListedFamilies fonts(installed);
   struct Case {
     const char* list;
     bool found;
@@ -135,11 +149,14 @@ TEST(ResolveFamily, ListsGenericsAndQuotes) {
       {"\"courier new\", x", true, "Courier New"}, {"monospace", true, "Courier New"},
       {"cursive", false, ""},                {"nope, , arial", false, ""},  // an empty item ends the search
       {"", false, ""},                       {"'Times New Roman'", true, "Times New Roman"},
+      {"aRIAL", true, "Arial"},              {"Wingdings, sans-serif", true, "Arial"},
   };
   for (const Case& c : cases) {
-    std::string name;
+    std::string name, indexed;
     EXPECT_EQ(ResolveFamily(c.list, installed, name), c.found) << c.list;
     EXPECT_EQ(name, c.name) << c.list;
+    EXPECT_EQ(ResolveFamily(c.list, fonts, indexed), c.found) << c.list;
+    EXPECT_EQ(indexed, c.name) << c.list;
   }
 }
 
