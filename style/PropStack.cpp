@@ -14,11 +14,11 @@ namespace {
 constexpr size_t kMaxSpareEntries = 64;
 }  // namespace
 
-std::unique_ptr<TProperties> TPropStack::NewEntry() {
+std::unique_ptr<TProperties> TPropStack::NewEntry(bool inheriting) {
   if (spare_.empty()) return std::make_unique<TProperties>(&fonts_);
   std::unique_ptr<TProperties> e = std::move(spare_.back());
   spare_.pop_back();
-  e->Reset();
+  e->Reset(!inheriting);
   return e;
 }
 
@@ -69,7 +69,7 @@ bool TPropStack::PushProps(std::string_view tag, std::string_view cls, std::stri
 
 bool TPropStack::PushProps(std::string_view tag, std::string_view cls, std::string_view id,
                            std::shared_ptr<TProperties> inlineProps, std::string_view pseudo) {
-  entries_.push_back(NewEntry());
+  entries_.push_back(NewEntry(Count() > 0));
   const int index = TopIndex();
   if (index > 0) entries_[size_t(index)]->Inherit(*entries_[size_t(index - 1)]);
   AssignProps(*this, index, tag, std::move(inlineProps), pseudo, id, cls);
@@ -103,7 +103,7 @@ void TPropStack::BuildLinkFonts(int index) {
   // A temporary entry at `at`, inheriting from the one below, with the
   // cascade of this link run for another pseudo-class.
   auto variant = [&](int at, std::string_view pseudo, ThtFontInfo& out) {
-    entries_.insert(entries_.begin() + at, NewEntry());
+    entries_.insert(entries_.begin() + at, NewEntry(true));
     TProperties& t = *entries_[size_t(at)];
     t.Inherit(*entries_[size_t(at - 1)]);
     AssignProps(*this, at, e.PropTag, e.InlineStyle, pseudo, e.PropID, e.PropClass);

@@ -60,7 +60,8 @@ class TPropStack {
   friend void AssignProps(TPropStack& stack, int index, std::string_view tag,
                           std::shared_ptr<TProperties> inlineProps, std::string_view pseudo, std::string_view id,
                           std::string_view cls);
-  std::unique_ptr<TProperties> NewEntry();
+  // A fresh entry; `inheriting`: Inherit fills its values next.
+  std::unique_ptr<TProperties> NewEntry(bool inheriting = false);
   // Keeps a removed entry for the next NewEntry.
   void Recycle(std::unique_ptr<TProperties> entry);
   void EraseEntries(int from, int to);

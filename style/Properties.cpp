@@ -108,7 +108,7 @@ TProperties::TProperties(TFontSystem* fonts) : Fonts(fonts) {
   Props[piZIndex] = 0;
 }
 
-void TProperties::Reset() {
+void TProperties::Reset(bool values) {
   CachedFont.reset();
   HasLinkFonts = false;
   PropTag.clear();
@@ -120,10 +120,12 @@ void TProperties::Reset() {
   Charset = 0;
   EmSize = 12;
   ExSize = 6;
-  for (int i = 0; i < PropCount; ++i) {
-    if (IsBoxIndex(i)) SetInt(Props[size_t(i)], UnsetInt);
-    else if (i == piZIndex) SetInt(Props[size_t(i)], 0);
-    else SetEmpty(Props[size_t(i)]);
+  if (values) {
+    for (int i = 0; i < PropCount; ++i) {
+      if (IsBoxIndex(i)) SetInt(Props[size_t(i)], UnsetInt);
+      else if (i == piZIndex) SetInt(Props[size_t(i)], 0);
+      else SetEmpty(Props[size_t(i)]);
+    }
   }
   PropSet.fill(false);
   FontInfos.reset();

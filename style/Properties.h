@@ -95,8 +95,10 @@ class TProperties : public std::enable_shared_from_this<TProperties> {
   // Copies the 42 values (not the flags) and the charset.
   void CopyValuesFrom(const TProperties& source);
   // Returns to the state of a new object on the same font system, so that
-  // one object can serve many elements.
-  void Reset();
+  // one object can serve many elements. With `values` false the 42 values
+  // are left as they are, for a caller that overwrites every one of them
+  // next (Inherit, CopyValuesFrom).
+  void Reset(bool values = true);
 
   // Fills a new stack entry from the entry below it.
   void Inherit(const TProperties& parent);
