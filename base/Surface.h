@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kniga {
@@ -180,16 +182,51 @@ class TRegion {
 // A picture with HasAlpha carries each pixel's opacity in the top byte
 // (0xAARRGGBB, 255 opaque, colours not premultiplied) and is blended over
 // what lies below when drawn; every other picture keeps the top byte clear.
+//
+// Growing the pixel vector without a value leaves the new pixels
+// uninitialised (TPixelImage::Unfilled): a decoder that writes every pixel
+// before the picture is handed out need not pay for clearing tens of
+// megabytes first.
+template <class T>
+struct TDefaultInitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TDefaultInitAllocator<U>;
+  };
+  TDefaultInitAllocator() = default;
+  template <class U>
+  TDefaultInitAllocator(const TDefaultInitAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+using TPixelVector = std::vector<uint32_t, TDefaultInitAllocator<uint32_t>>;
+
 struct TPixelImage {
   int Width = 0;
   int Height = 0;
-  std::vector<uint32_t> Pixels;
+  TPixelVector Pixels;
   bool Monochrome = false;
   bool HasAlpha = false;
 
   TPixelImage() = default;
   TPixelImage(int w, int h, uint32_t fill = 0, bool mono = false)
-      : Width(w), Height(h), Pixels(size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0), fill), Monochrome(mono) {}
+      : Width(w), Height(h), Pixels(PixelCount(w, h), fill), Monochrome(mono) {}
+  // A picture whose every pixel the caller writes before anyone reads it.
+  static TPixelImage Unfilled(int w, int h) {
+    TPixelImage image;
+    image.Width = w;
+    image.Height = h;
+    image.Pixels.resize(PixelCount(w, h));
+    return image;
+  }
+  static size_t PixelCount(int w, int h) { return size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0); }
   bool IsEmpty() const { return Width <= 0 || Height <= 0; }
   uint32_t& At(int x, int y) { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
   uint32_t At(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }

@@ -84,7 +84,9 @@ bool Decode(TJpegState& s, std::string_view data) {
   if (!jpeg_start_decompress(&ci)) return false;
   const int w = int(ci.output_width), h = int(ci.output_height), comps = ci.output_components;
   if (!ImageSizeAcceptable(w, h)) return false;
-  s.Image = TPixelImage(w, h);
+  // Every row is written before the picture is handed out: a decode that
+  // stops early returns no picture at all.
+  s.Image = TPixelImage::Unfilled(w, h);
   if (direct) {
     while (ci.output_scanline < ci.output_height) {
       uint32_t* out = &s.Image.At(0, int(ci.output_scanline));

@@ -49,7 +49,7 @@ using kniga::bench::Millis;
 // RGB picture, as giflib's side builds it; an animation is played through
 // once, each frame composed as the animation timer would. The pixels are
 // copied out only when asked, so the timing holds the decoding alone.
-size_t OurGif(const std::string& data, std::vector<uint32_t>* out = nullptr) {
+size_t OurGif(const std::string& data, TPixelVector* out = nullptr) {
   const TMemoryStream stream{data};
   bool single = false;
   std::unique_ptr<TGIFImage> gif = GifFromStream(stream, single);
@@ -64,18 +64,18 @@ size_t OurGif(const std::string& data, std::vector<uint32_t>* out = nullptr) {
   return gif->Composite().Pixels.size();
 }
 
-[[maybe_unused]] std::vector<uint32_t> OurGifPixels(const std::string& data) {
-  std::vector<uint32_t> pixels;
+[[maybe_unused]] TPixelVector OurGifPixels(const std::string& data) {
+  TPixelVector pixels;
   OurGif(data, &pixels);
   return pixels;
 }
 
-std::vector<uint32_t> OurJpeg(const std::string& data) {
+TPixelVector OurJpeg(const std::string& data) {
   std::optional<TPixelImage> image = ReadJpeg(data);
-  return image ? std::move(image->Pixels) : std::vector<uint32_t>{};
+  return image ? std::move(image->Pixels) : TPixelVector{};
 }
 
-std::vector<uint32_t> OurPng(const std::string& data) {
+TPixelVector OurPng(const std::string& data) {
   std::optional<TPixelImage> image = ReadPng(data);
   if (!image) return {};
   // Opaque pictures come back with a clear top byte: compare as opaque.
@@ -103,16 +103,16 @@ int ReadMemory(GifFileType* gif, GifByteType* buf, int n) {
 
 // DGifSlurp, then every frame drawn into a 0x00RRGGBB canvas of the logical
 // screen with its transparency and disposal (background = black, as ours).
-std::vector<uint32_t> GiflibGif(const std::string& data) {
+TPixelVector GiflibGif(const std::string& data) {
   TMemInput in{&data, 0};
   int error = 0;
   GifFileType* gif = DGifOpen(&in, ReadMemory, &error);
   if (!gif) return {};
-  std::vector<uint32_t> canvas;
+  TPixelVector canvas;
   if (DGifSlurp(gif) == GIF_OK) {
     const int sw = gif->SWidth, sh = gif->SHeight;
     canvas.assign(size_t(sw) * size_t(sh), 0);
-    std::vector<uint32_t> saved;
+    TPixelVector saved;
     int prevDisposal = 0;
     GifImageDesc prev{};
     for (int i = 0; i < gif->ImageCount; ++i) {
@@ -213,16 +213,16 @@ void LibpngRgba(const std::string& data, std::vector<uint8_t>& rgba) {
   png_destroy_read_struct(&png, &info, nullptr);
 }
 
-std::vector<uint32_t> PackedRgba(const std::vector<uint8_t>& rgba) {
-  std::vector<uint32_t> out(rgba.size() / 4);
+TPixelVector PackedRgba(const std::vector<uint8_t>& rgba) {
+  TPixelVector out(rgba.size() / 4);
   for (size_t i = 0; i < out.size(); ++i)
     out[i] = uint32_t(rgba[4 * i + 3]) << 24 | uint32_t(rgba[4 * i]) << 16 | uint32_t(rgba[4 * i + 1]) << 8 |
              rgba[4 * i + 2];
   return out;
 }
 
-std::vector<uint32_t> Packed(const std::vector<uint8_t>& rgb) {
-  std::vector<uint32_t> out(rgb.size() / 3);
+TPixelVector Packed(const std::vector<uint8_t>& rgb) {
+  TPixelVector out(rgb.size() / 3);
   for (size_t i = 0; i < out.size(); ++i)
     out[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
   return out;
@@ -274,7 +274,7 @@ void Run(const TCase& c, int rounds) {
   std::fflush(stdout);
 }
 
-size_t Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+size_t Compare(const TPixelVector& a, const TPixelVector& b) {
   if (a.size() != b.size() || a.empty()) return SIZE_MAX;
   size_t bad = 0;
   for (size_t i = 0; i < a.size(); ++i) bad += a[i] != b[i];

@@ -64,7 +64,7 @@ TEST(BmpTest, DamagedFilesYieldNothing) {
 TEST(BmpTest, PaletteIndexBeyondTheTableIsBlack) {
   auto img = ReadBmp(Bmp8(3, 1, std::string("\x00\x01\x07\x00", 4)));
   ASSERT_TRUE(img.has_value());
-  EXPECT_EQ(img->Pixels, (std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x000000}));
+  EXPECT_EQ(img->Pixels, (TPixelVector{0xFF0000, 0x00FF00, 0x000000}));
 }
 
 TEST(BmpTest, RleDeltasSkipPixelsAndRunsClipAtTheRowEnd) {
@@ -73,7 +73,7 @@ TEST(BmpTest, RleDeltasSkipPixelsAndRunsClipAtTheRowEnd) {
   const std::string rle("\x06\x01\x00\x00\x00\x02\x02\x00\x01\x01\x00\x01", 12);
   auto img = ReadBmp(Bmp8(3, 2, rle, 1));
   ASSERT_TRUE(img.has_value());
-  EXPECT_EQ(img->Pixels, (std::vector<uint32_t>{0xFF0000, 0xFF0000, 0x00FF00,  // top row
+  EXPECT_EQ(img->Pixels, (TPixelVector{0xFF0000, 0xFF0000, 0x00FF00,  // top row
                                                 0x00FF00, 0x00FF00, 0x00FF00}));
 }
 

@@ -306,8 +306,8 @@ TEST_F(GifTest, SingleFrameBitmapCoversTheScreenOverTheTransparentColour) {
   const TBitmap* mask = gif->FirstMaskCopy();
   ASSERT_NE(first, nullptr);
   ASSERT_NE(mask, nullptr);
-  EXPECT_EQ(first->Image.Pixels, (std::vector<uint32_t>{0x00FF00, 0xFF0000, 0x00FF00, 0x00FF00, 0x00FF00, 0x0000FF}));
-  EXPECT_EQ(mask->Image.Pixels, (std::vector<uint32_t>{MaskTransparent, MaskOpaque, MaskTransparent, MaskTransparent,
+  EXPECT_EQ(first->Image.Pixels, (TPixelVector{0x00FF00, 0xFF0000, 0x00FF00, 0x00FF00, 0x00FF00, 0x0000FF}));
+  EXPECT_EQ(mask->Image.Pixels, (TPixelVector{MaskTransparent, MaskOpaque, MaskTransparent, MaskTransparent,
                                                        MaskTransparent, MaskOpaque}));
 }
 

@@ -142,12 +142,12 @@ TEST_F(ImageFetcherTest, BitmapRequestSuppliesPictureAndKeyColour) {
   EXPECT_EQ(asked, " Key.bmp");  // the name as given
   EXPECT_EQ(keyed.Transparency, tkColorKey);
   ASSERT_NE(keyed.Mask, nullptr);
-  EXPECT_EQ(keyed.Mask->Image.Pixels, (std::vector<uint32_t>{MaskOpaque, MaskTransparent, MaskOpaque, MaskOpaque}));
+  EXPECT_EQ(keyed.Mask->Image.Pixels, (TPixelVector{MaskOpaque, MaskTransparent, MaskOpaque, MaskOpaque}));
 
   give = NoKeyColor;
   const TResult corner = Fetch("corner.bmp", tkCorner);
   ASSERT_NE(corner.Mask, nullptr);
-  EXPECT_EQ(corner.Mask->Image.Pixels, (std::vector<uint32_t>{MaskTransparent, MaskOpaque, MaskTransparent, MaskTransparent}));
+  EXPECT_EQ(corner.Mask->Image.Pixels, (TPixelVector{MaskTransparent, MaskOpaque, MaskTransparent, MaskTransparent}));
 
   EXPECT_EQ(Fetch("none").Picture, nullptr);
   EXPECT_EQ(fetcher_.Cache()->Count(), 2);

@@ -120,7 +120,7 @@ TEST_F(PngTest, PaletteDisplayThresholdsOpacity) {
   auto mask = AlphaMask(img);
   InitEngineImages(24);
   ASSERT_NE(mask, nullptr);
-  EXPECT_EQ(mask->Image.Pixels, (std::vector<uint32_t>{MaskTransparent, MaskTransparent, MaskOpaque}));
+  EXPECT_EQ(mask->Image.Pixels, (TPixelVector{MaskTransparent, MaskTransparent, MaskOpaque}));
   EXPECT_FALSE(img.HasAlpha);
   EXPECT_EQ(img.Pixels[2], 0x000000FFu);
 }
