@@ -56,8 +56,8 @@ TBlock::TBlock(TSectionList* doc, TCellBasic* owner, TProperties& props, bool is
 
   std::string url;
   if (!isBody && props.GetBackgroundImageUrl(url) && !url.empty()) {
-    BGImageName = url;
-    props.GetBackgroundPos(EmSize, ExSize, BGPos[0], BGPos[1]);
+    Background = TBackgroundPicture::Named(url);
+    props.GetBackgroundPos(EmSize, ExSize, Background->Pos[0], Background->Pos[1]);
   }
 
   Positioning = TPositioning(std::clamp(props.GetPosition(), 0, 2));
@@ -88,14 +88,13 @@ TBlock::TBlock(TSectionList* doc, const TBlock& src)
       FloatLR(src.FloatLR),
       ClearAttr(src.ClearAttr),
       IsListBlock(src.IsListBlock),
-      BGPos{src.BGPos[0], src.BGPos[1]},
       Positioning(src.Positioning),
       Hidden(src.Hidden),
       TopAuto(src.TopAuto),
       BottomAuto(src.BottomAuto),
       OwnerCell(nullptr),
       TagClass(src.TagClass),
-      BGImageName(src.BGImageName),
+      Background(TBackgroundPicture::CopyOf(src.Background)),
       margArrayO_(src.margArrayO_) {}
 
 SectionPtr TBlock::Clone(TSectionList* doc) const { return std::make_unique<TBlock>(doc, *this); }
@@ -315,15 +314,15 @@ void TBlock::BuildDrawList() {
 }
 
 void TBlock::LoadBackground() {
-  if (BGImageName.empty() || BGImage || !Doc || !Doc->ShowImages) return;
+  if (!Background || Background->Image || !Doc || !Doc->ShowImages) return;
   std::shared_ptr<const TPixelImage> image, mask;
-  if (!Doc->FetchPicture || !Doc->FetchPicture(BGImageName, image, mask) || !image || image->IsEmpty()) {
-    BGImageName.clear();  // a picture that fails is dropped
+  if (!Doc->FetchPicture || !Doc->FetchPicture(Background->ImageName, image, mask) || !image || image->IsEmpty()) {
+    Background.reset();  // a picture that fails is dropped
     return;
   }
-  BGImage = std::move(image);
-  BGMask = std::move(mask);
-  NeedsTiling = true;
+  Background->Image = std::move(image);
+  Background->Mask = std::move(mask);
+  Background->NeedsTiling = true;
 }
 
 void TBlock::MeasureWidths(TSurface& s, int& minW, int& maxW) {
@@ -382,7 +381,7 @@ int TBlock::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, In
         s.FillRect(area);
       }
     }
-    if (BGImage) DrawBackground(s, padding, clip);
+    if (Background && Background->Image) DrawBackground(s, padding, clip);
     if (HasBorderStyle) {
       TRegion ring(border);
       ring.Subtract(padding);
@@ -415,7 +414,7 @@ void TBlock::RenderChildren(TSurface& s, const TRect& clip, int yRef, int xRef, 
 }
 
 void TBlock::DrawBackground(TSurface& s, const TRect& box, const TRect& clip) {
-  DrawBackgroundTiles(s, box, clip, *BGImage, BGMask.get(), BGPos);
+  DrawBackgroundTiles(s, box, clip, *Background->Image, Background->Mask.get(), Background->Pos);
 }
 
 bool TBlock::LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrlTarget& link) {

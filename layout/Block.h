@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/BackgroundTiles.h"
 #include "layout/Cell.h"
 #include "layout/SectionBase.h"
 #include "style/Properties.h"
@@ -36,7 +37,6 @@ class TBlock : public TSectionBase {
   TObjAlign FloatLR = oaNone;  // oaLeft, oaRight or oaNone
   TClearKind ClearAttr = TClearKind::None;
   bool IsListBlock = false;
-  TBgPosition BGPos[2];
   TPositioning Positioning = TPositioning::Static;
   bool Hidden = false;
   bool TopAuto = false;
@@ -46,14 +46,10 @@ class TBlock : public TSectionBase {
   int NewWidth = 0;     // content width
   int ClearAddon = 0;   // clear distance
   int Indent = 0;       // content X offset
-  bool NeedsTiling = false;
-  std::string BGImageName;
-  std::shared_ptr<const TPixelImage> BGImage;
-  std::shared_ptr<const TPixelImage> BGMask;
+  std::unique_ptr<TBackgroundPicture> Background;  // only for a box that names one
   int TopP = 0;
   int LeftP = 0;
   std::vector<TSectionBase*> DrawList;  // children in z-order
-  bool NoMask = false;
 
   bool Floats() const { return FloatLR == oaLeft || FloatLR == oaRight; }
   bool Positioned() const { return Positioning != TPositioning::Static; }

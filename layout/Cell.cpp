@@ -242,7 +242,9 @@ int TCell::DoLayout(TSurface& s, int& curs, int& maxWidth, int width, int availH
   OwnIMgr.RemoveRight(ri);
   OwnIMgr.RemoveLeft(li);
   OwnIMgr.CurrentID = savedID;
-  return std::max(height, OwnIMgr.LowestFloatBottom() - y);
+  const int result = std::max(height, OwnIMgr.LowestFloatBottom() - y);
+  OwnIMgr.ReleaseEmpty();
+  return result;
 }
 
 int TCell::DoRender(TSurface& s, const TRect& clip, int yRef, int xRef, int x, int y, int width,

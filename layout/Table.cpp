@@ -176,11 +176,8 @@ void ThtmlTable::Initialize() {
         if (p < 0) p = CellPadding;
       cell->HzSpace = cell->Padding[1] + cell->Padding[3] + cell->Border[1] + cell->Border[3];
       cell->VrSpace = cell->Padding[0] + cell->Padding[2] + cell->Border[0] + cell->Border[2];
-      if (cell->BGImageName.empty() && !row.BkImage.empty()) {
-        cell->BGImageName = row.BkImage;
-        cell->BGPos[0] = row.BGPos[0];
-        cell->BGPos[1] = row.BGPos[1];
-      }
+      if (!cell->Background && !row.BkImage.empty())
+        cell->Background = TBackgroundPicture::Named(row.BkImage, row.BGPos[0], row.BGPos[1]);
       if (cell->HasPixelWidth()) HasPixelCellWidth = true;
       if (BkGnd && !cell->Cell->BkGnd) {
         cell->Cell->BkGnd = true;

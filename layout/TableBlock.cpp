@@ -45,10 +45,7 @@ TTableBlock::TTableBlock(TSectionList* doc, int nestLevel, const TAttributeList*
           break;
         }
         case syBackground:
-          if (BGImageName.empty() && !a.StrValue.empty()) {
-            BGImageName = a.StrValue;
-            BGPos[0] = BGPos[1] = TBgPosition{bpLength, 0, true};
-          }
+          if (!Background && !a.StrValue.empty()) Background = TBackgroundPicture::Named(a.StrValue);
           break;
         case syWidth:
           if (percent) {
@@ -116,7 +113,7 @@ void TTableBlock::ApplyBackground() {
   TColor bg = NoColor;
   if (const TPropValue& v = MargArrayO()[piBackgroundColor]; IsIntValue(v)) bg = TColor(std::get<int>(v));
   if (bg == NoColor && HasBkColorAttr) bg = BkColorAttr;
-  Table->BkGnd = bg != NoColor && BGImageName.empty();
+  Table->BkGnd = bg != NoColor && !Background;
   Table->BkColor = bg;
 }
 
@@ -133,7 +130,7 @@ int TTableBlock::ResolveWidth(TSurface& s, int w, int autoCount, int availHt) {
   }
   if (TColor(MargArray[piBackgroundColor]) == NoColor && HasBkColorAttr) MargArray[piBackgroundColor] = int(BkColorAttr);
   if (Table) {
-    Table->BkGnd = TColor(MargArray[piBackgroundColor]) != NoColor && BGImageName.empty();
+    Table->BkGnd = TColor(MargArray[piBackgroundColor]) != NoColor && !Background;
     Table->BkColor = TColor(MargArray[piBackgroundColor]);
   }
   if (!Table) return TBlock::ResolveWidth(s, w, autoCount, availHt);

@@ -41,7 +41,7 @@ TCellObj::TCellObj(TSectionList* doc, TProperties& props, const TAttributeList* 
           break;
         }
         case syBackground:
-          if (!a.StrValue.empty()) BGImageName = a.StrValue;
+          if (!a.StrValue.empty()) Background = TBackgroundPicture::Named(a.StrValue);
           break;
         case syColspan:
           if (a.IntValue > 1) ColSpan = a.IntValue;
@@ -102,8 +102,8 @@ TCellObj::TCellObj(TSectionList* doc, TProperties& props, const TAttributeList* 
   }
   std::string url;
   if (props.GetBackgroundImageUrl(url) && !url.empty()) {
-    BGImageName = url;
-    props.GetBackgroundPos(EmSize, ExSize, BGPos[0], BGPos[1]);
+    Background = TBackgroundPicture::Named(url);
+    props.GetBackgroundPos(EmSize, ExSize, Background->Pos[0], Background->Pos[1]);
   }
   HasBorderStyle = props.HasBorderStyle();
 
@@ -143,7 +143,6 @@ TCellObj::TCellObj(TSectionList* doc, const TCellObj& src)
       AsPercent(src.AsPercent),
       EmSize(src.EmSize),
       ExSize(src.ExSize),
-      BGPos{src.BGPos[0], src.BGPos[1]},
       Padding{src.Padding[0], src.Padding[1], src.Padding[2], src.Padding[3]},
       Border{src.Border[0], src.Border[1], src.Border[2], src.Border[3]},
       HzSpace(src.HzSpace),
@@ -151,26 +150,26 @@ TCellObj::TCellObj(TSectionList* doc, const TCellObj& src)
       HasBorderStyle(src.HasBorderStyle),
       BorderColor(src.BorderColor),
       Cell(std::make_unique<TCell>(doc, *src.Cell)),
-      BGImageName(src.BGImageName) {}
+      Background(TBackgroundPicture::CopyOf(src.Background)) {}
 
 void TCellObj::LoadBackground() {
-  if (BGImageName.empty() || BGImage) return;
+  if (!Background || Background->Image) return;
   TSectionList* doc = Cell->Doc;
   if (!doc || !doc->ShowImages) return;
   std::shared_ptr<const TPixelImage> image, mask;
-  if (!doc->FetchPicture || !doc->FetchPicture(BGImageName, image, mask) || !image || image->IsEmpty()) {
-    BGImageName.clear();
+  if (!doc->FetchPicture || !doc->FetchPicture(Background->ImageName, image, mask) || !image || image->IsEmpty()) {
+    Background.reset();
     return;
   }
-  BGImage = std::move(image);
-  BGMask = std::move(mask);
-  NoMask = !BGMask;
-  NeedsTiling = true;
+  Background->Image = std::move(image);
+  Background->Mask = std::move(mask);
+  Background->NoMask = !Background->Mask;
+  Background->NeedsTiling = true;
 }
 
 void TCellObj::DrawBackground(TSurface& s, const TRect& box, const TRect& clip) const {
-  if (!BGImage) return;
-  DrawBackgroundTiles(s, box, clip, *BGImage, BGMask.get(), BGPos);
+  if (!Background || !Background->Image) return;
+  DrawBackgroundTiles(s, box, clip, *Background->Image, Background->Mask.get(), Background->Pos);
 }
 
 TCellList::TCellList(const TAttributeList* attrs, TProperties* props) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/BackgroundTiles.h"
 #include "layout/Cell.h"
 #include "layout/WidthMemo.h"
 #include "style/Properties.h"
@@ -54,7 +55,6 @@ class TCellObj {
   bool AsPercent = false;
   int EmSize = 12;
   int ExSize = 6;
-  TBgPosition BGPos[2];
   // Paddings and border widths: top, right, bottom, left. A padding below 0
   // is not set and takes the table's cell padding at normalisation.
   int Padding[4] = {-1, -1, -1, -1};
@@ -64,11 +64,7 @@ class TCellObj {
   bool HasBorderStyle = false;
   TColor BorderColor = NoColor;
   std::unique_ptr<TCell> Cell;  // content; BkGnd/BkColor carry the background
-  bool NeedsTiling = false;
-  std::string BGImageName;
-  std::shared_ptr<const TPixelImage> BGImage;
-  std::shared_ptr<const TPixelImage> BGMask;
-  bool NoMask = false;
+  std::unique_ptr<TBackgroundPicture> Background;  // only for a cell that names one
 
   bool HasPixelWidth() const { return WidthRequest > 0 && !AsPercent; }
   // Loads the background picture once; a picture that fails is dropped.

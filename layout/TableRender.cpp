@@ -91,7 +91,7 @@ int ThtmlTable::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x
             s.FillRect(area);
           }
         }
-        if (cell->BGImage) cell->DrawBackground(s, border, clip);
+        if (cell->Background && cell->Background->Image) cell->DrawBackground(s, border, clip);
         const int contentWidth = std::max(0, cell->Wd - cell->HzSpace - sp);
         cell->Cell->DoRender(s, clip, 1000, 1000, cx + cell->Padding[3] + cell->Border[3], rowY, contentWidth,
                              contentWidth);

@@ -382,7 +382,7 @@ TEST_F(ImageObjTest, BackgroundAndListPicturesLoadIncludingGifFirstFrames) {
     for (auto& item : cells[i]->Items()) {
       if (auto* li = dynamic_cast<TBlockLI*>(item.get()); li && li->MarkerImage) marker = true;
       if (auto* b = dynamic_cast<TBlock*>(item.get())) {
-        if (b->BGImage) block = true;
+        if (b->Background && b->Background->Image) block = true;
         cells.push_back(b->MyCell.get());
       }
     }

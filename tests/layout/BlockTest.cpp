@@ -176,7 +176,7 @@ TEST(BlockPaint, MissingBackgroundPictureIsDropped) {
   b.Surface.ClearCalls();
   b.Doc->DoRender(b.Surface, {0, 0, 400, 600}, 0, 0, 0, 0, 400, 400);
   EXPECT_EQ(CountPrefix(b.Surface, "image "), 0);
-  EXPECT_TRUE(BlockAt(b, 0)->BGImageName.empty());
+  EXPECT_FALSE(BlockAt(b, 0)->Background);
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST(TablePaint, BackgroundPicturesAreTiledOverTheCell) {
   EXPECT_EQ(images[0], "image 12,7,22,17 10x10");
   EXPECT_EQ(images[3], "image 22,17,32,27 10x10");
   EXPECT_EQ(images[4], "image 32,7,37,12 5x5");
-  EXPECT_TRUE(kit.Tables[0]->Rows[0]->Cells[2].Obj->BGImageName.empty());
+  EXPECT_FALSE(kit.Tables[0]->Rows[0]->Cells[2].Obj->Background);
 }
 
 TEST(TableHitTest, PointsGoToTheCellUnderThemOrToTheCaption) {
