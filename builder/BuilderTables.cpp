@@ -187,7 +187,7 @@ void THtmlBuilder::DoTable() {
           SetNoBreak(false);
           endCell();
           if (const TAttribute* a = R.Attributes.Find(syAlign)) t.Table->TopCaption = LowerAscii(a->StrValue) != "bottom";
-          CurCell = t.Table->Caption->Cell.get();
+          CurCell = t.Table->MakeCaption().Cell.get();
           PushTag("caption");
           GetSymbol();
           DoBody(TableTerms());

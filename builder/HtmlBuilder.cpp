@@ -141,6 +141,7 @@ void THtmlBuilder::Finish() {
   CurDoc->ScriptState = TScriptState::None;
   scratch_.reset();
   CurCell = nullptr;
+  R.ReleaseInput();
 }
 
 // --- Helpers ----------------------------------------------------------------

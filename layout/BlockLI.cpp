@@ -48,7 +48,7 @@ TBlockLI::TBlockLI(TSectionList* doc, int level, int number, char listType, bool
   // marker that the list kind and level choose.
   if (props.Text(piListStyleType) && props.GetListStyleType() != lsBlank) ListStyle = props.GetListStyleType();
   std::string url;
-  if (props.GetListStyleImage(url) && !url.empty()) MarkerImageName = url;
+  if (props.GetListStyleImage(url) && !url.empty()) Marker = std::make_unique<TMarkerPicture>(TMarkerPicture{url, {}, {}});
   MarkerFont = RunFontOf(props);
 }
 
@@ -58,19 +58,19 @@ TBlockLI::TBlockLI(TSectionList* doc, const TBlockLI& src)
       ListNumb(src.ListNumb),
       ListStyle(src.ListStyle),
       MarkerFont(src.MarkerFont),
-      MarkerImageName(src.MarkerImageName) {}
+      Marker(src.Marker ? std::make_unique<TMarkerPicture>(TMarkerPicture{src.Marker->ImageName, {}, {}}) : nullptr) {}
 
 SectionPtr TBlockLI::Clone(TSectionList* doc) const { return std::make_unique<TBlockLI>(doc, *this); }
 
 int TBlockLI::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt,
                      int width, int yRef, int xRef, int y) {
-  if (!MarkerImageName.empty() && !MarkerImage && Doc->ShowImages) {
+  if (Marker && !Marker->Image && Doc->ShowImages) {
     std::shared_ptr<const TPixelImage> image, mask;
-    if (Doc->FetchPicture && Doc->FetchPicture(MarkerImageName, image, mask) && image && !image->IsEmpty()) {
-      MarkerImage = std::move(image);
-      MarkerMask = std::move(mask);
+    if (Doc->FetchPicture && Doc->FetchPicture(Marker->ImageName, image, mask) && image && !image->IsEmpty()) {
+      Marker->Image = std::move(image);
+      Marker->Mask = std::move(mask);
     } else {
-      MarkerImageName.clear();
+      Marker.reset();  // a picture that fails leaves the list's own marker
     }
   }
   FirstLineHt = 0;
@@ -148,9 +148,10 @@ int TBlockLI::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, 
   }
   if (y < clip.Top - 40 || y > clip.Bottom + 40) return result;
   const TColor color = MarkerFont.Color & 0x80000000u ? MarkerFont.Color : MarkerFont.Color & 0x00FFFFFFu;
-  if (MarkerImage) {
-    const int w = MarkerImage->Width, h = MarkerImage->Height;
-    s.DrawImage({cx - 16, y - h, cx - 16 + w, y}, *MarkerImage, {0, 0, w, h}, MarkerMask.get());
+  if (Marker && Marker->Image) {
+    const TPixelImage& image = *Marker->Image;
+    const int w = image.Width, h = image.Height;
+    s.DrawImage({cx - 16, y - h, cx - 16 + w, y}, image, {0, 0, w, h}, Marker->Mask.get());
     return result;
   }
   switch (ListStyle) {

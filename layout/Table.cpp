@@ -58,7 +58,7 @@ class FirstLineScope {
 }  // namespace
 
 ThtmlTable::ThtmlTable(TSectionList* doc, TCellBasic* owner, TProperties& props, const TAttributeList* attrs)
-    : TSectionBase(doc), Caption(std::make_unique<TCellObj>(doc, "caption")), OwnerCell(owner) {
+    : TSectionBase(doc), OwnerCell(owner) {
   int spacing = 2;
   if (attrs) {
     for (const TAttribute& a : *attrs) {
@@ -106,7 +106,7 @@ ThtmlTable::ThtmlTable(TSectionList* doc, TCellBasic* owner, TProperties& props,
 
 ThtmlTable::ThtmlTable(TSectionList* doc, const ThtmlTable& src)
     : TSectionBase(doc, src),
-      Caption(std::make_unique<TCellObj>(doc, *src.Caption)),
+      Caption(src.Caption ? std::make_unique<TCellObj>(doc, *src.Caption) : nullptr),
       HasBorder(src.HasBorder),
       TopCaption(src.TopCaption),
       WidthRequest(src.WidthRequest),
@@ -145,9 +145,14 @@ void ThtmlTable::TakeChildren(std::vector<SectionPtr>& out) {
     for (TCellSlot& slot : row->Cells) take(slot.Real());
 }
 
+TCellObj& ThtmlTable::MakeCaption() {
+  if (!Caption) Caption = std::make_unique<TCellObj>(Doc, "caption");
+  return *Caption;
+}
+
 void ThtmlTable::BindTo(TSectionList* doc) {
   Doc = doc;
-  Caption->Cell->BindTo(doc);
+  if (Caption) Caption->Cell->BindTo(doc);
   for (CellListPtr& row : Rows)
     for (TCellSlot& slot : row->Cells)
       if (slot.Obj) slot.Obj->Cell->BindTo(doc);
@@ -374,7 +379,7 @@ void ThtmlTable::MeasureWidths(TSurface& s, int& minW, int& maxW) {
       mx = std::max(mx, WidthRequest);
     }
     int capMin = 0, capMax = 0;
-    Caption->Cell->MinMaxWidth(s, capMin, capMax);
+    if (Caption) Caption->Cell->MinMaxWidth(s, capMin, capMax);
     mnOut = std::max(mn, capMin);
     mxOut = std::max(mx, capMin);
   });
@@ -607,6 +612,7 @@ void ThtmlTable::RowHeights(TSurface& s, int availHt, int curs, int rowsTop) {
 
 int ThtmlTable::LayOutCaption(TSurface& s, int& curs, int availHt, int y) {
   int maxW = 0;
+  if (!Caption) return 0;
   return Caption->Cell->DoLayout(s, curs, maxW, TableWidth, availHt, 1000, 1000, y);
 }
 
@@ -632,7 +638,8 @@ int ThtmlTable::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManag
   ColumnWidths(s, a);
   GridWidth = CellSpacing + SumOf(Widths);
   int capMax = 0;
-  Caption->Cell->MinMaxWidth(s, CaptionMinWidth, capMax);
+  CaptionMinWidth = 0;
+  if (Caption) Caption->Cell->MinMaxWidth(s, CaptionMinWidth, capMax);
   TableWidth = std::max(GridWidth, CaptionMinWidth);
 
   int yy = y;

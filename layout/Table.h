@@ -31,7 +31,10 @@ class ThtmlTable : public TSectionBase {
   ~ThtmlTable() override;
 
   std::vector<CellListPtr> Rows;
+  // Made by a CAPTION element; most tables have none, and an empty cell
+  // for each of them would be most of what a small nested table holds.
   std::unique_ptr<TCellObj> Caption;
+  TCellObj& MakeCaption();
   bool Initialized = false;
   bool HasBorder = false;
   bool TopCaption = true;

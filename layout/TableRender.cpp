@@ -20,11 +20,11 @@ int ClampFrameY(int y) { return std::clamp(y, -200, 3000); }
 
 template <typename F>
 bool ThtmlTable::ForEachCellInOrder(F&& f) const {
-  if (TopCaption && f(*Caption)) return true;
+  if (TopCaption && Caption && f(*Caption)) return true;
   for (const CellListPtr& row : Rows)
     for (const TCellSlot& slot : row->Cells)
       if (TCellObj* cell = slot.Real(); cell && f(*cell)) return true;
-  if (!TopCaption && f(*Caption)) return true;
+  if (!TopCaption && Caption && f(*Caption)) return true;
   return false;
 }
 
@@ -61,7 +61,7 @@ int ThtmlTable::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x
   const int capX = x + CaptionIndent;
   const int rowsTop = RowsTop();
   const int rowsBot = rowsTop + RowsHeight + CellSpacing;
-  if (TopCaption) Caption->Cell->DoRender(s, clip, 1000, 1000, capX, StartY, TableWidth, TableWidth);
+  if (TopCaption && Caption) Caption->Cell->DoRender(s, clip, 1000, 1000, capX, StartY, TableWidth, TableWidth);
 
   TRegion gaps;
   if (HasBorderColor) gaps = TRegion(TRect{PaintX, rowsTop - off, PaintX + GridWidth, rowsBot - off}.Intersected(clip));
@@ -115,7 +115,7 @@ int ThtmlTable::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x
   if (HasBorderColor && !gaps.IsEmpty()) s.FillRegion(gaps, s.ResolveColor(BorderColor));
   if (HasBorder && !Rows.empty())
     Frame(s, PaintX, rowsTop - off, PaintX + GridWidth - 1, rowsBot - off - 1, light, BorderColorDark);
-  if (!TopCaption) Caption->Cell->DoRender(s, clip, 1000, 1000, capX, rowsBot, TableWidth, TableWidth);
+  if (!TopCaption && Caption) Caption->Cell->DoRender(s, clip, 1000, 1000, capX, rowsBot, TableWidth, TableWidth);
   return result;
 }
 
@@ -193,7 +193,7 @@ int ThtmlTable::SourceToCursor(int source, bool backward) const {
         const int c = cell->Cell->SourceToCursor(source, true);
         if (c >= 0) return c;
       }
-  return Caption->Cell->SourceToCursor(source, true);
+  return Caption ? Caption->Cell->SourceToCursor(source, true) : -1;
 }
 
 bool ThtmlTable::CursorPoint(TSurface* s, int curs, int& y, int& x) {
@@ -231,7 +231,7 @@ void ThtmlTable::Dump(TDumpOut& out, int depth) const {
   if (HasBorder) extra += " border";
   dump::Line(out, depth, "table", {x0, rowsTop, x0 + GridWidth, rowsTop + RowsHeight + CellSpacing}, extra);
   auto caption = [&] {
-    if (Caption->Cell->Count() == 0) return;
+    if (!Caption || Caption->Cell->Count() == 0) return;
     const int top = TopCaption ? StartY : rowsTop + RowsHeight + CellSpacing;
     dump::Line(out, depth + 1, "caption", {LayoutX, top, LayoutX + TableWidth, top + CaptionHeight},
                TopCaption ? "top" : "bottom");

@@ -131,6 +131,13 @@ class THtmlReader final : public TCharSource {
 
   // The whole main input, for callers that need to look back at the source.
   const std::string& Input() const { return input_; }
+  // Gives back the input's memory once the document is built: it is not
+  // read again, and a large page's text need not stay beside its layout.
+  void ReleaseInput() {
+    std::string().swap(input_);
+    std::string().swap(include_);
+    pos_ = includePos_ = 0;
+  }
 
  private:
   void ResetState();

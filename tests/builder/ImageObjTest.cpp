@@ -380,7 +380,7 @@ TEST_F(ImageObjTest, BackgroundAndListPicturesLoadIncludingGifFirstFrames) {
   std::vector<TCellBasic*> cells{page_.Doc.get()};
   for (size_t i = 0; i < cells.size(); ++i)
     for (auto& item : cells[i]->Items()) {
-      if (auto* li = dynamic_cast<TBlockLI*>(item.get()); li && li->MarkerImage) marker = true;
+      if (auto* li = dynamic_cast<TBlockLI*>(item.get()); li && li->Marker && li->Marker->Image) marker = true;
       if (auto* b = dynamic_cast<TBlock*>(item.get())) {
         if (b->Background && b->Background->Image) block = true;
         cells.push_back(b->MyCell.get());

@@ -49,7 +49,7 @@ struct Page {
         if (auto* s = dynamic_cast<T*>(sec.get())) out.push_back(s);
         if (auto* b = dynamic_cast<TBlock*>(sec.get())) cells.push_back(b->MyCell.get());
         if (auto* t = dynamic_cast<ThtmlTable*>(sec.get())) {
-          cells.push_back(t->Caption->Cell.get());
+          if (t->Caption) cells.push_back(t->Caption->Cell.get());
           for (CellListPtr& row : t->Rows)
             for (TCellSlot& slot : row->Cells)
               if (slot.Obj) cells.push_back(slot.Obj->Cell.get());
@@ -129,6 +129,7 @@ TEST(TableHtml, CaptionPlacement) {
   for (const Case& c : cases) {
     Page p(std::string("<table>") + c.tag + "cap</caption><tr><td>a</table>");
     EXPECT_EQ(p.Table().TopCaption, c.top) << c.tag;
+    ASSERT_TRUE(p.Table().Caption) << c.tag;
     EXPECT_EQ(p.Table().Caption->Cell->Count(), 1) << c.tag;
     EXPECT_EQ(Page::TextOf(p.CellAt(0, 0)), "a") << c.tag;
   }

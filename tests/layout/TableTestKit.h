@@ -108,7 +108,7 @@ class TTableKit {
       if (!o.Row) o.Row = std::make_unique<TCellList>(nullptr, nullptr);
       o.Row->Add(std::move(o.Cell));
     }
-    if (!o.Cell && o.Cur == o.Table->Caption->Cell.get()) b_.Stack->PopProps("caption");
+    if (!o.Cell && o.Table->Caption && o.Cur == o.Table->Caption->Cell.get()) b_.Stack->PopProps("caption");
     o.Cell.reset();
     o.Cur = nullptr;
   }
@@ -183,7 +183,7 @@ class TTableKit {
       TAttributeList attrs = Attrs(w, 1);
       if (const TAttribute* a = attrs.Find(syAlign)) o.Table->TopCaption = LowerAscii(a->StrValue) != "bottom";
       st.PushProps("caption", attrs.TheClass(), attrs.TheID(), attrs.TheStyle());
-      o.Cur = o.Table->Caption->Cell.get();
+      o.Cur = o.Table->MakeCaption().Cell.get();
     } else if (cmd == "t") {
       Open& o = open_.back();
       if (!o.Cur) throw std::invalid_argument("text outside a cell");
