@@ -323,8 +323,8 @@ void TImageObj::Paint(TSurface& s, int x, TFontObj* run, int baselineY, int line
 
   int middleTop = 0;
   if (FAlign == oaMiddle) {
-    const int descent = run ? run->Descent : 0;
-    const int height = run ? run->TmHeight : 0;
+    const int descent = run ? run->Descent() : 0;
+    const int height = run ? run->TmHeight() : 0;
     middleTop = baselineY + descent - height / 2 - (FFullHeight + FSpaceBottom - FSpaceTop) / 2;
   }
   FDrawLeft = x;

@@ -8,7 +8,7 @@
 namespace kniga {
 
 TFontObj::TFontObj(TSection* section, int start, const TRunFont& font, TFontSystem& fonts)
-    : Section(section), Pos(start), TheFont(font), fonts_(&fonts) {
+    : Section(section), TheFont(font), Pos(start), fonts_(&fonts) {
   Measure();
 }
 
@@ -24,12 +24,6 @@ TFontObj::~TFontObj() {
 
 void TFontObj::Measure() {
   Face = fonts_->CreateFont(TheFont.Desc);
-  const TFontMetrics& m = Face->Metrics();
-  TmHeight = m.Height;
-  FontHeight = m.Height + m.ExternalLeading;
-  TmMaxCharWidth = m.MaxCharWidth;
-  Overhang = m.Overhang;
-  Descent = m.Descent;
 }
 
 void TFontObj::SetFont(const TRunFont& font) {
@@ -105,7 +99,7 @@ TFontObj* TFontList::RunAt(int index) const {
 const FontRef& TFontList::FontAt(int index, int& overhang) const {
   static const FontRef none;
   TFontObj* r = RunAt(index);
-  overhang = r ? r->Overhang : 0;
+  overhang = r ? r->Overhang() : 0;
   return r ? r->Face : none;
 }
 

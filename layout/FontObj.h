@@ -30,22 +30,26 @@ class TFontObj {
   TFontObj(const TFontObj&) = delete;
   TFontObj& operator=(const TFontObj&) = delete;
 
+  // A page holds a run for every change of font, tens of thousands on a
+  // large page: the fields are ordered so that none is padded, and the
+  // metrics are read from the face instead of being copied into each run.
   TSection* Section;
-  bool Visited = false;
-  bool Hover = false;
-  int Pos;  // buffer index where the run begins
   TRunFont TheFont;
   // Normal, visited, hover, visited and hovered; only for link runs.
   // Shared: the links of a page mostly have the same four fonts.
   std::shared_ptr<const std::array<TRunFont, 4>> LinkFonts;
   FontRef Face;
-  int FontHeight = 0;  // line height: cell height + external leading
-  int TmHeight = 0;
-  int TmMaxCharWidth = 0;
-  int Overhang = 0;
-  int Descent = 0;
+  int Pos;  // buffer index where the run begins
+  bool Visited = false;
+  bool Hover = false;
   TScriptState SScript = TScriptState::None;
   bool InLinkList = false;  // listed in the document's LinkList
+
+  int FontHeight() const { return Face->Metrics().Height + Face->Metrics().ExternalLeading; }  // line height
+  int TmHeight() const { return Face->Metrics().Height; }
+  int TmMaxCharWidth() const { return Face->Metrics().MaxCharWidth; }
+  int Overhang() const { return Face->Metrics().Overhang; }
+  int Descent() const { return Face->Metrics().Descent; }
 
   // The link the run belongs to; most runs have none and store none.
   const TUrlTarget& UrlTarget() const;

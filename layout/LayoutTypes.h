@@ -3,6 +3,7 @@
 // other layers (copy collectors, embedded form controls).
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -44,7 +45,7 @@ class EProcessError : public std::runtime_error {
 
 enum class TClearKind { None, Left, Right, All };
 
-enum class TScriptState { None, Sub, Super };
+enum class TScriptState : uint8_t { None, Sub, Super };
 
 // Receives selected text piece by piece while a selection is copied.
 class TTextCollector {

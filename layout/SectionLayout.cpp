@@ -99,7 +99,7 @@ int TSection::CountThatFits(LayoutState& st, int p, int remaining, int& floatHt)
   int w = st.Im.RightIndent(st.Y) - st.Im.LeftIndent(st.Y);
   if (p == 0) w -= FirstLineIndent(w);
   if (p == 0 && Images.empty() && FormControls.empty() && !Fonts.Items().empty() &&
-      int64_t(w) >= int64_t(remaining) * Fonts.Items().front()->TmMaxCharWidth)
+      int64_t(w) >= int64_t(remaining) * Fonts.Items().front()->TmMaxCharWidth())
     return remaining + plus;
 
   int used = 0;
@@ -182,8 +182,8 @@ void TSection::FinishLine(LayoutState& st, int& p, int n, int floatHt) {
     for (int r = r0; r < Fonts.Count(); ++r) {
       const TFontObj& run = *Fonts.Items()[size_t(r)];
       if (r > r0 && run.Pos >= end) break;
-      h = std::max(h, run.FontHeight);
-      descent = std::max(descent, run.Descent);
+      h = std::max(h, run.FontHeight());
+      descent = std::max(descent, run.Descent());
     }
   }
   int before = 0, after = 0;
@@ -202,8 +202,8 @@ void TSection::FinishLine(LayoutState& st, int& p, int n, int floatHt) {
       case oaMiddle:
         if (h == 0) {
           if (TFontObj* run = Fonts.RunAt(p)) {
-            h = run->FontHeight;
-            descent = run->Descent;
+            h = run->FontHeight();
+            descent = run->Descent();
           }
         }
         after = std::max(after, (f - h) / 2);
@@ -392,6 +392,9 @@ int TSection::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager
     FinishLine(st, p, e - p + 1, floatHt);
   }
   curs = StartCurs + len;
+  // The lines stay with the section until its next layout, and a page holds
+  // tens of thousands of sections: keep no room for lines it does not have.
+  if (Lines.capacity() > Lines.size()) Lines.shrink_to_fit();
   if (Doc && Doc->FirstLineHtPtr && *Doc->FirstLineHtPtr == 0 && !Lines.empty()) {
     const LineRec& first = Lines.front();
     *Doc->FirstLineHtPtr = StartY + first.LineHt + first.SpaceBefore - first.Descent;

@@ -172,7 +172,7 @@ void LinePainter::PlaceObject(TFloatingObj& obj, LineRec& l, int y, int& xx, boo
           py = y - l.LineHt;
           break;
         case oaMiddle:
-          py = y - (run ? run->TmHeight : 0) / 2 - obj.FFullHeight / 2;
+          py = y - (run ? run->TmHeight() : 0) / 2 - obj.FFullHeight / 2;
           break;
         default:
           py = y - obj.FFullHeight - l.Descent;
@@ -234,7 +234,7 @@ void LinePainter::PlaceControl(TInlineControl& ctl, const LineRec& l, int y, int
 
 void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun, bool selected, int& xx) {
   TFontObj* run = run_;
-  const int v = run ? run->Overhang : 0;
+  const int v = run ? run->Overhang() : 0;
   const FontRef& face = run ? run->Face : s_.Font();
   const int extent = face ? face->TextWidth(sec_.Buff.data() + p, size_t(n)) : 0;
   // A very long run (a line of millions of characters without a break) is
@@ -278,15 +278,15 @@ void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun,
       s_.TextOut(xx - v / 2 + skipped, y - l.Descent - o_, scratch_.data(), shown, opaque, &box);
     } else {
       int shift = 0;
-      if (run && run->SScript == TScriptState::Super) shift = -(run->FontHeight / 3);
-      if (run && run->SScript == TScriptState::Sub) shift = run->Descent / 2 + 1;
+      if (run && run->SScript == TScriptState::Super) shift = -(run->FontHeight() / 3);
+      if (run && run->SScript == TScriptState::Sub) shift = run->Descent() / 2 + 1;
       s_.TextOut(xx - v / 2 + skipped, y - l.Descent + shift - o_, scratch_.data(), shown, opaque);
     }
   }
   if (caret_ && !selected && p == sel_ && run) {
-    const int bottom = y - l.Descent + run->Descent - o_;
+    const int bottom = y - l.Descent + run->Descent() - o_;
     s_.SetBrush(text);
-    s_.FillRect({xx - v, bottom - run->FontHeight, xx - v + 1, bottom});
+    s_.FillRect({xx - v, bottom - run->FontHeight(), xx - v + 1, bottom});
   }
   xx += extent - v;
 }
