@@ -271,6 +271,7 @@ int TBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& 
                            LeftP + xRef + MarginLeft() + MargArray[piBorderLeftWidth], contentTop, true);
         break;
     }
+    MyCell->IMgr = nullptr;  // the manager may be one that lasts for a cell's layout only
   }
   Len = curs - StartCurs;
   maxWidth = cellMax + LeftSide() + RightSide();
@@ -465,6 +466,7 @@ int TBodyBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManag
     MyCell->IMgr = &im;
     MyCell->DoLayoutAt(s, Indent, curs, cellMax, NewWidth, availHt - mt - MargArray[piMarginBottom], 0, 0,
                        contentTop, true);
+    MyCell->IMgr = nullptr;
   }
   Len = curs - StartCurs;
   maxWidth = std::max(im.Width, std::max(cellMax, NewWidth) + MarginLeft() + MarginRight());

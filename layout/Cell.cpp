@@ -225,35 +225,59 @@ void TCellBasic::DumpChildren(TDumpOut& out, int depth) const {
   for (const SectionPtr& sec : items_) sec->Dump(out, depth);
 }
 
-TCell::TCell(TSectionList* doc) : TCellBasic(doc) { IMgr = &OwnIMgr; }
+namespace {
 
-TCell::TCell(TSectionList* doc, const TCell& src) : TCellBasic(doc, src) { IMgr = &OwnIMgr; }
+// Clears a cell's link to a manager that lasts for one call, however the
+// call ends.
+struct TForgetManager {
+  TCellBasic* Cell;
+  ~TForgetManager() {
+    if (Cell) Cell->IMgr = nullptr;
+  }
+};
+
+}  // namespace
+
+TCell::TCell(TSectionList* doc) : TCellBasic(doc) {}
+
+TCell::TCell(TSectionList* doc, const TCell& src) : TCellBasic(doc, src) {}
 
 int TCell::DoLayout(TSurface& s, int& curs, int& maxWidth, int width, int availHt, int yRef,
                     int xRef, int y) {
-  OwnIMgr.Reset();
-  OwnIMgr.Init(0, width);
-  const void* savedID = OwnIMgr.CurrentID;
-  OwnIMgr.CurrentID = this;
-  const int li = OwnIMgr.AddLeft(0, y);
-  const int ri = OwnIMgr.AddRight(width, y);
+  if (kept_) return LayOutWith(*kept_, s, curs, maxWidth, width, availHt, yRef, xRef, y);
+  IndentManager im;
+  TForgetManager forget{this};
+  return LayOutWith(im, s, curs, maxWidth, width, availHt, yRef, xRef, y);
+}
+
+int TCell::LayOutWith(IndentManager& im, TSurface& s, int& curs, int& maxWidth, int width, int availHt,
+                      int yRef, int xRef, int y) {
+  IMgr = &im;
+  im.Reset();
+  im.Init(0, width);
+  const void* savedID = im.CurrentID;
+  im.CurrentID = this;
+  const int li = im.AddLeft(0, y);
+  const int ri = im.AddRight(width, y);
   const int height = DoLayoutAt(s, 0, curs, maxWidth, width, availHt, yRef, xRef, y, true);
   // Removed in the opposite order, so the first index still holds.
-  OwnIMgr.RemoveRight(ri);
-  OwnIMgr.RemoveLeft(li);
-  OwnIMgr.CurrentID = savedID;
-  const int result = std::max(height, OwnIMgr.LowestFloatBottom() - y);
-  OwnIMgr.ReleaseEmpty();
-  return result;
+  im.RemoveRight(ri);
+  im.RemoveLeft(li);
+  im.CurrentID = savedID;
+  return std::max(height, im.LowestFloatBottom() - y);
 }
 
 int TCell::DoRender(TSurface& s, const TRect& clip, int yRef, int xRef, int x, int y, int width,
                     int clipWidth) {
-  OwnIMgr.LfEdge = x;
-  OwnIMgr.RtEdge = x + width;
-  OwnIMgr.Width = width;
-  OwnIMgr.ClipWidth = clipWidth;
+  IndentManager local;
+  IndentManager& im = kept_ ? *kept_ : local;
+  im.LfEdge = x;
+  im.RtEdge = x + width;
+  im.Width = width;
+  im.ClipWidth = clipWidth;
   DrawYY = y;
+  IMgr = &im;
+  TForgetManager forget{kept_ ? nullptr : this};
   return DoRender(s, clip, yRef, xRef, x);
 }
 

@@ -71,7 +71,6 @@ class TCell : public TCellBasic {
   explicit TCell(TSectionList* doc);
   TCell(TSectionList* doc, const TCell& src);
 
-  IndentManager OwnIMgr;
   int DrawYY = 0;  // Y at which it was last painted
 
   int DoLayout(TSurface& s, int& curs, int& maxWidth, int width, int availHt, int yRef, int xRef,
@@ -79,6 +78,17 @@ class TCell : public TCellBasic {
   using TCellBasic::DoRender;
   int DoRender(TSurface& s, const TRect& clip, int yRef, int xRef, int x, int y, int width,
                int clipWidth);
+
+ protected:
+  // The indent manager kept between calls: the document's, whose floats are
+  // read after layout. A table cell keeps none: a page holds thousands of
+  // cells and nothing of a cell's manager outlives its layout, so it lays
+  // out and paints with one that lasts for the call.
+  IndentManager* kept_ = nullptr;
+
+ private:
+  int LayOutWith(IndentManager& im, TSurface& s, int& curs, int& maxWidth, int width, int availHt, int yRef,
+                 int xRef, int y);
 };
 
 // The content of a block: borrows the indent manager of the cell it is laid

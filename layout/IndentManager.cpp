@@ -104,11 +104,6 @@ void IndentManagerBasic::RemoveRight(int index) {
   if (index >= 0 && index < int(R.size())) R.erase(R.begin() + index);
 }
 
-void IndentManagerBasic::ReleaseEmpty() {
-  if (L.empty()) std::vector<IndentRec>().swap(L);
-  if (R.empty()) std::vector<IndentRec>().swap(R);
-}
-
 int IndentManager::LowestFloatBottom() const {
   int b = std::max(LeftFloats.LowestBottom(), RightFloats.LowestBottom());
   for (const IndentRec& r : L)

@@ -88,9 +88,6 @@ class IndentManagerBasic {
   int AddRight(int x, int y);
   void RemoveLeft(int index);
   void RemoveRight(int index);
-  // Gives back the room of edge lists left empty: every table cell has a
-  // manager of its own, and between layouts most hold no edge at all.
-  void ReleaseEmpty();
 
  protected:
   bool Applies(const IndentRec& r, int y) const {

@@ -12,6 +12,7 @@ namespace kniga {
 TSectionList::TSectionList(TFontSystem& fonts, void* viewer)
     : TCell(nullptr), Fonts(fonts), TheOwner(viewer) {
   Doc = this;
+  kept_ = IMgr = &OwnIMgr;
   OwnersTag = "default";
   InitStyles();
 }

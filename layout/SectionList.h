@@ -41,6 +41,7 @@ class TSectionList : public TCell {
   ~TSectionList() override;
 
   TFontSystem& Fonts;
+  IndentManager OwnIMgr;  // the page's: its floats are read after layout
   bool ShowImages = true;
   int ScrollOffset = 0;
   bool YOffChange = false;
