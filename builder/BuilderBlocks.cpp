@@ -562,7 +562,7 @@ bool THtmlBuilder::DoFont(THtmlSymbol sym, bool inPre) {
   if (haveSize) top.SetPropIfUnset(piFontSize, TPropValue((inPre ? HtmlPreFontSizes() : HtmlFontSizes())[size]));
   if (!face.empty()) {
     std::string family;
-    if (!ResolveFamily(face, CurDoc->Fonts.InstalledFamilies(), family)) family.clear();
+    if (!ResolveFamily(face, CurDoc->Fonts, family)) family.clear();
     top.SetPropIfUnset(piFontFamily, TPropValue(family));
   }
   if (haveCharset) {

@@ -1,4 +1,5 @@
-// Tiling a background picture over a box, as blocks and table cells do.
+// Pictures a box names by file (backgrounds, list markers), and tiling a
+// background picture over a box, as blocks and table cells do.
 #pragma once
 
 #include "base/Surface.h"
@@ -6,17 +7,34 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace kniga {
 
-// The picture a block or table cell names for its background. Few boxes of a
-// page name one, so a box holds this only when it does; the picture itself
-// is fetched when the box is first painted.
-struct TBackgroundPicture {
+// A picture a box names by file. Few boxes of a page name one, so a box
+// holds this only when it does; the picture itself is fetched when the box
+// first needs it.
+struct TNamedPicture {
   std::string ImageName;
-  TBgPosition Pos[2];  // default: at the top left, tiled both ways
   std::shared_ptr<const TPixelImage> Image;
   std::shared_ptr<const TPixelImage> Mask;
+
+  // Fetches the picture through `fetch` (the document's FetchPicture) unless
+  // it is here already; false when it cannot be had.
+  template <class F>
+  bool Load(const F& fetch) {
+    if (Image) return true;
+    std::shared_ptr<const TPixelImage> image, mask;
+    if (!fetch || !fetch(ImageName, image, mask) || !image || image->IsEmpty()) return false;
+    Image = std::move(image);
+    Mask = std::move(mask);
+    return true;
+  }
+};
+
+// The picture a block or table cell names for its background.
+struct TBackgroundPicture : TNamedPicture {
+  TBgPosition Pos[2];  // default: at the top left, tiled both ways
   bool NeedsTiling = false;
   bool NoMask = false;
 

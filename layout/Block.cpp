@@ -316,13 +316,10 @@ void TBlock::BuildDrawList() {
 
 void TBlock::LoadBackground() {
   if (!Background || Background->Image || !Doc || !Doc->ShowImages) return;
-  std::shared_ptr<const TPixelImage> image, mask;
-  if (!Doc->FetchPicture || !Doc->FetchPicture(Background->ImageName, image, mask) || !image || image->IsEmpty()) {
+  if (!Background->Load(Doc->FetchPicture)) {
     Background.reset();  // a picture that fails is dropped
     return;
   }
-  Background->Image = std::move(image);
-  Background->Mask = std::move(mask);
   Background->NeedsTiling = true;
 }
 

@@ -48,7 +48,10 @@ TBlockLI::TBlockLI(TSectionList* doc, int level, int number, char listType, bool
   // marker that the list kind and level choose.
   if (props.Text(piListStyleType) && props.GetListStyleType() != lsBlank) ListStyle = props.GetListStyleType();
   std::string url;
-  if (props.GetListStyleImage(url) && !url.empty()) Marker = std::make_unique<TMarkerPicture>(TMarkerPicture{url, {}, {}});
+  if (props.GetListStyleImage(url) && !url.empty()) {
+    Marker = std::make_unique<TNamedPicture>();
+    Marker->ImageName = url;
+  }
   MarkerFont = RunFontOf(props);
 }
 
@@ -57,22 +60,20 @@ TBlockLI::TBlockLI(TSectionList* doc, const TBlockLI& src)
       ListKind(src.ListKind),
       ListNumb(src.ListNumb),
       ListStyle(src.ListStyle),
-      MarkerFont(src.MarkerFont),
-      Marker(src.Marker ? std::make_unique<TMarkerPicture>(TMarkerPicture{src.Marker->ImageName, {}, {}}) : nullptr) {}
+      MarkerFont(src.MarkerFont) {
+  if (src.Marker) {
+    // The copy fetches its picture again when it is laid out.
+    Marker = std::make_unique<TNamedPicture>();
+    Marker->ImageName = src.Marker->ImageName;
+  }
+}
 
 SectionPtr TBlockLI::Clone(TSectionList* doc) const { return std::make_unique<TBlockLI>(doc, *this); }
 
 int TBlockLI::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt,
                      int width, int yRef, int xRef, int y) {
-  if (Marker && !Marker->Image && Doc->ShowImages) {
-    std::shared_ptr<const TPixelImage> image, mask;
-    if (Doc->FetchPicture && Doc->FetchPicture(Marker->ImageName, image, mask) && image && !image->IsEmpty()) {
-      Marker->Image = std::move(image);
-      Marker->Mask = std::move(mask);
-    } else {
-      Marker.reset();  // a picture that fails leaves the list's own marker
-    }
-  }
+  // A picture that fails leaves the list's own marker.
+  if (Marker && !Marker->Image && Doc->ShowImages && !Marker->Load(Doc->FetchPicture)) Marker.reset();
   FirstLineHt = 0;
   int* saved = Doc->FirstLineHtPtr;
   Doc->FirstLineHtPtr = &FirstLineHt;

@@ -9,13 +9,6 @@ namespace kniga {
 
 enum class TListKind { Ordered, Unordered, Definition, Outside };
 
-// The picture a list item's list-style-image names; few items name one.
-struct TMarkerPicture {
-  std::string ImageName;
-  std::shared_ptr<const TPixelImage> Image;
-  std::shared_ptr<const TPixelImage> Mask;
-};
-
 class TBlockLI : public TBlock {
  public:
   // level: nesting depth of OL/UL/DIR/MENU; listType: the first character of
@@ -28,7 +21,7 @@ class TBlockLI : public TBlock {
   int ListNumb = 1;
   TListStyleType ListStyle = lsDisc;
   TRunFont MarkerFont;
-  std::unique_ptr<TMarkerPicture> Marker;  // only for an item that names a picture
+  std::unique_ptr<TNamedPicture> Marker;  // list-style-image, only for an item that names one
   int FirstLineHt = 0;  // baseline of the first line, filled during layout
 
   bool IsListItem() const override { return true; }

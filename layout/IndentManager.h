@@ -61,8 +61,8 @@ class TFloatList {
     std::set<int> Bottoms;
   };
   bool left_;
-  // Made by the first float: every table cell has a manager of its own, and
-  // most never hold a float.
+  // Made by the first float: a manager is made for every table cell's
+  // layout and paint, and most never hold a float.
   std::unique_ptr<TData> d_;
 };
 

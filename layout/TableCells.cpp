@@ -156,13 +156,10 @@ void TCellObj::LoadBackground() {
   if (!Background || Background->Image) return;
   TSectionList* doc = Cell->Doc;
   if (!doc || !doc->ShowImages) return;
-  std::shared_ptr<const TPixelImage> image, mask;
-  if (!doc->FetchPicture || !doc->FetchPicture(Background->ImageName, image, mask) || !image || image->IsEmpty()) {
+  if (!Background->Load(doc->FetchPicture)) {
     Background.reset();
     return;
   }
-  Background->Image = std::move(image);
-  Background->Mask = std::move(mask);
   Background->NoMask = !Background->Mask;
   Background->NeedsTiling = true;
 }

@@ -6,11 +6,15 @@
 
 namespace kniga {
 
+double TMyFont::PointSize() const {
+  const double size = std::clamp(Size, MinFontPoints, MaxFontPoints);
+  return size == size ? size : 12;  // NaN
+}
+
 TFontDesc TMyFont::Desc() const {
   TFontDesc s;
   s.Name = Name;
-  s.Size = std::clamp(Size, MinFontPoints, MaxFontPoints);
-  if (!(s.Size == s.Size)) s.Size = 12;  // NaN
+  s.Size = PointSize();
   s.Style = Style;
   s.Charset = Charset;
   return s;
@@ -19,11 +23,9 @@ TFontDesc TMyFont::Desc() const {
 FontRef TMyFont::Font(TFontSystem& fonts) const {
   // Most calls find the font made last time; comparing in place spares
   // copying the name for that.
-  if (font_ && fontDesc_.Name == Name && fontDesc_.Style == Style && fontDesc_.Charset == Charset) {
-    double size = std::clamp(Size, MinFontPoints, MaxFontPoints);
-    if (!(size == size)) size = 12;
-    if (size == fontDesc_.Size) return font_;
-  }
+  if (font_ && fontDesc_.Name == Name && fontDesc_.Style == Style && fontDesc_.Charset == Charset &&
+      fontDesc_.Size == PointSize())
+    return font_;
   fontDesc_ = Desc();
   font_ = fonts.CreateFont(fontDesc_);
   return font_;

@@ -26,6 +26,8 @@ class TMyFont {
   TColor bgColor = NoColor;
 
   TFontDesc Desc() const;
+  // Size kept within the points a font can have (12 for a size that is no number).
+  double PointSize() const;
   // The realised font; cached per description.
   FontRef Font(TFontSystem& fonts) const;
 

@@ -70,32 +70,21 @@ void ReadAndLayOut(benchmark::State& state, const std::string& html) {
   }
 }
 
-void BM_HostileNestedTables200K(benchmark::State& state) {
-  std::string s = "<p>start";
-  for (int i = 0; i < 200000; ++i) s += "<table><tr><td>";
-  ReadAndLayOut(state, s + "x");
-}
-BENCHMARK(BM_HostileNestedTables200K)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_HostileFloats100K(benchmark::State& state) {
-  std::string s = "<p>";
-  for (int i = 0; i < 100000; ++i) s += "<img align=left width=1 height=1>";
-  ReadAndLayOut(state, s + "end");
-}
-BENCHMARK(BM_HostileFloats100K)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// How the time grows with the size of a hostile page: each fit should come
-// out as O(N); a pass that is quadratic in the number of tables or floats
-// shows as a time per element that doubles with the size.
 std::string NestedTables(int n) {
   std::string s = "<p>start";
   for (int i = 0; i < n; ++i) s += "<table><tr><td>";
   return s + "x";
 }
 
-std::string Floats(int n, const char* align) {
+std::string LeftFloats(int n) {
   std::string s = "<p>";
-  for (int i = 0; i < n; ++i) s += std::string("<img align=") + align + " width=1 height=1>";
+  for (int i = 0; i < n; ++i) s += "<img align=left width=1 height=1>";
+  return s + "end";
+}
+
+std::string RightFloats(int n) {
+  std::string s = "<p>";
+  for (int i = 0; i < n; ++i) s += "<img align=right width=1 height=1>";
   return s + "end";
 }
 
@@ -109,45 +98,26 @@ std::string FloatsOfManyHeights(int n) {
   return s;
 }
 
-void BM_HostileNestedTablesGrowth(benchmark::State& state) {
-  ReadAndLayOut(state, NestedTables(int(state.range(0))));
-  state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_HostileNestedTablesGrowth)
-    ->RangeMultiplier(2)
-    ->Range(10000, 80000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+void BM_HostileNestedTables200K(benchmark::State& state) { ReadAndLayOut(state, NestedTables(200000)); }
+BENCHMARK(BM_HostileNestedTables200K)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_HostileLeftFloatsGrowth(benchmark::State& state) {
-  ReadAndLayOut(state, Floats(int(state.range(0)), "left"));
-  state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_HostileLeftFloatsGrowth)
-    ->RangeMultiplier(2)
-    ->Range(10000, 80000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+void BM_HostileFloats100K(benchmark::State& state) { ReadAndLayOut(state, LeftFloats(100000)); }
+BENCHMARK(BM_HostileFloats100K)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_HostileRightFloatsGrowth(benchmark::State& state) {
-  ReadAndLayOut(state, Floats(int(state.range(0)), "right"));
+// How the time grows with the size of a hostile page: each fit should come
+// out as O(N); a pass that is quadratic in the number of tables or floats
+// shows as a time per element that doubles with the size.
+void BM_HostileGrowth(benchmark::State& state, std::string (*page)(int)) {
+  ReadAndLayOut(state, page(int(state.range(0))));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_HostileRightFloatsGrowth)
-    ->RangeMultiplier(2)
-    ->Range(10000, 80000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-
-void BM_HostileFloatsOfManyHeightsGrowth(benchmark::State& state) {
-  ReadAndLayOut(state, FloatsOfManyHeights(int(state.range(0))));
-  state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_HostileFloatsOfManyHeightsGrowth)
-    ->RangeMultiplier(2)
-    ->Range(5000, 40000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+#define KNIGA_GROWTH(name, from, to) \
+  BENCHMARK_CAPTURE(BM_HostileGrowth, name, name)->RangeMultiplier(2)->Range(from, to)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
+KNIGA_GROWTH(NestedTables, 10000, 80000);
+KNIGA_GROWTH(LeftFloats, 10000, 80000);
+KNIGA_GROWTH(RightFloats, 10000, 80000);
+KNIGA_GROWTH(FloatsOfManyHeights, 5000, 40000);
+#undef KNIGA_GROWTH
 
 void BM_TableLayoutNested300K(benchmark::State& state) { LayOutPage(state, NestedPage(300 * 1024)); }
 BENCHMARK(BM_TableLayoutNested300K)->Unit(benchmark::kMillisecond);
