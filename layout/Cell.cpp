@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "layout/SectionList.h"
 
@@ -236,6 +237,23 @@ struct TForgetManager {
   }
 };
 
+// A manager lent by the document for one call.
+class TLentManager {
+ public:
+  explicit TLentManager(TSectionList* doc)
+      : doc_(doc), im_(doc ? doc->BorrowManager() : std::make_unique<IndentManager>()) {}
+  ~TLentManager() {
+    if (doc_) doc_->ReturnManager(std::move(im_));
+  }
+  TLentManager(const TLentManager&) = delete;
+  TLentManager& operator=(const TLentManager&) = delete;
+  IndentManager& operator*() { return *im_; }
+
+ private:
+  TSectionList* doc_;
+  std::unique_ptr<IndentManager> im_;
+};
+
 }  // namespace
 
 TCell::TCell(TSectionList* doc) : TCellBasic(doc) {}
@@ -245,9 +263,9 @@ TCell::TCell(TSectionList* doc, const TCell& src) : TCellBasic(doc, src) {}
 int TCell::DoLayout(TSurface& s, int& curs, int& maxWidth, int width, int availHt, int yRef,
                     int xRef, int y) {
   if (kept_) return LayOutWith(*kept_, s, curs, maxWidth, width, availHt, yRef, xRef, y);
-  IndentManager im;
+  TLentManager im(Doc);
   TForgetManager forget{this};
-  return LayOutWith(im, s, curs, maxWidth, width, availHt, yRef, xRef, y);
+  return LayOutWith(*im, s, curs, maxWidth, width, availHt, yRef, xRef, y);
 }
 
 int TCell::LayOutWith(IndentManager& im, TSurface& s, int& curs, int& maxWidth, int width, int availHt,
@@ -269,8 +287,9 @@ int TCell::LayOutWith(IndentManager& im, TSurface& s, int& curs, int& maxWidth, 
 
 int TCell::DoRender(TSurface& s, const TRect& clip, int yRef, int xRef, int x, int y, int width,
                     int clipWidth) {
-  IndentManager local;
-  IndentManager& im = kept_ ? *kept_ : local;
+  std::optional<TLentManager> lent;
+  if (!kept_) lent.emplace(Doc);
+  IndentManager& im = kept_ ? *kept_ : **lent;
   im.LfEdge = x;
   im.RtEdge = x + width;
   im.Width = width;

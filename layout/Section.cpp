@@ -139,8 +139,11 @@ void TSection::NoteSources(int at, const int* pos, size_t n) {
 void TSection::AppendToken(const TokenObj& token) {
   if (token.Empty()) return;
   const auto last = [this]() -> char { return Buff.empty() ? 0 : Buff.back(); };
-  std::string text = token.AsString();
-  std::vector<int> pos = token.Positions();
+  // The token's own text unless no-break spaces have to be thinned out.
+  std::string thinned;
+  std::vector<int> thinnedPos;
+  std::string_view text = token.AsString();
+  const int* pos = token.Positions().data();
 
   // A break right after a space takes the space's place.
   if (text[0] == ch::Break && (last() == ch::Space || last() == ch::Nbsp)) {
@@ -172,8 +175,10 @@ void TSection::AppendToken(const TokenObj& token) {
     }
     for (char& c : t)
       if (c == ch::NoBrSpace) c = ch::Nbsp;
-    text = std::move(t);
-    pos = std::move(p);
+    thinned = std::move(t);
+    thinnedPos = std::move(p);
+    text = thinned;
+    pos = thinnedPos.data();
     from = 0;
   } else if ((Buff.empty() || last() == ch::Break || last() == ch::Space) && text[0] == ch::Space) {
     from = 1;
@@ -184,8 +189,8 @@ void TSection::AppendToken(const TokenObj& token) {
     ++from;
   if (from >= text.size()) return;
   MinMaxCached = false;
-  NoteSources(Length(), pos.data() + from, pos.size() - from);
-  Buff.append(text, from, std::string::npos);
+  NoteSources(Length(), pos + from, text.size() - from);
+  Buff.append(text.substr(from));
 }
 
 void TPreFormated::AppendToken(const TokenObj& token) {

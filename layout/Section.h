@@ -153,6 +153,8 @@ class TSection : public TSectionBase {
   int CountThatFits(LayoutState& st, int p, int remaining, int& floatHt);
   void FinishLine(LayoutState& st, int& p, int n, int floatHt);
   void AddEmptyLine(LayoutState& st, int height);
+  // Widest word and widest line of a section holding text only.
+  void MeasurePlainText(int indent, int& widestWord, int& widestLine) const;
   virtual bool IsPreformatted() const { return false; }
   void AppendRaw(const TokenObj& token, int from);
   TFontObj* RunForFont(const TRunFont& font);

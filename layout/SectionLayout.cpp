@@ -9,6 +9,7 @@
 namespace kniga {
 
 namespace {
+bool IsWordSeparator(char c) { return c == 0 || c == ch::Object || c == ch::Break || c == ch::Space; }
 bool IsObjectCode(char c) {
   return c == ch::Control || c == ch::Object || c == ch::ControlNoBr || c == ch::ObjectNoBr;
 }
@@ -405,6 +406,66 @@ int TSection::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager
   return SectionHeight;
 }
 
+// Text alone is measured in one pass over its runs: a look-up of the run
+// for every word costs more than the words. The sums are those TextWidth
+// gives for each line and word: a piece of text of one run loses its run's
+// overhang once.
+void TSection::MeasurePlainText(int indent, int& widestWord, int& widestLine) const {
+  const auto& runs = Fonts.Items();
+  const int len = Length();
+  const char* buf = Buff.data();
+  int line = 0, word = 0;
+  bool inLine = false, inWord = false, firstWord = true, firstLine = false;
+  const auto endLine = [&] {
+    if (inLine) widestLine = std::max(widestLine, line + (firstLine ? indent : 0));
+    inLine = false;
+  };
+  const auto endWord = [&] {
+    if (inWord) {
+      widestWord = std::max(widestWord, word + (firstWord ? indent : 0));
+      firstWord = false;
+    }
+    inWord = false;
+  };
+  for (size_t r = 0; r < runs.size(); ++r) {
+    // The first run also covers anything before its start.
+    const int from = r == 0 ? 0 : std::min(runs[r]->Pos, len);
+    const int to = r + 1 < runs.size() ? std::min(runs[r + 1]->Pos, len) : len;
+    if (from >= to) continue;
+    const TFontFace* face = runs[r]->Face.get();
+    const int overhang = face ? face->Metrics().Overhang : 0;
+    // A word or line going on into this run starts a new piece here.
+    if (inWord) word -= overhang;
+    if (inLine) line -= overhang;
+    for (int i = from; i < to; ++i) {
+      const char c = buf[i];
+      const int advance = face ? face->Advance(uint8_t(c)) : 0;
+      if (c == ch::Break) {
+        endLine();
+        endWord();
+        continue;
+      }
+      if (!inLine) {
+        inLine = true;
+        firstLine = i == 0;
+        line = -overhang;
+      }
+      line += advance;
+      if (IsWordSeparator(c)) {
+        endWord();
+      } else {
+        if (!inWord) {
+          inWord = true;
+          word = -overhang;
+        }
+        word += advance;
+      }
+    }
+  }
+  endLine();
+  endWord();
+}
+
 void TSection::MeasureWidths(TSurface& s, int& minW, int& maxW) {
   if (MinMaxCached && Images.empty()) {
     minW = SectMin;
@@ -424,25 +485,28 @@ void TSection::MeasureWidths(TSurface& s, int& minW, int& maxW) {
   // the first line.
   const int indent = TextIndentPct ? 0 : std::max(0, FirstLineIndent(0));
   int widest = 0;
-  for (int i = 0; i < len;) {
-    const void* hit = std::memchr(Buff.data() + i, ch::Break, size_t(len - i));
-    const int j = hit ? int(static_cast<const char*>(hit) - Buff.data()) : len;
-    if (j > i) widest = std::max(widest, TextWidth(i, j - i, false) + (i == 0 ? indent : 0));
-    i = j + 1;
+  if (Images.empty() && FormControls.empty()) {
+    MeasurePlainText(indent, minimum, widest);
+  } else {
+    for (int i = 0; i < len;) {
+      const void* hit = std::memchr(Buff.data() + i, ch::Break, size_t(len - i));
+      const int j = hit ? int(static_cast<const char*>(hit) - Buff.data()) : len;
+      if (j > i) widest = std::max(widest, TextWidth(i, j - i, false) + (i == 0 ? indent : 0));
+      i = j + 1;
+    }
+    int i = 0;
+    bool firstWord = true;
+    while (i < len && Buff[size_t(i)] == ch::Space) ++i;
+    while (i < len) {
+      while (i < len && IsWordSeparator(Buff[size_t(i)])) ++i;
+      int j = i;
+      while (j < len && !IsWordSeparator(Buff[size_t(j)])) ++j;
+      if (j > i) minimum = std::max(minimum, TextWidth(i, j - i, false) + (firstWord ? indent : 0));
+      firstWord = false;
+      i = j;
+    }
   }
   const int maximum = floatSum + widest;
-  auto separator = [](char c) { return c == 0 || c == ch::Object || c == ch::Break || c == ch::Space; };
-  int i = 0;
-  bool firstWord = true;
-  while (i < len && Buff[size_t(i)] == ch::Space) ++i;
-  while (i < len) {
-    while (i < len && separator(Buff[size_t(i)])) ++i;
-    int j = i;
-    while (j < len && !separator(Buff[size_t(j)])) ++j;
-    if (j > i) minimum = std::max(minimum, TextWidth(i, j - i, false) + (firstWord ? indent : 0));
-    firstWord = false;
-    i = j;
-  }
   minimum = std::max(minimum, floatSum);
   SectMin = minW = minimum;
   SectMax = maxW = maximum;

@@ -46,6 +46,18 @@ void TSectionList::Clear() {
   sharedLinkFonts_.clear();
 }
 
+std::unique_ptr<IndentManager> TSectionList::BorrowManager() {
+  if (spareManagers_.empty()) return std::make_unique<IndentManager>();
+  std::unique_ptr<IndentManager> im = std::move(spareManagers_.back());
+  spareManagers_.pop_back();
+  im->Reset();
+  return im;
+}
+
+void TSectionList::ReturnManager(std::unique_ptr<IndentManager> im) {
+  if (im) spareManagers_.push_back(std::move(im));
+}
+
 std::shared_ptr<const std::array<TRunFont, 4>> TSectionList::ShareLinkFonts(const std::array<TRunFont, 4>& fonts) {
   for (size_t i = 0; i < sharedLinkFonts_.size(); ++i)
     if (*sharedLinkFonts_[i] == fonts) {

@@ -178,7 +178,14 @@ class TSectionList : public TCell {
   // The same for the four fonts of link runs.
   std::shared_ptr<const std::array<TRunFont, 4>> ShareLinkFonts(const std::array<TRunFont, 4>& fonts);
 
+  // A manager for one table cell's layout or paint, reset; given back when
+  // the call ends. Their edge lists keep their room from cell to cell, which
+  // spares a page of many cells an allocation per edge.
+  std::unique_ptr<IndentManager> BorrowManager();
+  void ReturnManager(std::unique_ptr<IndentManager> im);
+
  private:
+  std::vector<std::unique_ptr<IndentManager>> spareManagers_;
   struct MarginsLess {
     using is_transparent = void;
     bool operator()(const std::shared_ptr<const TVMarginArray>& a, const std::shared_ptr<const TVMarginArray>& b) const {
