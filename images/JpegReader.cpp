@@ -6,12 +6,30 @@
 
 #include <jpeglib.h>
 #include <jerror.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "images/EngineImages.h"
 #include "images/ImageTypes.h"
 
 namespace kniga {
 namespace {
+
+// Clears the top byte of n pixels. The decoder fills it with 255 and our
+// pixels keep it clear; on a large picture this pass is a real share of the
+// decode, so it goes four pixels at a time where the processor allows.
+void ClearTopBytes(uint32_t* px, int n) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
+  for (; x + 4 <= n; x += 4) {
+    __m128i* p = reinterpret_cast<__m128i*>(px + x);
+    _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), mask));
+  }
+#endif
+  for (; x < n; ++x) px[x] &= 0x00FFFFFFu;
+}
 
 struct TJpegError {
   jpeg_error_mgr Mgr;
@@ -92,8 +110,7 @@ bool Decode(TJpegState& s, std::string_view data) {
       uint32_t* out = &s.Image.At(0, int(ci.output_scanline));
       JSAMPROW row = reinterpret_cast<JSAMPROW>(out);
       if (jpeg_read_scanlines(&ci, &row, 1) != 1) return false;
-      // The filler byte is the decoder's; our pixels keep the top byte clear.
-      for (int x = 0; x < w; ++x) out[x] &= 0x00FFFFFFu;
+      ClearTopBytes(out, w);
     }
     if (s.Error.Truncated) return false;
     jpeg_finish_decompress(&ci);

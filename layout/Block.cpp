@@ -308,9 +308,13 @@ int TBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& 
 void TBlock::BuildDrawList() {
   if (drawListBuilt_ && DrawList.size() == MyCell->Items().size()) return;
   DrawList.clear();
+  DrawList.reserve(MyCell->Items().size());
   for (auto& sec : MyCell->Items()) DrawList.push_back(sec.get());
-  std::stable_sort(DrawList.begin(), DrawList.end(),
-                   [](const TSectionBase* a, const TSectionBase* b) { return a->ZIndex < b->ZIndex; });
+  const auto below = [](const TSectionBase* a, const TSectionBase* b) { return a->ZIndex < b->ZIndex; };
+  // Most blocks set no z-index: their list is in order already, and a
+  // stable sort would still make a buffer for each of them.
+  if (!std::is_sorted(DrawList.begin(), DrawList.end(), below))
+    std::stable_sort(DrawList.begin(), DrawList.end(), below);
   drawListBuilt_ = true;
 }
 

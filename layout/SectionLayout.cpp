@@ -318,6 +318,14 @@ int TSection::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager
     maxWidth = 0;
     return h;
   }
+  // Lines are gathered in the document's scratch list and copied out at
+  // their final count, rather than growing each section's list step by step.
+  std::vector<LineRec> own;
+  if (Doc) {
+    own = std::move(Lines);
+    Lines = Doc->TakeLineScratch();
+    Lines.clear();
+  }
   maxWidth = std::min(im.RightIndent(y) - im.LeftIndent(y), width);
   for (auto& obj : Images) {
     obj->SizeForLayout(s, maxWidth, Fonts.RunAt(obj->FTextIndex));
@@ -395,7 +403,17 @@ int TSection::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager
   curs = StartCurs + len;
   // The lines stay with the section until its next layout, and a page holds
   // tens of thousands of sections: keep no room for lines it does not have.
-  if (Lines.capacity() > Lines.size()) Lines.shrink_to_fit();
+  if (Doc) {
+    if (own.capacity() != Lines.size()) {
+      own = std::vector<LineRec>();
+      own.reserve(Lines.size());
+    }
+    own.assign(Lines.begin(), Lines.end());
+    Lines.swap(own);
+    Doc->GiveLineScratch(std::move(own));
+  } else if (Lines.capacity() > Lines.size()) {
+    Lines.shrink_to_fit();
+  }
   if (Doc && Doc->FirstLineHtPtr && *Doc->FirstLineHtPtr == 0 && !Lines.empty()) {
     const LineRec& first = Lines.front();
     *Doc->FirstLineHtPtr = StartY + first.LineHt + first.SpaceBefore - first.Descent;

@@ -14,6 +14,7 @@
 #include "layout/DocParts.h"
 #include "layout/FontObj.h"
 #include "layout/IDNameList.h"
+#include "layout/Section.h"
 #include "reader/HtmlSymbols.h"
 #include "style/Properties.h"
 
@@ -183,9 +184,13 @@ class TSectionList : public TCell {
   // spares a page of many cells an allocation per edge.
   std::unique_ptr<IndentManager> BorrowManager();
   void ReturnManager(std::unique_ptr<IndentManager> im);
+  // The list a text section gathers its lines in during its layout.
+  std::vector<LineRec> TakeLineScratch() { return std::move(lineScratch_); }
+  void GiveLineScratch(std::vector<LineRec> lines) { lineScratch_ = std::move(lines); }
 
  private:
   std::vector<std::unique_ptr<IndentManager>> spareManagers_;
+  std::vector<LineRec> lineScratch_;
   struct MarginsLess {
     using is_transparent = void;
     bool operator()(const std::shared_ptr<const TVMarginArray>& a, const std::shared_ptr<const TVMarginArray>& b) const {
