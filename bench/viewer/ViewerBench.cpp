@@ -84,16 +84,20 @@ long PeakKb(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  // `bench_viewer --ours N` reads and lays out the 2 MB page N times with
-  // our engine alone and prints nothing else: a run for a profiler.
+  // `bench_viewer --ours N [typical|big|nested]` reads and lays out one page
+  // (the 2 MB one unless named) N times with our engine alone and prints
+  // nothing else: a run for a profiler.
   if (argc > 2 && std::string(argv[1]) == "--ours") {
     QApplication app(argc, argv);
     kniga::TQtFontSystem fonts;
-    const std::string page = kniga::bench::BigPage();
+    const std::string which = argc > 3 ? argv[3] : "big";
+    const std::string page = which == "typical" ? kniga::bench::TypicalPage()
+                             : which == "nested"  ? kniga::bench::NestedTablesPage()
+                                                  : kniga::bench::BigPage();
     const int n = std::max(1, std::atoi(argv[2]));
     std::vector<double> times;
     for (int i = 0; i < n; ++i) times.push_back(Millis([&] { OurEngine(fonts, page); }));
-    std::printf("2 MB page, ours: median %.2f ms of %d\n", Median(times), n);
+    std::printf("%s page, ours: median %.3f ms of %d\n", which.c_str(), Median(times), n);
     return 0;
   }
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
