@@ -122,11 +122,26 @@ void TSection::AppendChar(char c, int sourcePos) {
 
 void TSection::AppendRaw(const TokenObj& token, int from) {
   const std::string& text = token.AsString();
-  const std::vector<int>& pos = token.Positions();
   if (from >= int(text.size())) return;
   MinMaxCached = false;
-  NoteSources(Length(), pos.data() + from, pos.size() - size_t(from));
+  NoteSources(Length(), token, from);
   Buff.append(text, size_t(from), std::string::npos);
+}
+
+void TSection::NoteSources(int at, const TokenObj& token, int from) {
+  const auto& stretches = token.Stretches();
+  const int count = token.Count();
+  auto it = std::upper_bound(stretches.begin(), stretches.end(), from,
+                             [](int i, const TokenObj::Stretch& s) { return i < s.Index; });
+  if (it != stretches.begin()) --it;
+  for (; it != stretches.end(); ++it) {
+    const int begin = std::max(it->Index, from);
+    const int end = it + 1 != stretches.end() ? (it + 1)->Index : count;
+    if (begin >= end) continue;
+    const int pos = it->Pos + (begin - it->Index);
+    if (SIndexList.empty() || pos != lastSource_ + 1) SIndexList.push_back({at + (begin - from), pos});
+    lastSource_ = it->Pos + (end - 1 - it->Index);
+  }
 }
 
 void TSection::NoteSources(int at, const int* pos, size_t n) {
@@ -142,8 +157,8 @@ void TSection::AppendToken(const TokenObj& token) {
   // The token's own text unless no-break spaces have to be thinned out.
   std::string thinned;
   std::vector<int> thinnedPos;
+  bool isThinned = false;
   std::string_view text = token.AsString();
-  const int* pos = token.Positions().data();
 
   // A break right after a space takes the space's place.
   if (text[0] == ch::Break && (last() == ch::Space || last() == ch::Nbsp)) {
@@ -157,6 +172,7 @@ void TSection::AppendToken(const TokenObj& token) {
     if ((Buff.empty() || l == ch::NoBrSpace || l == ch::Break || l == ch::Space || l == ch::Nbsp) &&
         text[0] == ch::NoBrSpace)
       from = 1;
+    const std::vector<int> pos = token.Positions();
     std::string t;
     std::vector<int> p;
     t.reserve(text.size());
@@ -178,7 +194,7 @@ void TSection::AppendToken(const TokenObj& token) {
     thinned = std::move(t);
     thinnedPos = std::move(p);
     text = thinned;
-    pos = thinnedPos.data();
+    isThinned = true;
     from = 0;
   } else if ((Buff.empty() || last() == ch::Break || last() == ch::Space) && text[0] == ch::Space) {
     from = 1;
@@ -189,7 +205,10 @@ void TSection::AppendToken(const TokenObj& token) {
     ++from;
   if (from >= text.size()) return;
   MinMaxCached = false;
-  NoteSources(Length(), pos + from, text.size() - from);
+  if (isThinned)
+    NoteSources(Length(), thinnedPos.data() + from, text.size() - from);
+  else
+    NoteSources(Length(), token, int(from));
   Buff.append(text.substr(from));
 }
 

@@ -166,6 +166,8 @@ class TSection : public TSectionBase {
   int lastSource_ = 0;    // source position of the last byte appended
   // Records the source positions of n bytes appended at buffer index at.
   void NoteSources(int at, const int* pos, size_t n);
+  // The same for a token's characters from `from` on.
+  void NoteSources(int at, const TokenObj& token, int from);
 };
 
 class TPreFormated : public TSection {

@@ -3,7 +3,10 @@
 //
 // The reader fills one of these for every text symbol and text sections take
 // it over whole; the positions let a selection or a "#name" jump map between
-// what is shown and where it stands in the source.
+// what is shown and where it stands in the source. Text mostly comes from
+// the source byte after byte, so the positions are kept as stretches: only
+// where a character does not follow the one before in the source (an entity,
+// collapsed white space) does a new stretch begin.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +17,20 @@ namespace kniga {
 
 class TokenObj {
  public:
+  // From character Index on, character i came from source offset
+  // Pos + (i - Index), up to the next stretch.
+  struct Stretch {
+    int Index;
+    int Pos;
+    bool operator==(const Stretch&) const = default;
+  };
+
   TokenObj() = default;
 
   void AddChar(uint8_t ch, int sourcePos) {
+    if (stretches_.empty() || sourcePos != lastPos_ + 1) stretches_.push_back({Count(), sourcePos});
     chars_.push_back(char(ch));
-    positions_.push_back(sourcePos);
+    lastPos_ = sourcePos;
   }
   // Adds `n` characters that stand one after another in the source from
   // `firstPos` on.
@@ -34,15 +46,17 @@ class TokenObj {
   bool Empty() const { return chars_.empty(); }
   // The characters as one string (page bytes, not UTF-8).
   const std::string& AsString() const { return chars_; }
+  const std::vector<Stretch>& Stretches() const { return stretches_; }
   // Source positions, one per character, indexed from 0.
-  const std::vector<int>& Positions() const { return positions_; }
+  std::vector<int> Positions() const;
   // 0-based access to one character and its source position.
   uint8_t CharAt(int index) const { return uint8_t(chars_[size_t(index)]); }
-  int PositionAt(int index) const { return positions_[size_t(index)]; }
+  int PositionAt(int index) const;
 
  private:
   std::string chars_;
-  std::vector<int> positions_;
+  std::vector<Stretch> stretches_;
+  int lastPos_ = 0;  // source position of the last character
 };
 
 }  // namespace kniga

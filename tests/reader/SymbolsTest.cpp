@@ -108,6 +108,34 @@ TEST(TokenObj, EditsKeepCharactersAndPositionsTogether) {
   EXPECT_EQ(u.AsString(), "");
 }
 
+TEST(TokenObj, KeepsPositionsAsStretchesOfFollowingOffsets) {
+  // "a&amp;bc  d": an entity and collapsed white space break the stretches.
+  TokenObj t;
+  t.AddChar('a', 0);
+  t.AddChar('&', 1);
+  t.AddRun("bc", 2, 6);
+  t.AddChar(' ', 8);
+  t.AddChar('d', 10);
+  using S = TokenObj::Stretch;
+  EXPECT_EQ(t.Stretches(), (std::vector<S>{{0, 0}, {2, 6}, {5, 10}}));
+  EXPECT_EQ(t.Positions(), (std::vector<int>{0, 1, 6, 7, 8, 10}));
+  EXPECT_EQ(t.PositionAt(3), 7);
+
+  // A token that goes on where this one stopped joins its last stretch.
+  TokenObj more;
+  more.AddRun("ef", 2, 11);
+  more.AddChar('g', 11);
+  t.Append(more);
+  EXPECT_EQ(t.Stretches(), (std::vector<S>{{0, 0}, {2, 6}, {5, 10}, {8, 11}}));
+  EXPECT_EQ(t.Positions(), (std::vector<int>{0, 1, 6, 7, 8, 10, 11, 12, 11}));
+
+  // Taking out a character inside a stretch splits it.
+  t.Delete(3);
+  EXPECT_EQ(t.AsString(), "a&c defg");
+  EXPECT_EQ(t.Positions(), (std::vector<int>{0, 1, 7, 8, 10, 11, 12, 11}));
+  EXPECT_EQ(t.Stretches(), (std::vector<S>{{0, 0}, {2, 7}, {4, 10}, {7, 11}}));
+}
+
 TEST(TokenObj, GrowsPastItsInitialCapacity) {
   TokenObj t;
   for (int i = 0; i < 1000; ++i) t.AddChar(uint8_t(i), i);
