@@ -490,10 +490,20 @@ size_t THtmlReader::PlainRunLength(size_t limit) const {
   // space only where spaces are kept as they are.
   if (InputKind == ikInclude) return 0;
   const size_t end = std::min(input_.size(), pos_ + limit);
+  // Outside preformatted text a single space between two printing bytes
+  // is also passed on unchanged: white space collapses to one space only
+  // where there is more of it.
+  const bool singleSpaces = !InPre && !NoBreak;
   size_t i = pos_;
   while (i < end) {
     const uint8_t b = uint8_t(input_[i]);
-    if (b > ' ' ? (b == '<' || b == '&') : !(b == ' ' && InPre)) break;
+    if (b > ' ') {
+      if (b == '<' || b == '&') break;
+    } else if (b == ' ' && (InPre || (singleSpaces && i + 1 < end && uint8_t(input_[i + 1]) > ' '))) {
+      // kept
+    } else {
+      break;
+    }
     ++i;
   }
   return i - pos_;

@@ -284,6 +284,19 @@ TEST(Tokenizer, CharacterReferences) {
   for (const auto& c : cases) EXPECT_EQ(AllText(Tokenize(c.input)), c.text) << c.input;
 }
 
+TEST(Tokenizer, WhiteSpaceCollapsesToTheFirstSpaceOfARun) {
+  // Single spaces, runs of spaces, a tab, line ends and a space before a
+  // tag: each run is one space at the place of its first byte.
+  THtmlReader reader;
+  StartReader(reader, "<p>ab cd  e\tf\ng \r\n h <b>");
+  reader.GetSymbol();
+  ASSERT_EQ(reader.CurToken.AsString(), "ab cd e f g h ");
+  EXPECT_EQ(reader.CurToken.Positions(),
+            (std::vector<int>{3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 19, 20}));
+  reader.GetSymbol();
+  EXPECT_EQ(reader.Sy, syB);
+}
+
 TEST(Tokenizer, EntityPositions) {
   THtmlReader reader;
   StartReader(reader, "x&hellip;&bogus");
