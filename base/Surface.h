@@ -114,6 +114,7 @@ class TFontFace {
   const TFontDesc& Desc() const { return desc_; }
   const TFontMetrics& Metrics() const { return metrics_; }
   int Advance(uint8_t byte) const { return advances_[byte]; }
+  const int* Advances() const { return advances_; }
   // Width of the first n bytes of s (n may be 0).
   int TextWidth(const char* s, size_t n) const {
     int w = 0;

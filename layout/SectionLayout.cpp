@@ -429,48 +429,51 @@ int TSection::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager
 // gives for each line and word: a piece of text of one run loses its run's
 // overhang once.
 void TSection::MeasurePlainText(int indent, int& widestWord, int& widestLine) const {
+  static constexpr int kNoAdvances[256] = {};
   const auto& runs = Fonts.Items();
   const int len = Length();
   const char* buf = Buff.data();
+  // Kept in locals: stores through the two references could otherwise be
+  // taken to change the advance table, which would be read again per byte.
+  int bestWord = widestWord, bestLine = widestLine;
   int line = 0, word = 0;
   bool inLine = false, inWord = false, firstWord = true, firstLine = false;
-  const auto endLine = [&] {
-    if (inLine) widestLine = std::max(widestLine, line + (firstLine ? indent : 0));
-    inLine = false;
-  };
-  const auto endWord = [&] {
-    if (inWord) {
-      widestWord = std::max(widestWord, word + (firstWord ? indent : 0));
-      firstWord = false;
-    }
-    inWord = false;
-  };
   for (size_t r = 0; r < runs.size(); ++r) {
     // The first run also covers anything before its start.
     const int from = r == 0 ? 0 : std::min(runs[r]->Pos, len);
     const int to = r + 1 < runs.size() ? std::min(runs[r + 1]->Pos, len) : len;
     if (from >= to) continue;
     const TFontFace* face = runs[r]->Face.get();
+    const int* advances = face ? face->Advances() : kNoAdvances;
     const int overhang = face ? face->Metrics().Overhang : 0;
     // A word or line going on into this run starts a new piece here.
     if (inWord) word -= overhang;
     if (inLine) line -= overhang;
     for (int i = from; i < to; ++i) {
-      const char c = buf[i];
-      const int advance = face ? face->Advance(uint8_t(c)) : 0;
-      if (c == ch::Break) {
-        endLine();
-        endWord();
+      const uint8_t c = uint8_t(buf[i]);
+      const int advance = advances[c];
+      if (c == uint8_t(ch::Break)) [[unlikely]] {
+        if (inLine) bestLine = std::max(bestLine, line + (firstLine ? indent : 0));
+        inLine = false;
+        if (inWord) {
+          bestWord = std::max(bestWord, word + (firstWord ? indent : 0));
+          firstWord = false;
+        }
+        inWord = false;
         continue;
       }
-      if (!inLine) {
+      if (!inLine) [[unlikely]] {
         inLine = true;
         firstLine = i == 0;
         line = -overhang;
       }
       line += advance;
-      if (IsWordSeparator(c)) {
-        endWord();
+      if (IsWordSeparator(char(c))) {
+        if (inWord) {
+          bestWord = std::max(bestWord, word + (firstWord ? indent : 0));
+          firstWord = false;
+        }
+        inWord = false;
       } else {
         if (!inWord) {
           inWord = true;
@@ -480,8 +483,10 @@ void TSection::MeasurePlainText(int indent, int& widestWord, int& widestLine) co
       }
     }
   }
-  endLine();
-  endWord();
+  if (inLine) bestLine = std::max(bestLine, line + (firstLine ? indent : 0));
+  if (inWord) bestWord = std::max(bestWord, word + (firstWord ? indent : 0));
+  widestWord = bestWord;
+  widestLine = bestLine;
 }
 
 void TSection::MeasureWidths(TSurface& s, int& minW, int& maxW) {

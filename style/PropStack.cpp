@@ -2,6 +2,9 @@
 
 #include "style/CascadeRules.h"
 
+#include <array>
+#include <string_view>
+
 namespace kniga {
 
 TPropStack::TPropStack(TFontSystem& fonts) : fonts_(fonts), cascade_(std::make_unique<TCascadeCache>()) {
@@ -38,6 +41,7 @@ void TPropStack::EraseEntries(int from, int to) {
 void TPropStack::Clear() {
   for (auto& e : entries_) Recycle(std::move(e));
   entries_.clear();
+  linkVariants_.clear();
 }
 
 void TPropStack::Start(TStyleList& styles) {
@@ -93,12 +97,59 @@ void TPropStack::PopTop() {
   if (entries_.size() > 1) EraseEntries(TopIndex(), Count());
 }
 
+bool TPropStack::LinkVariantsReusable(const TProperties& e) {
+  if (e.InlineStyle) return false;
+  if (!styles_) return true;
+  for (std::string_view pseudo : {"visited", "hover"}) {
+    const TElementRules& rules = cascade_->RulesFor(*styles_, e.PropTag, pseudo, e.PropID, e.PropClass);
+    for (const auto& candidates : rules.Context)
+      if (!candidates.empty()) return false;
+  }
+  return true;
+}
+
+const TPropStack::TLinkVariants* TPropStack::FindLinkVariants(const TProperties& e) const {
+  const uint64_t generation = styles_ ? styles_->Generation() : 0;
+  for (const TLinkVariants& v : linkVariants_)
+    if (v.Styles == styles_ && v.Generation == generation && v.Tag == e.PropTag && v.Class == e.PropClass &&
+        v.ID == e.PropID && v.FontBG == e.FontBG && v.Charset == e.Charset && v.EmSize == e.EmSize &&
+        v.Props == e.Props)
+      return &v;
+  return nullptr;
+}
+
+void TPropStack::KeepLinkVariants(const TProperties& e, const TFontInfoArray& fonts) {
+  constexpr size_t kKept = 8;
+  if (linkVariants_.size() >= kKept) linkVariants_.pop_back();
+  TLinkVariants v;
+  v.Styles = styles_;
+  v.Generation = styles_ ? styles_->Generation() : 0;
+  v.Tag = e.PropTag;
+  v.Class = e.PropClass;
+  v.ID = e.PropID;
+  v.Props = e.Props;
+  v.FontBG = e.FontBG;
+  v.Charset = e.Charset;
+  v.EmSize = e.EmSize;
+  v.Fonts = {fonts.Ar[1], fonts.Ar[2], fonts.Ar[3]};
+  linkVariants_.insert(linkVariants_.begin(), std::move(v));
+}
+
 void TPropStack::BuildLinkFonts(int index) {
   TProperties& e = *entries_[size_t(index)];
   if (!e.FontInfos) e.FontInfos = std::make_unique<TFontInfoArray>();
   e.HasLinkFonts = true;
   TFontInfoArray& fi = *e.FontInfos;
   e.GetFontInfo(fi.Ar[0]);
+  const bool reusable = LinkVariantsReusable(e);
+  if (reusable) {
+    if (const TLinkVariants* v = FindLinkVariants(e)) {
+      fi.Ar[1] = v->Fonts[0];
+      fi.Ar[2] = v->Fonts[1];
+      fi.Ar[3] = v->Fonts[2];
+      return;
+    }
+  }
 
   // A temporary entry at `at`, inheriting from the one below, with the
   // cascade of this link run for another pseudo-class.
@@ -115,6 +166,7 @@ void TPropStack::BuildLinkFonts(int index) {
   EraseEntries(index + 1, index + 3);
   variant(index + 1, "hover", fi.Ar[2]);
   EraseEntries(index + 1, index + 2);
+  if (reusable) KeepLinkVariants(e, fi);
 }
 
 }  // namespace kniga

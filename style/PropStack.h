@@ -66,8 +66,29 @@ class TPropStack {
   void Recycle(std::unique_ptr<TProperties> entry);
   void EraseEntries(int from, int to);
 
+  // The link variants last worked out, with what they depend on when no
+  // contextual rule and no inline style takes part: the values of the link's
+  // own entry and the rules of its kind. The links of a page mostly stand in
+  // the same surroundings, and each set costs three cascades.
+  struct TLinkVariants {
+    const TStyleList* Styles = nullptr;
+    uint64_t Generation = 0;
+    std::string Tag, Class, ID;
+    std::array<TPropValue, PropCount> Props;
+    TColor FontBG = NoColor;
+    uint8_t Charset = 0;
+    int EmSize = 0;
+    std::array<ThtFontInfo, 3> Fonts;  // visited, hover, visited and hovered
+  };
+  // Whether the variants of this entry can be taken from, and kept in, the
+  // list above.
+  bool LinkVariantsReusable(const TProperties& e);
+  const TLinkVariants* FindLinkVariants(const TProperties& e) const;
+  void KeepLinkVariants(const TProperties& e, const TFontInfoArray& fonts);
+
   TFontSystem& fonts_;
   TStyleList* styles_ = nullptr;
+  std::vector<TLinkVariants> linkVariants_;  // most recent first
   std::vector<std::unique_ptr<TProperties>> entries_;
   // Every element pushes an entry and most pop one soon after: entries are
   // reused rather than allocated anew, up to a bound.

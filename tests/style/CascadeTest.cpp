@@ -154,6 +154,32 @@ TEST_F(CascadeTest, OnePageReusesWhatItFoundForAKindOfElement) {
   EXPECT_EQ(colorUnder({{"div", ""}, {"li", ""}}), MakeRGB(0, 0, 7) | ExplicitColorFlag);
 }
 
+TEST_F(CascadeTest, LinkFontVariantsFollowTheirSurroundingsAndLaterRules) {
+  Load("a:hover {font-size: 150%} h1 a:visited {color: #000007}");
+  // The variants of a link at a given place, the stack left as it was.
+  auto variantsUnder = [&](const char* parent) {
+    stack.PushProps(parent);
+    stack.PushProps("a", "", "", nullptr, "link");
+    const TFontInfoArray fonts = *stack.Last().FontInfos;
+    stack.PopTop();
+    stack.PopTop();
+    return fonts;
+  };
+  const TFontInfoArray inDiv = variantsUnder("div");
+  EXPECT_EQ(inDiv.Ar[2].Size, 18);
+  EXPECT_EQ(inDiv.Ar[1].Color, Purple | ExplicitColorFlag);
+  const TFontInfoArray inH1 = variantsUnder("h1");
+  EXPECT_EQ(inH1.Ar[2].Size, 36);
+  EXPECT_EQ(inH1.Ar[1].Color, MakeRGB(0, 0, 7) | ExplicitColorFlag);
+  EXPECT_EQ(variantsUnder("div"), inDiv);
+  EXPECT_EQ(variantsUnder("h1"), inH1);
+
+  // A rule read later in the page applies to the links after it.
+  ParseStyleSheetText(styles, "a:hover {color: #ff0000}", "");
+  EXPECT_EQ(variantsUnder("div").Ar[2].Color, Red | ExplicitColorFlag);
+  EXPECT_EQ(variantsUnder("div").Ar[0], inDiv.Ar[0]);
+}
+
 TEST_F(CascadeTest, LinkFontVariants) {
   Load("a:hover {color: #00ff00; font-weight: bold} :visited {text-decoration: none}");
   stack.PushProps("div");
