@@ -84,14 +84,15 @@ long PeakKb(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  // `bench_viewer --ours N [typical|big|nested]` reads and lays out one page
-  // (the 2 MB one unless named) N times with our engine alone and prints
+  // `bench_viewer --ours N [empty|typical|big|nested]` reads and lays out one
+  // page (the 2 MB one unless named) N times with our engine alone and prints
   // nothing else: a run for a profiler.
   if (argc > 2 && std::string(argv[1]) == "--ours") {
     QApplication app(argc, argv);
     kniga::TQtFontSystem fonts;
     const std::string which = argc > 3 ? argv[3] : "big";
-    const std::string page = which == "typical" ? kniga::bench::TypicalPage()
+    const std::string page = which == "empty"     ? std::string()
+                             : which == "typical" ? kniga::bench::TypicalPage()
                              : which == "nested"  ? kniga::bench::NestedTablesPage()
                                                   : kniga::bench::BigPage();
     const int n = std::max(1, std::atoi(argv[2]));
