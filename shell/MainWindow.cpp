@@ -228,6 +228,11 @@ void TForm1::RunLooseStartup() {
   const QString name = QFileInfo(SplitPageArgument(startPage_).File).fileName();
   setWindowTitle(name + QString::fromUtf8(" — Книга"));
   QApplication::setApplicationDisplayName(windowTitle());
+  // The folder's own icon when it has one, else the program's.
+  if (auto icon = FindFile(state_.AppFolder + "/icon.ico"))
+    setWindowIcon(QIcon(QString::fromStdString(*icon)));
+  else
+    setWindowIcon(QIcon::fromTheme("kniga"));
   state_.MatchCase = false;
   state_.SearchListBuilt = false;
   state_.SearchResumeIndex = 0;

@@ -3,6 +3,8 @@
 // shown without name.ini, skin or sections.
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -60,6 +62,22 @@ TEST(DeepLink, ALoosePageShowsWithoutSkinOrSections) {
   EXPECT_TRUE(f.FullWindowMode());
   // The search covers the page's folder.
   EXPECT_EQ(f.State().AppFolder, c.Path("loose"));
+}
+
+TEST(DeepLink, ALoosePageTakesTheIconOfItsFolder) {
+  EnsureApp();
+  TCollection c;
+  c.Write("loose/page.htm", "<P>x");
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(QString::fromStdString(c.Path("loose/icon.ico")), "ICO"));
+  TForm1 f(QString::fromStdString(c.Path("loose")));
+  f.SetLoosePage(QString::fromStdString(c.Path("loose/page.htm")));
+  f.FormCreate();
+  ASSERT_TRUE(f.StartupError().isEmpty()) << f.StartupError().toStdString();
+  const QImage shown = f.windowIcon().pixmap(16, 16).toImage();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(QColor(shown.pixel(8, 8)), QColor(Qt::red));
 }
 
 }  // namespace
