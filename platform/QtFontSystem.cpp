@@ -167,6 +167,17 @@ std::vector<std::pair<std::string, std::string>> FontAliases(const std::vector<s
       {"Times New Roman", "Liberation Serif"}, {"Arial", "Liberation Sans"},
       {"Courier New", "Liberation Mono"},      {"MS Sans Serif", "Liberation Sans"},
       {"Verdana", "DejaVu Sans"},              {"Tahoma", "DejaVu Sans"},
+      // Windows substitutes these names for the core faces, so Russian pages
+      // ask for "Arial Cyr" or "Times New Roman Cyr" and get the plain face.
+      {"Arial Cyr", "Liberation Sans"},        {"Times New Roman Cyr", "Liberation Serif"},
+      {"Courier New Cyr", "Liberation Mono"},  {"Arial CE", "Liberation Sans"},
+      {"Times New Roman CE", "Liberation Serif"}, {"Courier New CE", "Liberation Mono"},
+      {"Arial Greek", "Liberation Sans"},      {"Times New Roman Greek", "Liberation Serif"},
+      {"Courier New Greek", "Liberation Mono"}, {"Arial Baltic", "Liberation Sans"},
+      {"Times New Roman Baltic", "Liberation Serif"}, {"Courier New Baltic", "Liberation Mono"},
+      {"Arial Tur", "Liberation Sans"},        {"Times New Roman Tur", "Liberation Serif"},
+      {"Courier New Tur", "Liberation Mono"},  {"Helvetica", "Liberation Sans"},
+      {"Times", "Liberation Serif"},           {"Courier", "Liberation Mono"},
   };
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& [alias, target] : kTable)

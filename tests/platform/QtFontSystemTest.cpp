@@ -30,6 +30,13 @@ TEST_F(QtFontSystemTest, AliasesResolveToInstalledTargets) {
       {"Times New Roman", "Liberation Serif"}, {"Arial", "Liberation Sans"}, {"Courier New", "Liberation Mono"},
       {"MS Sans Serif", "Liberation Sans"},    {"Verdana", "DejaVu Sans"},   {"Tahoma", "DejaVu Sans"},
       {"times new roman", "Liberation Serif"},  // names compare without regard to case
+      // the national names Windows substitutes, and the older generic ones
+      {"Arial Cyr", "Liberation Sans"},         {"Times New Roman Cyr", "Liberation Serif"},
+      {"Courier New Cyr", "Liberation Mono"},   {"ARIAL CYR", "Liberation Sans"},
+      {"Courier New CE", "Liberation Mono"},    {"Times New Roman Greek", "Liberation Serif"},
+      {"Arial Baltic", "Liberation Sans"},      {"Courier New Tur", "Liberation Mono"},
+      {"Helvetica", "Liberation Sans"},         {"Times", "Liberation Serif"},
+      {"Courier", "Liberation Mono"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fonts.ResolveFamily(c.alias).toStdString(), c.target) << c.alias;
