@@ -147,21 +147,26 @@ void THtmlReader::SetCurrent(uint8_t ch) {
 void THtmlReader::NextChar() {
   for (;;) {
     GetChar();
-    if (Ch != '<' || PlainText || PeekChar() != '!') return;
+    if (Ch != '<' || PlainText) return;
+    // "<?" opens a processing instruction: an XML declaration, or the
+    // namespace notes word processors put in the pages they save. Nothing
+    // in it is text, so it goes like a declaration.
+    const uint8_t opener = PeekChar();
+    if (opener != '!' && opener != '?') return;
     // A comment can start inside another one only within the attributes of
     // an include command; the outer one must stay open afterwards.
     const bool nested = InComment;
     try {
-      GetChar();  // the "!"
+      GetChar();  // the "!" or "?"
       InComment = true;
       GetChar();
-      if (Ch == '-' && PeekChar() == '-') {
+      if (opener == '!' && Ch == '-' && PeekChar() == '-') {
         GetChar();
         GetChar();  // the first character of the comment text
         if (OnInclude && Ch == '#' && InputKind != ikInclude && !nested) DoInclude();
         else SkipComment();
       } else {
-        // A declaration such as <!DOCTYPE ...>: skipped whole.
+        // A declaration such as <!DOCTYPE ...>, or <?xml ...?>: skipped whole.
         while (Ch != '>') GetChar();
         InComment = false;
       }

@@ -95,12 +95,18 @@ TEST(Tokenizer, CommentsAndDeclarationsAreSkipped) {
       {"<!>x", "\"x\" syEof"},
       {"<p><!-- a --->b", "syP \"b\" syEof"},
       {"<!-x-y>z", "\"z\" syEof"},
+      // processing instructions: an XML declaration, a word processor's namespace note
+      {"<?xml version=\"1.0\" encoding=\"koi8-r\"?>\r\n<p>", "\" \" syP syEof"},
+      {"a<?xml:namespace prefix = o ns=\"urn:x\" />b", "\"ab\" syEof"},
+      {"<?--x>y--", "\"y--\" syEof"},  // no comment: it ends at the first ">"
+      {"a <b>?</b> c", "\"a \" syB \"?\" syBEnd \" c\" syEof"},
   };
   for (const auto& c : cases) EXPECT_EQ(Describe(Tokenize(c.input)), c.symbols) << c.input;
 }
 
 TEST(Tokenizer, EndOfInputInsideACommentRaisesAfterTheTextBefore) {
-  for (const char* input : {"<p>kept<!-- open", "<p>kept<!DOCTYPE", "<p>kept<!-- a -- b", "<p>kept<!"}) {
+  for (const char* input : {"<p>kept<!-- open", "<p>kept<!DOCTYPE", "<p>kept<!-- a -- b", "<p>kept<!",
+                            "<p>kept<?xml "}) {
     THtmlReader reader;
     StartReader(reader, input);
     EXPECT_EQ(reader.Sy, syP);
