@@ -236,7 +236,13 @@ struct TTables {
     Entities.emplace("ndash", "-");
     Entities.emplace("trade", std::string(1, char(153)));
     Entities.emplace("hellip", "...");
-    for (int i = 0; i < 96; ++i) Entities.emplace(kLatin1Entities[i], std::string(1, char(160 + i)));
+    // The no-break space stays the byte layout knows as one. The other
+    // Latin-1 names are characters, not bytes: written as bytes they would
+    // turn into other letters in a Cyrillic page ("&times;" into "Ч",
+    // "&sup2;" into "І"), so they are written in the page's code page, with
+    // a close fallback where it lacks them, as the other HTML 4 names are.
+    Entities.emplace(kLatin1Entities[0], std::string(1, char(160)));
+    for (int i = 1; i < 96; ++i) EntityChars.emplace(kLatin1Entities[i], char32_t(160 + i));
     for (const TEntityRow& row : kHtml4Entities) EntityChars.emplace(row.Name, row.Ch);
   }
 };

@@ -88,7 +88,8 @@ THtmlSymbol AttributeSymbol(std::string_view upperName);
 // an empty view when the name is not a known reference.
 std::string_view EntityText(std::string_view name);
 // The Unicode character of one of the other named references of HTML 4
-// (mdash, ldquo, bull, euro, alpha...), compared with case; 0 when `name`
+// (the Latin-1 ones but nbsp, and mdash, ldquo, bull, euro, alpha...),
+// compared with case; 0 when `name`
 // is none of them. EntityText is asked first: its names keep their text.
 char32_t EntityCodePoint(std::string_view name);
 

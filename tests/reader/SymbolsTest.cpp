@@ -64,10 +64,13 @@ TEST(HtmlSymbols, AttributeAndEntityLookups) {
   for (const auto& a : attrs) EXPECT_EQ(AttributeSymbol(a.name), a.sy) << a.name;
 
   EXPECT_EQ(EntityText("nbsp"), "\xA0");
-  EXPECT_EQ(EntityText("iquest"), "\xBF");
-  EXPECT_EQ(EntityText("Agrave"), "\xC0");
-  EXPECT_EQ(EntityText("times"), "\xD7");
-  EXPECT_EQ(EntityText("yuml"), "\xFF");
+  EXPECT_EQ(EntityCodePoint("nbsp"), 0u);
+  EXPECT_EQ(EntityText("times"), "");
+  EXPECT_EQ(EntityCodePoint("iexcl"), 0xA1u);
+  EXPECT_EQ(EntityCodePoint("iquest"), 0xBFu);
+  EXPECT_EQ(EntityCodePoint("Agrave"), 0xC0u);
+  EXPECT_EQ(EntityCodePoint("times"), 0xD7u);
+  EXPECT_EQ(EntityCodePoint("yuml"), 0xFFu);
   EXPECT_EQ(EntityText("hellip"), "...");
   EXPECT_EQ(EntityText("AMP"), "");
   EXPECT_EQ(EntityText("euro"), "");

@@ -280,7 +280,11 @@ TEST(Tokenizer, CharacterReferences) {
       {"&Alpha;&Mdash;", "A&Mdash;"},
       {"&apos;&lsquo;&sbquo;&dagger;", "'\x91\x82\x86"},
       {"&hellip;", "..."},
-      {"&nbsp;&times;&divide;&yuml;", "\xA0\xD7\xF7\xFF"},
+      // Latin-1 names are characters: in 1251 a close fallback, never the
+      // Cyrillic letter that has their Latin-1 code.
+      {"&nbsp;&times;&divide;&yuml;", "\xA0x/y"},
+      {"&sup2;&frac12;&eacute;&deg;&copy;&laquo;", "2" "1/2" "e\xB0\xA9\xAB"},
+      {"<meta charset=windows-1252>&times;&eacute;&nbsp;", "\xD7\xE9\xA0"},
       {"&trade;&ndash;&rsquo;&quot;&lt;&gt;&amp;", "\x99-'\"<>&"},
       {"a & b", "a & b"},
       {"&abcdefgh;", "&abcdefgh;"},
