@@ -445,6 +445,72 @@ bool AppendInCodePage(const TCodePage& page, char32_t ch, std::string& out) {
   return false;
 }
 
+namespace {
+
+// Whether the bytes are UTF-8 with at least one character outside ASCII.
+// Text in a single-byte code page hardly ever is: its letters above 127
+// would have to fall into lead and continuation bytes in the right order
+// all through the page.
+bool LooksLikeUtf8(std::string_view s) {
+  bool multiByte = false;
+  for (size_t i = 0; i < s.size();) {
+    const uint8_t b = uint8_t(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
+    // Overlong forms and surrogates are not text.
+    const uint8_t b1 = uint8_t(s[i + 1]);
+    if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0) || (b == 0xF0 && b1 < 0x90) || (b == 0xF4 && b1 >= 0x90))
+      return false;
+    multiByte = true;
+    i += n;
+  }
+  return multiByte;
+}
+
+// The Russian code page undeclared text is written in, told by its most
+// common letters (о е а и н т с), which each code page puts at other bytes;
+// 0 when the text gives no clear answer. The letters are counted in lower
+// and in upper case, the larger count standing for the page, so that a
+// page set in capitals is not taken for another code page's small letters.
+int GuessCyrillicPage(std::string_view s) {
+  static constexpr struct {
+    int CodePage;
+    uint8_t Lower[7], Upper[7];
+  } kPages[] = {
+      {1251, {0xEE, 0xE5, 0xE0, 0xE8, 0xED, 0xF2, 0xF1}, {0xCE, 0xC5, 0xC0, 0xC8, 0xCD, 0xD2, 0xD1}},
+      {20866, {0xCF, 0xC5, 0xC1, 0xC9, 0xCE, 0xD4, 0xD3}, {0xEF, 0xE5, 0xE1, 0xE9, 0xEE, 0xF4, 0xF3}},
+      {866, {0xAE, 0xA5, 0xA0, 0xA8, 0xAD, 0xE2, 0xE1}, {0x8E, 0x85, 0x80, 0x88, 0x8D, 0x92, 0x91}},
+  };
+  std::array<size_t, 256> counts{};
+  for (char c : s) ++counts[uint8_t(c)];
+  size_t best = 0, second = 0;
+  int page = 0;
+  for (const auto& p : kPages) {
+    size_t lower = 0, upper = 0;
+    for (uint8_t b : p.Lower) lower += counts[b];
+    for (uint8_t b : p.Upper) upper += counts[b];
+    const size_t score = std::max(lower, upper);
+    if (score > best) {
+      second = best;
+      best = score;
+      page = p.CodePage;
+    } else if (score > second) {
+      second = score;
+    }
+  }
+  // A few dozen letters, and clearly more of one page's than of another's.
+  if (best < 20 || 2 * best < 3 * second) return 0;
+  return page;
+}
+
+}  // namespace
+
 TDecodedPage DecodePageBytes(std::string bytes, bool markup) {
   TDecodedPage page;
   size_t bom = 0;
@@ -464,7 +530,21 @@ TDecodedPage DecodePageBytes(std::string bytes, bool markup) {
     page.By = TDeclaredBy::Bom;
   } else if (markup) {
     encoding = ScanDeclaration(bytes);
-    if (encoding) page.By = TDeclaredBy::Meta;
+    if (encoding) {
+      page.By = TDeclaredBy::Meta;
+    } else {
+      // Nothing declared. Pages saved as UTF-8, and Russian pages in KOI8-R
+      // or the DOS code page, are common in old collections and unreadable
+      // as bytes of the system code page; they are recognised by their
+      // text. Text in the system code page itself stays as it came.
+      if (LooksLikeUtf8(bytes)) {
+        encoding = kUtf8;
+      } else if (SystemCodePage() == 1251) {
+        const int guessed = GuessCyrillicPage(bytes);
+        if (guessed != 1251) encoding = guessed;
+      }
+      if (encoding) page.By = TDeclaredBy::Content;
+    }
   }
   page.Declared = encoding;
   if (!encoding) {

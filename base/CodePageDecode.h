@@ -22,7 +22,9 @@ constexpr int kUtf8 = 65001;
 constexpr int kUtf16LE = 1200;
 constexpr int kUtf16BE = 1201;
 
-enum class TDeclaredBy : uint8_t { None, Bom, Meta };
+// How the encoding was known: a byte-order mark, a META or XML declaration,
+// or, for a page that declares none, its text (see DecodePageBytes).
+enum class TDeclaredBy : uint8_t { None, Bom, Meta, Content };
 
 struct TDecodedPage {
   // The page's text, one byte per character, in CodePage.
@@ -30,7 +32,8 @@ struct TDecodedPage {
   // The code page of Text; 0 when the page declares nothing this reader
   // knows, and Text is then the bytes exactly as they came.
   int CodePage = 0;
-  // What the page declared: a code-page number (1251, 20866 for KOI8-R,
+  // What the page declared (or, By Content, what its text was recognised
+  // as): a code-page number (1251, 20866 for KOI8-R,
   // 2859N for ISO-8859-N, 866...), kUtf8, kUtf16LE or kUtf16BE; 0 for none.
   int Declared = 0;
   TDeclaredBy By = TDeclaredBy::None;
@@ -46,7 +49,12 @@ struct TDecodedPage {
 // charset in its content, or a charset attribute) or leading XML
 // declaration that names a known encoding decides, wherever it stands in
 // the page; comments are skipped, and a META naming an unknown encoding is
-// passed over. Plain text (markup false) is decided by a BOM only.
+// passed over. A page that declares nothing is read as UTF-8 when its bytes
+// are UTF-8 with some characters beyond ASCII, and, while the system code
+// page is Windows-1251, as KOI8-R or CP866 when its most common Russian
+// letters clearly stand where those code pages put them; otherwise its
+// bytes are kept as they came. Plain text (markup false) is decided by a
+// BOM only.
 //
 // A declared Windows code page is kept byte for byte (ISO-8859-1 and ASCII
 // read as Windows-1252, ISO-8859-9 as Windows-1254, as browsers read them).

@@ -25,7 +25,7 @@ namespace {
 
 // Raised to the schema's number when the tables or what they hold change:
 // an older database is then made anew.
-constexpr int SchemaVersion = 3;
+constexpr int SchemaVersion = 4;
 
 // A skeleton's trigrams: every three bytes in a row, as one number each,
 // each once.
@@ -262,7 +262,7 @@ bool TSearchIndex::CreateSchema() {
               "INSERT INTO body(body, rank) VALUES('automerge', 0);"
               "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER);"
               "INSERT OR IGNORE INTO meta VALUES('orphans', 0);"
-              "PRAGMA user_version = 3;"
+              "PRAGMA user_version = 4;"
               "COMMIT;");
 }
 

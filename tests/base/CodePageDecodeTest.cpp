@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/CodePage.h"
 #include "base/CodePageDecode.h"
 
 namespace kniga {
@@ -68,6 +69,45 @@ TEST(PageDecoding, DeclaredEncodingsAreReadIntoTheirWindowsPage) {
     EXPECT_EQ(page.Declared, c.declared) << c.bytes.substr(0, 80);
     EXPECT_EQ(page.By, c.by) << c.bytes.substr(0, 80);
   }
+}
+
+TEST(PageDecoding, UndeclaredPagesAreRecognisedByTheirText) {
+  SetSystemCodePage(1251);
+  const std::string text =
+      "Он стоял на берегу и смотрел, как солнце садится за тёмные сосны. "
+      "Ветер стих, и над водой поднимался лёгкий туман.";
+  const std::string caps = "ОГЛАВЛЕНИЕ. ЧАСТЬ ПЕРВАЯ: ОСЕННИЕ ПИСЬМА СТАРОГО ДРУГА. ЧАСТЬ ВТОРАЯ: ДОРОГА НА СЕВЕР.";
+  const std::string win = TCodePage::Get(1251).FromUtf8(text);
+  const std::string winCaps = TCodePage::Get(1251).FromUtf8(caps);
+  struct Case {
+    const char* what;
+    std::string bytes, text;
+    int declared;
+  } cases[] = {
+      {"UTF-8", "<p>" + text, "<p>" + win, kUtf8},
+      {"KOI8-R", "<p>" + TCodePage::Get(20866).FromUtf8(text), "<p>" + win, 20866},
+      {"KOI8-R capitals", "<p>" + TCodePage::Get(20866).FromUtf8(caps), "<p>" + winCaps, 20866},
+      {"CP866", "<p>" + TCodePage::Get(866).FromUtf8(text), "<p>" + win, 866},
+      // The system code page's own text, also in capitals, stays as it is.
+      {"1251", "<p>" + win, "<p>" + win, 0},
+      {"1251 capitals", "<p>" + winCaps, "<p>" + winCaps, 0},
+      // Too few letters to tell, and UTF-8 with one bad byte, are not guessed.
+      {"short KOI8-R", "<p>" + kKoi8, "<p>" + kKoi8, 0},
+      {"broken UTF-8", "<p>" + text + "\xFF", "<p>" + text + "\xFF", 0},
+      {"ASCII", "<p>plain", "<p>plain", 0},
+  };
+  for (const Case& c : cases) {
+    const TDecodedPage page = DecodePageBytes(c.bytes);
+    EXPECT_EQ(page.Text, c.text) << c.what;
+    EXPECT_EQ(page.Declared, c.declared) << c.what;
+    EXPECT_EQ(page.By, c.declared ? TDeclaredBy::Content : TDeclaredBy::None) << c.what;
+  }
+  // Under a Western system code page Russian code pages are not guessed,
+  // while UTF-8 still is.
+  SetSystemCodePage(1252);
+  EXPECT_EQ(DecodePageBytes("<p>" + TCodePage::Get(20866).FromUtf8(text)).Declared, 0);
+  EXPECT_EQ(DecodePageBytes("<p>caf\xC3\xA9").Declared, kUtf8);
+  SetSystemCodePage(1251);
 }
 
 TEST(PageDecoding, PlainTextListensOnlyToAByteOrderMark) {
