@@ -487,8 +487,9 @@ int GuessCyrillicPage(std::string_view s) {
       {20866, {0xCF, 0xC5, 0xC1, 0xC9, 0xCE, 0xD4, 0xD3}, {0xEF, 0xE5, 0xE1, 0xE9, 0xEE, 0xF4, 0xF3}},
       {866, {0xAE, 0xA5, 0xA0, 0xA8, 0xAD, 0xE2, 0xE1}, {0x8E, 0x85, 0x80, 0x88, 0x8D, 0x92, 0x91}},
   };
+  // The start of a page says as much as the whole of a long one.
   std::array<size_t, 256> counts{};
-  for (char c : s) ++counts[uint8_t(c)];
+  for (char c : s.substr(0, 64 * 1024)) ++counts[uint8_t(c)];
   size_t best = 0, second = 0;
   int page = 0;
   for (const auto& p : kPages) {
