@@ -531,21 +531,20 @@ TDecodedPage DecodePageBytes(std::string bytes, bool markup) {
     page.By = TDeclaredBy::Bom;
   } else if (markup) {
     encoding = ScanDeclaration(bytes);
-    if (encoding) {
-      page.By = TDeclaredBy::Meta;
-    } else {
-      // Nothing declared. Pages saved as UTF-8, and Russian pages in KOI8-R
-      // or the DOS code page, are common in old collections and unreadable
-      // as bytes of the system code page; they are recognised by their
-      // text. Text in the system code page itself stays as it came.
-      if (LooksLikeUtf8(bytes)) {
-        encoding = kUtf8;
-      } else if (SystemCodePage() == 1251) {
-        const int guessed = GuessCyrillicPage(bytes);
-        if (guessed != 1251) encoding = guessed;
-      }
-      if (encoding) page.By = TDeclaredBy::Content;
+    if (encoding) page.By = TDeclaredBy::Meta;
+  }
+  if (!encoding) {
+    // Nothing declared. Pages and text files saved as UTF-8, and Russian
+    // ones in KOI8-R or the DOS code page, are common in old collections
+    // and unreadable as bytes of the system code page; they are recognised
+    // by their text. Text in the system code page itself stays as it came.
+    if (LooksLikeUtf8(bytes)) {
+      encoding = kUtf8;
+    } else if (SystemCodePage() == 1251) {
+      const int guessed = GuessCyrillicPage(bytes);
+      if (guessed != 1251) encoding = guessed;
     }
+    if (encoding) page.By = TDeclaredBy::Content;
   }
   page.Declared = encoding;
   if (!encoding) {

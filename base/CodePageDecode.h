@@ -49,12 +49,12 @@ struct TDecodedPage {
 // charset in its content, or a charset attribute) or leading XML
 // declaration that names a known encoding decides, wherever it stands in
 // the page; comments are skipped, and a META naming an unknown encoding is
-// passed over. A page that declares nothing is read as UTF-8 when its bytes
-// are UTF-8 with some characters beyond ASCII, and, while the system code
-// page is Windows-1251, as KOI8-R or CP866 when its most common Russian
-// letters clearly stand where those code pages put them; otherwise its
-// bytes are kept as they came. Plain text (markup false) is decided by a
-// BOM only.
+// passed over; plain text (markup false) has no declarations. Text that
+// declares nothing is read as UTF-8 when its bytes are UTF-8 with some
+// characters beyond ASCII, and, while the system code page is
+// Windows-1251, as KOI8-R or CP866 when its most common Russian letters
+// clearly stand where those code pages put them; otherwise its bytes are
+// kept as they came.
 //
 // A declared Windows code page is kept byte for byte (ISO-8859-1 and ASCII
 // read as Windows-1252, ISO-8859-9 as Windows-1254, as browsers read them).

@@ -102,6 +102,10 @@ TEST(PageDecoding, UndeclaredPagesAreRecognisedByTheirText) {
     EXPECT_EQ(page.Declared, c.declared) << c.what;
     EXPECT_EQ(page.By, c.declared ? TDeclaredBy::Content : TDeclaredBy::None) << c.what;
   }
+  // A text file is recognised the same way.
+  const TDecodedPage plain = DecodePageBytes(TCodePage::Get(20866).FromUtf8(text), false);
+  EXPECT_EQ(plain.Text, win);
+  EXPECT_EQ(plain.By, TDeclaredBy::Content);
   // Under a Western system code page Russian code pages are not guessed,
   // while UTF-8 still is.
   SetSystemCodePage(1252);
@@ -110,7 +114,7 @@ TEST(PageDecoding, UndeclaredPagesAreRecognisedByTheirText) {
   SetSystemCodePage(1251);
 }
 
-TEST(PageDecoding, PlainTextListensOnlyToAByteOrderMark) {
+TEST(PageDecoding, PlainTextHasNoDeclarations) {
   const TDecodedPage meta = DecodePageBytes(Meta("koi8-r") + kKoi8, false);
   EXPECT_EQ(meta.CodePage, 0);
   EXPECT_EQ(meta.Text, Meta("koi8-r") + kKoi8);
