@@ -363,6 +363,12 @@ bool THtmlBuilder::DoLists(THtmlSymbol listSym, const TSymbolSet& termSet) {
     } else if (ListStarts().Contains(sy)) {
       if (DoLists(sy, termSet)) GetSymbol();
     } else if (sy == syLi || sy == syDd || sy == syDt) {
+      // An item of a numbered list may set its own number; the ones after
+      // it count on from there.
+      if (sy == syLi && listSym == syOl)
+        if (const TAttribute* v = R.Attributes.Find(syValue))
+          if (!v->StrValue.empty() && v->StrValue[0] >= '0' && v->StrValue[0] <= '9' && v->IntValue >= 0)
+            number = v->IntValue;
       DoListItem(listSym, sy, number, termSet, plain, listType);
       ++number;
     } else if (sy == syAddress || sy == syBlockquote) {
