@@ -2,6 +2,7 @@
 // headings, rules, lists and their items, divisions, phrase and font tags,
 // and links.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "layout/Block.h"
@@ -340,6 +341,7 @@ bool THtmlBuilder::DoLists(THtmlSymbol listSym, const TSymbolSet& termSet) {
   FlushSection();
   const std::string tag = TagName(listSym);
   PushTag(tag);
+  if (listSym == syUl) ApplyBulletType(Top());
   auto block = std::make_unique<TBlock>(CurDoc, &Cell(), Top());
   block->IsListBlock = IsListKind(listSym);
   TBlock* b = block.get();
@@ -391,6 +393,19 @@ bool THtmlBuilder::DoLists(THtmlSymbol listSym, const TSymbolSet& termSet) {
   return Sy() == ownEnd;
 }
 
+void THtmlBuilder::ApplyBulletType(TProperties& entry) {
+  // TYPE=disc, circle or square picks the bullet of an unnumbered list, or
+  // of one item, unless a style rule already chose one.
+  const TAttribute* type = R.Attributes.Find(syType);
+  if (!type) return;
+  std::string name = type->StrValue;
+  for (char& c : name) c = char(std::tolower(uint8_t(c)));
+  if (name != "disc" && name != "circle" && name != "square") return;
+  if (entry.PropSet[piListStyleType] && entry.GetListStyleType() != lsBlank) return;
+  entry.PropSet[piListStyleType] = false;
+  entry.SetPropIfUnset(piListStyleType, TPropValue(name));
+}
+
 void THtmlBuilder::DoListItem(THtmlSymbol listSym, THtmlSymbol itemSym, int number, const TSymbolSet& termSet,
                               bool plain, char listType) {
   if (BlockDepth >= MaxBlockDepth) {
@@ -401,6 +416,7 @@ void THtmlBuilder::DoListItem(THtmlSymbol listSym, THtmlSymbol itemSym, int numb
   FlushSection();
   const std::string tag = TagName(itemSym);
   PushTag(tag);
+  if (itemSym == syLi && listSym != syOl) ApplyBulletType(Top());
   auto item = std::make_unique<TBlockLI>(CurDoc, ListLevel, number, listType, plain, listSym, &Cell(), Top());
   TBlock* b = item.get();
   AddToCell(std::move(item));

@@ -170,6 +170,7 @@ class THtmlBuilder {
   // True when the list was closed by its own end tag, which is then
   // current for the caller to take.
   bool DoLists(THtmlSymbol listSym, const TSymbolSet& termSet);
+  void ApplyBulletType(TProperties& entry);
   void DoListItem(THtmlSymbol listSym, THtmlSymbol itemSym, int number, const TSymbolSet& termSet,
                   bool plain, char listType);
   void DoDivEtc(THtmlSymbol sym, const TSymbolSet& termSet);
