@@ -2,7 +2,6 @@
 // headings, rules, lists and their items, divisions, phrase and font tags,
 // and links.
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include "layout/Block.h"
@@ -398,8 +397,7 @@ void THtmlBuilder::ApplyBulletType(TProperties& entry) {
   // of one item, unless a style rule already chose one.
   const TAttribute* type = R.Attributes.Find(syType);
   if (!type) return;
-  std::string name = type->StrValue;
-  for (char& c : name) c = char(std::tolower(uint8_t(c)));
+  const std::string name = LowerAscii(type->StrValue);
   if (name != "disc" && name != "circle" && name != "square") return;
   if (entry.PropSet[piListStyleType] && entry.GetListStyleType() != lsBlank) return;
   entry.PropSet[piListStyleType] = false;

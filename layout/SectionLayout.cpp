@@ -438,6 +438,17 @@ void TSection::MeasurePlainText(int indent, int& widestWord, int& widestLine) co
   int bestWord = widestWord, bestLine = widestLine;
   int line = 0, word = 0;
   bool inLine = false, inWord = false, firstWord = true, firstLine = false;
+  const auto endLine = [&] {
+    if (inLine) bestLine = std::max(bestLine, line + (firstLine ? indent : 0));
+    inLine = false;
+  };
+  const auto endWord = [&] {
+    if (inWord) {
+      bestWord = std::max(bestWord, word + (firstWord ? indent : 0));
+      firstWord = false;
+    }
+    inWord = false;
+  };
   for (size_t r = 0; r < runs.size(); ++r) {
     // The first run also covers anything before its start.
     const int from = r == 0 ? 0 : std::min(runs[r]->Pos, len);
@@ -453,13 +464,8 @@ void TSection::MeasurePlainText(int indent, int& widestWord, int& widestLine) co
       const uint8_t c = uint8_t(buf[i]);
       const int advance = advances[c];
       if (c == uint8_t(ch::Break)) [[unlikely]] {
-        if (inLine) bestLine = std::max(bestLine, line + (firstLine ? indent : 0));
-        inLine = false;
-        if (inWord) {
-          bestWord = std::max(bestWord, word + (firstWord ? indent : 0));
-          firstWord = false;
-        }
-        inWord = false;
+        endLine();
+        endWord();
         continue;
       }
       if (!inLine) [[unlikely]] {
@@ -469,11 +475,7 @@ void TSection::MeasurePlainText(int indent, int& widestWord, int& widestLine) co
       }
       line += advance;
       if (IsWordSeparator(char(c))) {
-        if (inWord) {
-          bestWord = std::max(bestWord, word + (firstWord ? indent : 0));
-          firstWord = false;
-        }
-        inWord = false;
+        endWord();
       } else {
         if (!inWord) {
           inWord = true;
@@ -483,8 +485,8 @@ void TSection::MeasurePlainText(int indent, int& widestWord, int& widestLine) co
       }
     }
   }
-  if (inLine) bestLine = std::max(bestLine, line + (firstLine ? indent : 0));
-  if (inWord) bestWord = std::max(bestWord, word + (firstWord ? indent : 0));
+  endLine();
+  endWord();
   widestWord = bestWord;
   widestLine = bestLine;
 }
