@@ -156,7 +156,7 @@ int TBlock::RightSide() const {
   return MarginRight() + MargArray[piBorderRightWidth] + MargArray[piPaddingRight];
 }
 
-void TBlock::TakeChildren(std::vector<SectionPtr>& out) {
+void TBlock::TakeChildren(TPoolVector<SectionPtr>& out) {
   DrawList.clear();
   for (SectionPtr& sec : MyCell->Items()) out.push_back(std::move(sec));
   MyCell->Items().clear();

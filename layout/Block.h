@@ -81,7 +81,7 @@ class TBlock : public TSectionBase {
   }
   void MeasureWidths(TSurface& s, int& minW, int& maxW) override;
   void RegisterPositions() override { MyCell->RegisterPositions(); }
-  void TakeChildren(std::vector<SectionPtr>& out) override;
+  void TakeChildren(TPoolVector<SectionPtr>& out) override;
   void BindTo(TSectionList* doc) override;
   void Dump(TDumpOut& out, int depth) const override;
 

@@ -23,7 +23,7 @@ TCellBasic::~TCellBasic() { Clear(); }
 void TCellBasic::Clear() {
   // Freed through a work list: a page of deeply nested blocks would
   // otherwise recurse once per level in the destructors.
-  std::vector<SectionPtr> work = std::move(items_);
+  TPoolVector<SectionPtr> work = std::move(items_);
   items_.clear();
   while (!work.empty()) {
     SectionPtr sec = std::move(work.back());
@@ -79,7 +79,7 @@ int TCellBasic::DoLayoutAt(TSurface& s, int x, int& curs, int& maxWidth, int wid
       SectionPtr dropped = std::move(items_[i]);
       items_.erase(items_.begin() + long(i));
       if (Doc) Doc->ForgetSection(dropped.get());
-      std::vector<SectionPtr> work;
+      TPoolVector<SectionPtr> work;
       work.push_back(std::move(dropped));
       while (!work.empty()) {
         SectionPtr p = std::move(work.back());

@@ -8,10 +8,11 @@
 
 #include "layout/IndentManager.h"
 #include "layout/SectionBase.h"
+#include "base/SmallObjectPool.h"
 
 namespace kniga {
 
-class TCellBasic {
+class TCellBasic : public TPooled {
  public:
   explicit TCellBasic(TSectionList* doc);
   TCellBasic(TSectionList* doc, const TCellBasic& src);  // deep copy
@@ -34,8 +35,8 @@ class TCellBasic {
   // Adds a finished section. An empty, plain text section is dropped (and
   // freed) instead; every added section is bound to this cell's document.
   void Add(SectionPtr sec);
-  std::vector<SectionPtr>& Items() { return items_; }
-  const std::vector<SectionPtr>& Items() const { return items_; }
+  TPoolVector<SectionPtr>& Items() { return items_; }
+  const TPoolVector<SectionPtr>& Items() const { return items_; }
   int Count() const { return int(items_.size()); }
   TSectionBase* Last() const { return items_.empty() ? nullptr : items_.back().get(); }
   void Clear();
@@ -62,7 +63,7 @@ class TCellBasic {
   void DumpChildren(TDumpOut& out, int depth) const;
 
  protected:
-  std::vector<SectionPtr> items_;
+  TPoolVector<SectionPtr> items_;
 };
 
 // A cell with its own indent manager: the document root and table cells.

@@ -9,6 +9,7 @@
 
 #include "layout/LayoutTypes.h"
 #include "base/Surface.h"
+#include "base/SmallObjectPool.h"
 
 namespace kniga {
 
@@ -23,7 +24,7 @@ struct TRunFont {
   bool operator==(const TRunFont&) const = default;
 };
 
-class TFontObj {
+class TFontObj : public TPooled {
  public:
   TFontObj(TSection* section, int start, const TRunFont& font, TFontSystem& fonts);
   ~TFontObj();
@@ -74,8 +75,8 @@ class TFontObj {
 
 class TFontList {
  public:
-  std::vector<std::unique_ptr<TFontObj>>& Items() { return items_; }
-  const std::vector<std::unique_ptr<TFontObj>>& Items() const { return items_; }
+  TPoolVector<std::unique_ptr<TFontObj>>& Items() { return items_; }
+  const TPoolVector<std::unique_ptr<TFontObj>>& Items() const { return items_; }
   int Count() const { return int(items_.size()); }
   TFontObj* Last() const { return items_.empty() ? nullptr : items_.back().get(); }
   void Add(std::unique_ptr<TFontObj> run) { items_.push_back(std::move(run)); }
@@ -87,7 +88,7 @@ class TFontList {
   int RunRemaining(int index, int length) const;
 
  private:
-  std::vector<std::unique_ptr<TFontObj>> items_;
+  TPoolVector<std::unique_ptr<TFontObj>> items_;
 };
 
 }  // namespace kniga

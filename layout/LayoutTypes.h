@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/ObjAlign.h"
+#include "base/SmallObjectPool.h"
 
 namespace kniga {
 
@@ -17,6 +18,10 @@ struct TUrlTarget {
   std::string Url;
   std::string Target;
   int ID = 0;
+
+  // Link runs hold theirs on the heap, tens of thousands on a large page.
+  static void* operator new(std::size_t size) { return smallpool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { smallpool::Release(p, size); }
 
   // The process-wide link counter; starts at 10 like the frame history's.
   static int& NextLinkID() {

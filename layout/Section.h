@@ -71,14 +71,14 @@ class TSection : public TSectionBase {
   TSection(TSectionList* doc, const TSection& src);
   ~TSection() override;
 
-  std::string Buff;
+  TPoolString Buff;
   // Source positions of the buffer, one entry per stretch of consecutive
   // positions, kept up to date as text is appended.
-  std::vector<IndexObj> SIndexList;
+  TPoolVector<IndexObj> SIndexList;
   TFontList Fonts;
   TImageObjList Images;                               // images and panels, by buffer index
   std::vector<TInlineControl*> FormControls;          // not owned
-  std::vector<LineRec> Lines;
+  TPoolVector<LineRec> Lines;
   TJustify Justify = TJustify::Left;
   TClearKind ClearAttr = TClearKind::None;
   int LineHt = 0;

@@ -10,6 +10,7 @@
 
 #include "layout/LayoutTypes.h"
 #include "base/Surface.h"
+#include "base/SmallObjectPool.h"
 
 namespace kniga {
 
@@ -21,7 +22,7 @@ class TDumpOut;
 
 using SectionPtr = std::unique_ptr<TSectionBase>;
 
-class TIDObject {
+class TIDObject : public TPooled {
  public:
   virtual ~TIDObject() = default;
   virtual int AnchorY() const = 0;
@@ -84,7 +85,7 @@ class TSectionBase : public TIDObject {
   virtual bool FinishBuilding() { return true; }
   // Hands the sections this one owns to the caller so that very deep trees
   // are freed without recursion.
-  virtual void TakeChildren(std::vector<SectionPtr>& out) {}
+  virtual void TakeChildren(TPoolVector<SectionPtr>& out) {}
   // Binds this section and everything it owns to a document.
   virtual void BindTo(TSectionList* doc) { Doc = doc; }
   // The kind and children for the text dump of a laid-out document.

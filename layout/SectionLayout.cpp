@@ -320,7 +320,7 @@ int TSection::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager
   }
   // Lines are gathered in the document's scratch list and copied out at
   // their final count, rather than growing each section's list step by step.
-  std::vector<LineRec> own;
+  TPoolVector<LineRec> own;
   if (Doc) {
     own = std::move(Lines);
     Lines = Doc->TakeLineScratch();
@@ -405,7 +405,7 @@ int TSection::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager
   // tens of thousands of sections: keep no room for lines it does not have.
   if (Doc) {
     if (own.capacity() != Lines.size()) {
-      own = std::vector<LineRec>();
+      own = TPoolVector<LineRec>();
       own.reserve(Lines.size());
     }
     own.assign(Lines.begin(), Lines.end());

@@ -185,12 +185,12 @@ class TSectionList : public TCell {
   std::unique_ptr<IndentManager> BorrowManager();
   void ReturnManager(std::unique_ptr<IndentManager> im);
   // The list a text section gathers its lines in during its layout.
-  std::vector<LineRec> TakeLineScratch() { return std::move(lineScratch_); }
-  void GiveLineScratch(std::vector<LineRec> lines) { lineScratch_ = std::move(lines); }
+  TPoolVector<LineRec> TakeLineScratch() { return std::move(lineScratch_); }
+  void GiveLineScratch(TPoolVector<LineRec> lines) { lineScratch_ = std::move(lines); }
 
  private:
   std::vector<std::unique_ptr<IndentManager>> spareManagers_;
-  std::vector<LineRec> lineScratch_;
+  TPoolVector<LineRec> lineScratch_;
   struct MarginsLess {
     using is_transparent = void;
     bool operator()(const std::shared_ptr<const TVMarginArray>& a, const std::shared_ptr<const TVMarginArray>& b) const {

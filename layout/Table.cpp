@@ -134,7 +134,7 @@ ThtmlTable::~ThtmlTable() = default;
 
 SectionPtr ThtmlTable::Clone(TSectionList* doc) const { return std::make_unique<ThtmlTable>(doc, *this); }
 
-void ThtmlTable::TakeChildren(std::vector<SectionPtr>& out) {
+void ThtmlTable::TakeChildren(TPoolVector<SectionPtr>& out) {
   auto take = [&out](TCellObj* cell) {
     if (!cell || !cell->Cell) return;
     for (SectionPtr& sec : cell->Cell->Items()) out.push_back(std::move(sec));

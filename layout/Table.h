@@ -88,7 +88,7 @@ class ThtmlTable : public TSectionBase {
   bool CursorPoint(TSurface* s, int curs, int& y, int& x) override;
   bool CharAtCursor(int curs, char& ch, TSectionBase*& owner) override;
   void MeasureWidths(TSurface& s, int& minW, int& maxW) override;
-  void TakeChildren(std::vector<SectionPtr>& out) override;
+  void TakeChildren(TPoolVector<SectionPtr>& out) override;
   void BindTo(TSectionList* doc) override;
   void Dump(TDumpOut& out, int depth) const override;
 

@@ -11,6 +11,7 @@
 #include "layout/Cell.h"
 #include "layout/WidthMemo.h"
 #include "style/Properties.h"
+#include "base/SmallObjectPool.h"
 
 namespace kniga {
 
@@ -23,7 +24,7 @@ enum class TCellVAlign { Top, Middle, Bottom, Baseline };
 // columns stay well inside an int.
 constexpr int MaxTablePixels = 100000;
 
-class TCellObj {
+class TCellObj : public TPooled {
  public:
   // A cell read from a TD or TH; attrs may be null.
   TCellObj(TSectionList* doc, TProperties& props, const TAttributeList* attrs, TCellVAlign valign);

@@ -65,7 +65,7 @@ struct Page {
   // The text of the first section of a cell.
   static std::string TextOf(const TCellObj& cell) {
     for (const SectionPtr& sec : cell.Cell->Items())
-      if (auto* s = dynamic_cast<const TSection*>(sec.get())) return s->Buff;
+      if (auto* s = dynamic_cast<const TSection*>(sec.get())) return std::string(s->Buff);
     return {};
   }
 };
@@ -172,7 +172,7 @@ TEST(TableHtml, ListLevelStartsAgainInEachCell) {
   auto styleOf = [&](const std::string& text) {
     for (TBlockLI* li : p.All<TBlockLI>())
       for (const SectionPtr& sec : li->MyCell->Items())
-        if (auto* s = dynamic_cast<TSection*>(sec.get()); s && s->Buff == text) return li->ListStyle;
+        if (auto* s = dynamic_cast<TSection*>(sec.get()); s && std::string_view(s->Buff) == text) return li->ListStyle;
     return lsBlank;
   };
   EXPECT_EQ(styleOf("one"), lsDisc);

@@ -21,7 +21,7 @@ std::string Appended(const std::vector<std::string>& tokens, bool noBreak) {
     for (char c : t) tok.AddChar(uint8_t(c), 0);
     b.Section()->AppendToken(tok);
   }
-  std::string s = b.Section()->Buff;
+  std::string s(b.Section()->Buff);
   for (char& c : s) c = c == ch::Nbsp ? '_' : c == ch::Break ? '|' : c;
   return s;
 }
