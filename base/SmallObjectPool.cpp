@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <new>
+
+#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KNIGA_POOL_PASSTHROUGH 1
@@ -20,22 +23,88 @@ constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = MaxSize / kGrain + 1;
 // Blocks are aligned to their size, so the block of any object, and the
 // pool that owns it, is found from the object's address alone.
-constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kBlockSize = 16 * 1024;
 
 struct TFree {
   TFree* Next;
 };
 
-class TPool;
+}  // namespace
 
 struct TBlockHead {
   TPool* Owner;
   TBlockHead* NextBlock;
 };
+
+namespace {
+
 constexpr std::size_t kHeadRoom = (sizeof(TBlockHead) + kGrain - 1) / kGrain * kGrain;
+
+// Blocks of pools that went, for the next pool: a document's pool goes
+// with the document, and getting aligned blocks from the system again for
+// every page costs more than the page's objects. They are kept: as many as
+// the program once needed at the same time.
+class TSpareBlocks {
+ public:
+  TBlockHead* Take() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (TBlockHead* b = first_) {
+        first_ = b->NextBlock;
+        return b;
+      }
+    }
+    return NewSlab();
+  }
+  // A chain of blocks linked by NextBlock.
+  void Give(TBlockHead* chain) noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (chain) {
+      TBlockHead* next = chain->NextBlock;
+      chain->NextBlock = first_;
+      first_ = chain;
+      chain = next;
+    }
+  }
+
+ private:
+  // Blocks come from the system a slab at a time, mapped directly: the
+  // pages of a block cost memory only once they are written, and aligned
+  // requests to malloc would leave holes in its heap.
+  TBlockHead* NewSlab() {
+    constexpr std::size_t kSlab = 64 * kBlockSize;
+    void* raw = mmap(nullptr, kSlab + kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto start = (reinterpret_cast<std::uintptr_t>(raw) + kBlockSize - 1) & ~(kBlockSize - 1);
+    auto* first = reinterpret_cast<TBlockHead*>(start);
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t i = 1; i < kSlab / kBlockSize; ++i) {
+      auto* b = reinterpret_cast<TBlockHead*>(start + i * kBlockSize);
+      b->NextBlock = first_;
+      first_ = b;
+    }
+    return first;
+  }
+
+  std::mutex mutex_;
+  TBlockHead* first_ = nullptr;
+};
+
+// Never destroyed: pools may give their blocks back while the program ends.
+TSpareBlocks& Spares() {
+  static auto* spares = new TSpareBlocks;
+  return *spares;
+}
+
+}  // namespace
 
 class TPool {
  public:
+  explicit TPool(bool threadBound) : threadBound_(threadBound) {}
+  ~TPool() { FreeBlocks(); }
+
+  bool ThreadBound() const { return threadBound_; }
+
   void* Take(std::size_t size) {
     const std::size_t c = (size + kGrain - 1) / kGrain;
     TFree* f = free_[c];
@@ -60,7 +129,22 @@ class TPool {
     auto* f = static_cast<TFree*>(p);
     f->Next = free_[c];
     free_[c] = f;
-    if (--live_ == 0) Restart();
+    if (--live_ == 0) {
+      if (dropped_) {
+        delete this;
+        return;
+      }
+      Restart();
+    }
+  }
+
+  // The owner of a pool of its own is done with it; the pool goes when its
+  // last object does.
+  void Drop() noexcept {
+    if (live_ == 0)
+      delete this;
+    else
+      dropped_ = true;
   }
 
   // From another thread: the object joins a list this pool's thread takes
@@ -92,12 +176,7 @@ class TPool {
   bool ReleaseIfUnused() noexcept {
     DrainRemote();
     if (live_ != 0) return false;
-    while (blocks_) {
-      TBlockHead* next = blocks_->NextBlock;
-      ::operator delete(blocks_, std::align_val_t(kBlockSize));
-      blocks_ = next;
-    }
-    current_ = nullptr;
+    FreeBlocks();
     return true;
   }
 
@@ -105,6 +184,13 @@ class TPool {
   std::size_t Reserved() const { return reserved_; }
 
  private:
+  void FreeBlocks() noexcept {
+    Spares().Give(blocks_);
+    blocks_ = current_ = nullptr;
+    reserved_ = 0;
+    next_ = end_ = nullptr;
+  }
+
   struct TRemote {
     TRemote* Next;
     std::size_t Class;
@@ -115,7 +201,7 @@ class TPool {
   void NewBlock() {
     TBlockHead* head = current_ ? current_->NextBlock : blocks_;
     if (!head) {
-      head = static_cast<TBlockHead*>(::operator new(kBlockSize, std::align_val_t(kBlockSize)));
+      head = Spares().Take();
       head->Owner = this;
       head->NextBlock = nullptr;
       if (current_)
@@ -129,12 +215,19 @@ class TPool {
     end_ = reinterpret_cast<char*>(head) + kBlockSize;
   }
 
-  // With nothing in use, the next page's objects are carved from the first
-  // block on, in the order they are made, rather than taken from the free
-  // lists in the order the last page let them go: layout then walks a
-  // section, its runs and the next section in neighbouring memory.
+  // With nothing in use, the next page's objects are carved afresh, in the
+  // order they are made, rather than taken from the free lists in the order
+  // the last page let them go: layout then walks a section, its runs and
+  // the next section in neighbouring memory. All blocks but the first go
+  // to the spares, so that a document that once held a large page does not
+  // keep its room from the others.
   void Restart() noexcept {
     for (TFree*& f : free_) f = nullptr;
+    if (blocks_) {
+      Spares().Give(blocks_->NextBlock);
+      blocks_->NextBlock = nullptr;
+      reserved_ = kBlockSize;
+    }
     current_ = nullptr;
     next_ = end_ = nullptr;
   }
@@ -147,9 +240,14 @@ class TPool {
   std::size_t live_ = 0;
   std::size_t reserved_ = 0;
   std::atomic<TRemote*> remote_{nullptr};
+  bool threadBound_;
+  bool dropped_ = false;
 };
 
-thread_local TPool* tlsPool = nullptr;
+namespace {
+
+thread_local TPool* tlsPool = nullptr;  // the thread's own
+thread_local TPool* tlsInUse = nullptr;  // a pool of one's own routed to, if any
 thread_local bool tlsEnded = false;
 
 struct TThreadEnd {
@@ -162,9 +260,9 @@ struct TThreadEnd {
   }
 };
 
-TPool& ThisThreadPool() {
+[[maybe_unused]] TPool& ThisThreadPool() {
   if (!tlsPool) {
-    tlsPool = new TPool;
+    tlsPool = new TPool(true);
     // After the thread's end has run (objects made while static objects
     // are destroyed), the new pool simply stays.
     if (!tlsEnded) {
@@ -177,38 +275,58 @@ TPool& ThisThreadPool() {
 
 }  // namespace
 
+TUse::TUse(TPool* pool) noexcept : saved_(tlsInUse) {
+  if (pool) tlsInUse = pool;
+}
+
+TUse::~TUse() { tlsInUse = saved_; }
+
 #ifdef KNIGA_POOL_PASSTHROUGH
 
 void* Allocate(std::size_t size) { return ::operator new(size); }
-void Release(void* p, std::size_t size) noexcept { ::operator delete(p, size); }
+void Release(void* p, std::size_t) noexcept { ::operator delete(p); }
+TPool* NewPool() { return nullptr; }
+void DropPool(TPool*) noexcept {}
 bool Pooling() { return false; }
 std::size_t LiveObjects() { return 0; }
 std::size_t ReservedBytes() { return 0; }
 
 #else
 
+namespace {
+TPool& PoolInUse() { return tlsInUse ? *tlsInUse : ThisThreadPool(); }
+}  // namespace
+
 void* Allocate(std::size_t size) {
   if (size > MaxSize) return ::operator new(size);
-  return ThisThreadPool().Take(size == 0 ? 1 : size);
+  return PoolInUse().Take(size == 0 ? 1 : size);
 }
 
 void Release(void* p, std::size_t size) noexcept {
   if (!p) return;
   if (size > MaxSize) {
-    ::operator delete(p, size);
+    ::operator delete(p);
     return;
   }
   if (size == 0) size = 1;
   auto* head = reinterpret_cast<TBlockHead*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlockSize - 1));
-  if (head->Owner == tlsPool)
-    head->Owner->Give(p, size);
+  // A document's pool is used by one thread at a time, like the document.
+  TPool* owner = head->Owner;
+  if (owner == tlsPool || !owner->ThreadBound())
+    owner->Give(p, size);
   else
-    head->Owner->GiveRemote(p, size);
+    owner->GiveRemote(p, size);
+}
+
+TPool* NewPool() { return new TPool(false); }
+
+void DropPool(TPool* pool) noexcept {
+  if (pool) pool->Drop();
 }
 
 bool Pooling() { return true; }
-std::size_t LiveObjects() { return tlsPool ? tlsPool->Live() : 0; }
-std::size_t ReservedBytes() { return tlsPool ? tlsPool->Reserved() : 0; }
+std::size_t LiveObjects() { return PoolInUse().Live(); }
+std::size_t ReservedBytes() { return PoolInUse().Reserved(); }
 
 #endif
 

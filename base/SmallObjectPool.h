@@ -1,14 +1,17 @@
 // Memory for the many small objects of a document: sections, font runs,
-// links, cells. A large page holds hundreds of thousands of them, and
-// general-purpose malloc spends a fifth of reading and laying it out on
-// them, most of it merging freed chunks when the page is closed.
+// links, cells, their text and line lists. A large page holds hundreds of
+// thousands of them, and general-purpose malloc spent a fifth of reading
+// and laying it out on them, most of it merging freed chunks when the page
+// was closed.
 //
-// Each thread keeps free lists by size (16-byte steps up to MaxSize) and
-// carves new objects from 64 KB blocks; a freed object goes back to its
-// list for the next page. Blocks are returned when the thread ends with no
-// object of its still alive. Larger objects go to the general allocator.
-// Under AddressSanitizer everything goes to the general allocator, so that
-// use after free is still caught.
+// A pool keeps free lists by size (16-byte steps up to MaxSize) and carves
+// new objects from 16 KB blocks. Each document has a pool of its own; each
+// thread has one for whatever is made outside a document's building and
+// layout. When a pool has nothing left in use, its blocks go to a shared
+// list of spares and its next objects are carved afresh, in the order they
+// are made. Larger objects go to the general allocator. Under
+// AddressSanitizer everything goes to the general allocator, so that use
+// after free is still caught.
 #pragma once
 
 #include <cstddef>
@@ -21,12 +24,35 @@ namespace smallpool {
 
 constexpr std::size_t MaxSize = 1024;
 
+class TPool;
+
+// A pool of one's own, for the objects of one document: when all of them
+// are freed (the page is closed) the next page's are carved from its first
+// block again, whatever other documents of the thread hold.
+TPool* NewPool();
+// The owner is done with the pool; it goes when its last object does.
+void DropPool(TPool* pool) noexcept;
+
+// While one lives, this thread's small objects come from `pool` (from the
+// thread's own pool when null). A document's objects are freed into the
+// pool they came from wherever they are freed.
+class TUse {
+ public:
+  explicit TUse(TPool* pool) noexcept;
+  ~TUse();
+  TUse(const TUse&) = delete;
+  TUse& operator=(const TUse&) = delete;
+
+ private:
+  TPool* saved_;
+};
+
 void* Allocate(std::size_t size);
 void Release(void* p, std::size_t size) noexcept;
 
 // False when every request goes to the general allocator (sanitizer builds).
 bool Pooling();
-// Objects of this thread's pool now alive, and the bytes its blocks hold.
+// Objects now alive of the pool in use, and the bytes its blocks hold.
 std::size_t LiveObjects();
 std::size_t ReservedBytes();
 

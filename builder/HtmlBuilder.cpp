@@ -56,6 +56,7 @@ void THtmlBuilder::ParseTextStrings(const std::vector<std::string>& lines) {
 }
 
 void THtmlBuilder::RunHtml() {
+  smallpool::TUse use(CurDoc->Pool());
   BuilderInit();
   try {
     R.NextChar();
@@ -68,6 +69,7 @@ void THtmlBuilder::RunHtml() {
 }
 
 void THtmlBuilder::RunText() {
+  smallpool::TUse use(CurDoc->Pool());
   BuilderInit();
   R.PlainText = true;
   try {

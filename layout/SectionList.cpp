@@ -17,7 +17,11 @@ TSectionList::TSectionList(TFontSystem& fonts, void* viewer)
   InitStyles();
 }
 
-TSectionList::~TSectionList() { Clear(); }
+TSectionList::~TSectionList() {
+  Clear();
+  // The members that are still to go free their room into it afterwards.
+  smallpool::DropPool(pool_);
+}
 
 void TSectionList::ForgetSection(TSectionBase*) { PositionList.clear(); }
 
@@ -44,6 +48,9 @@ void TSectionList::Clear() {
   TCell::Clear();
   sharedMargins_.clear();
   sharedLinkFonts_.clear();
+  // With nothing of the page left in its pool, the next page starts the
+  // pool afresh.
+  lineScratch_ = {};
 }
 
 std::unique_ptr<IndentManager> TSectionList::BorrowManager() {
@@ -120,6 +127,7 @@ void TSectionList::AddSourceAnchor(const std::string& name, int sourcePos) {
 
 int TSectionList::LayOut(TSurface& s, int y, int width, int availHt, int& maxWidth, int& curs) {
   if (Timer) Timer->SetEnabled(false);
+  smallpool::TUse use(pool_);
   for (auto& form : HtmlFormList) form->ControlsSet(s);
   struct PassScope {
     int& pass;

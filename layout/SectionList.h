@@ -187,8 +187,12 @@ class TSectionList : public TCell {
   // The list a text section gathers its lines in during its layout.
   TPoolVector<LineRec> TakeLineScratch() { return std::move(lineScratch_); }
   void GiveLineScratch(TPoolVector<LineRec> lines) { lineScratch_ = std::move(lines); }
+  // The pool this document's objects come from while it is built or laid
+  // out (see TUse).
+  smallpool::TPool* Pool() const { return pool_; }
 
  private:
+  smallpool::TPool* pool_ = smallpool::NewPool();
   std::vector<std::unique_ptr<IndentManager>> spareManagers_;
   TPoolVector<LineRec> lineScratch_;
   struct MarginsLess {

@@ -37,11 +37,11 @@ TEST(SmallObjectPool, ObjectsOfEverySizeKeepTheirBytesAndMemoryIsReused) {
     }
     for (std::size_t k = 0; k < items.size(); ++k)
       for (std::size_t b = 0; b < items[k].size; ++b) ASSERT_EQ(items[k].p[b], items[k].p[0]) << k;
-    for (const Item& it : items) smallpool::Release(it.p, it.size);
-    EXPECT_EQ(smallpool::LiveObjects(), before);
     // The next page of the same kind needs no more memory than the first.
     if (round == 0) reservedAfterFirst = smallpool::ReservedBytes();
     EXPECT_EQ(smallpool::ReservedBytes(), reservedAfterFirst);
+    for (const Item& it : items) smallpool::Release(it.p, it.size);
+    EXPECT_EQ(smallpool::LiveObjects(), before);
   }
 }
 
@@ -76,6 +76,32 @@ TEST(SmallObjectPool, DerivedObjectsDeletedThroughTheirBase) {
   }
   EXPECT_EQ(numbers[999], 999);
   EXPECT_EQ(text.substr(0, 3), "abc");
+}
+
+// A document's own pool serves while it is in use, and stays after its
+// owner lets it go for as long as one of its objects is alive.
+TEST(SmallObjectPool, APoolOfOnesOwnLastsAsLongAsItsObjects) {
+  if (!smallpool::Pooling()) GTEST_SKIP() << "sanitizer build: the general allocator serves";
+  const std::size_t outside = smallpool::LiveObjects();
+  smallpool::TPool* pool = smallpool::NewPool();
+  std::vector<TNode*> kept;
+  {
+    smallpool::TUse use(pool);
+    for (int i = 0; i < 3000; ++i) kept.push_back(new TNode);
+    EXPECT_EQ(smallpool::LiveObjects(), 3000u);
+    {
+      smallpool::TUse inner(nullptr);  // null: still this pool
+      delete kept.back();
+      kept.pop_back();
+      EXPECT_EQ(smallpool::LiveObjects(), 2999u);
+    }
+  }
+  EXPECT_EQ(smallpool::LiveObjects(), outside);  // the thread's own again
+  smallpool::DropPool(pool);
+  for (std::size_t i = 0; i < kept.size(); ++i) kept[i]->Value = int(i);
+  for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i]->Value, int(i));
+  for (TNode* n : kept) delete n;
+  EXPECT_EQ(smallpool::LiveObjects(), outside);
 }
 
 // A document built on one thread and freed on another (a search thread's

@@ -1,8 +1,10 @@
 // Navigates a frame viewer many times between frame sets and pages (top
 // level, links into frames, back and forward) and checks that what replaced
 // trees owned is given back: the process's memory after 1,000 navigations
-// must stay within 10% of that after 10. Built with AddressSanitizer by
-// tools/fuzz.sh, where LeakSanitizer checks the end as well.
+// must stay within 10% of that after 50, once the history (12 entries) has
+// filled and the memory pools have reached the most the pages need at once.
+// Built with AddressSanitizer by tools/fuzz.sh, where LeakSanitizer checks
+// the end as well.
 #include <QApplication>
 #include <malloc.h>
 
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   const std::string dir = argc > 1 ? argv[1] : KNIGA_TEST_DATA "/frames";
   const int count = argc > 2 ? std::atoi(argv[2]) : 1000;
-  long after10 = 0, afterAll = 0;
+  constexpr int kWarm = 50;
+  long afterWarm = 0, afterAll = 0;
   {
     QApplication app(argc, argv);
     {
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
       fv.show();
       for (int i = 0; i < count; ++i) {
         Navigate(fv, dir, i);
-        if (i + 1 == 10) after10 = ResidentKiB();
+        if (i + 1 == kWarm) afterWarm = ResidentKiB();
       }
       afterAll = ResidentKiB();
       if (fv.HistoryCount() > 12) {
@@ -99,8 +102,9 @@ int main(int argc, char** argv) {
     }
     Settle();
   }
-  std::printf("resident memory after 10 navigations: %ld KiB, after %d: %ld KiB\n", after10, count, afterAll);
-  if (!kSanitized && afterAll > after10 + after10 / 10) {
+  std::printf("resident memory after %d navigations: %ld KiB, after %d: %ld KiB\n", kWarm, afterWarm, count,
+              afterAll);
+  if (!kSanitized && afterAll > afterWarm + afterWarm / 10) {
     std::printf("memory grew by more than 10%%\n");
     return 1;
   }
