@@ -260,13 +260,23 @@ QString TQtFontSystem::DefaultFamily() {
 }
 
 FontRef TQtFontSystem::CreateFont(const TFontDesc& desc) {
-  const Key key{desc.Name, std::bit_cast<uint64_t>(desc.Size), desc.Style, desc.Charset};
-  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  QString family = ResolveFamily(desc.Name);
-  if (family.isEmpty()) family = DefaultFamily();
-  auto face = std::make_shared<const TQtFontFace>(desc, family, PixelSizeOf(desc.Size));
-  if (cache_.size() >= kMaxCachedFonts) cache_.clear();
-  cache_.emplace(key, face);
+  const uint64_t sizeBits = std::bit_cast<uint64_t>(desc.Size);
+  for (const TRecent& r : recent_)
+    if (r.Face && r.SizeBits == sizeBits && r.Desc.Style == desc.Style && r.Desc.Charset == desc.Charset &&
+        r.Desc.Name == desc.Name)
+      return r.Face;
+  const Key key{desc.Name, sizeBits, desc.Style, desc.Charset};
+  FontRef face;
+  if (auto it = cache_.find(key); it != cache_.end()) {
+    face = it->second;
+  } else {
+    QString family = ResolveFamily(desc.Name);
+    if (family.isEmpty()) family = DefaultFamily();
+    face = std::make_shared<const TQtFontFace>(desc, family, PixelSizeOf(desc.Size));
+    if (cache_.size() >= kMaxCachedFonts) cache_.clear();
+    cache_.emplace(key, face);
+  }
+  recent_[recentNext_++ % recent_.size()] = TRecent{desc, sizeBits, face};
   return face;
 }
 

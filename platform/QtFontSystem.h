@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QRawFont>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,15 @@ class TQtFontSystem : public TFontSystem {
   // Name, the bits of the size (exact, and safe for NaN), style, charset.
   using Key = std::tuple<std::string, uint64_t, uint8_t, int>;
   std::map<Key, FontRef> cache_;
+  // The faces asked for last: a page asks again for the same few with every
+  // run, and comparing these is cheaper than building a key and searching.
+  struct TRecent {
+    TFontDesc Desc;
+    uint64_t SizeBits = 0;
+    FontRef Face;
+  };
+  std::array<TRecent, 8> recent_;
+  unsigned recentNext_ = 0;
 };
 
 // The alias table for Windows face names, applied against a list of
