@@ -49,7 +49,7 @@ class TBlock : public TSectionBase {
   std::unique_ptr<TBackgroundPicture> Background;  // only for a box that names one
   int TopP = 0;
   int LeftP = 0;
-  std::vector<TSectionBase*> DrawList;  // children in z-order
+  TPoolVector<TSectionBase*> DrawList;  // children in z-order
 
   bool Floats() const { return FloatLR == oaLeft || FloatLR == oaRight; }
   bool Positioned() const { return Positioning != TPositioning::Static; }

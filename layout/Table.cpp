@@ -232,8 +232,11 @@ void ThtmlTable::Initialize() {
   Initialized = true;
 }
 
-std::vector<ThtmlTable::CellRef> ThtmlTable::RealCells() const {
-  std::vector<CellRef> refs;
+TPoolVector<ThtmlTable::CellRef> ThtmlTable::RealCells() const {
+  TPoolVector<CellRef> refs;
+  size_t slots = 0;
+  for (const auto& row : Rows) slots += row->Cells.size();
+  refs.reserve(slots);
   for (int r = 0; r < int(Rows.size()); ++r) {
     const TCellList& row = *Rows[size_t(r)];
     for (int c = 0; c < row.Count(); ++c)
@@ -242,8 +245,8 @@ std::vector<ThtmlTable::CellRef> ThtmlTable::RealCells() const {
   return refs;
 }
 
-std::vector<ThtmlTable::CellRef> ThtmlTable::RealCellsByColSpan() const {
-  std::vector<CellRef> refs = RealCells();
+TPoolVector<ThtmlTable::CellRef> ThtmlTable::RealCellsByColSpan() const {
+  TPoolVector<CellRef> refs = RealCells();
   auto narrower = [](const CellRef& a, const CellRef& b) { return a.Cell->ColSpan < b.Cell->ColSpan; };
   // Tables without column spans (nearly all) are in order already.
   if (!std::is_sorted(refs.begin(), refs.end(), narrower)) std::stable_sort(refs.begin(), refs.end(), narrower);
@@ -570,7 +573,7 @@ void ThtmlTable::LayOutCell(TSurface& s, TCellObj& cell, int& curs, int availHt,
 void ThtmlTable::RowHeights(TSurface& s, int availHt, int curs, int rowsTop) {
   const int rowCount = int(Rows.size());
   for (CellListPtr& row : Rows) row->RowHeight = 0;
-  std::vector<CellRef> refs = RealCells();
+  TPoolVector<CellRef> refs = RealCells();
   bool spans = false;
   for (const CellRef& ref : refs) {
     const int span = SpanIn(*ref.Cell, ref.Col, NumCols);

@@ -30,7 +30,7 @@ class ThtmlTable : public TSectionBase {
   ThtmlTable(TSectionList* doc, const ThtmlTable& src);
   ~ThtmlTable() override;
 
-  std::vector<CellListPtr> Rows;
+  TPoolVector<CellListPtr> Rows;
   // Made by a CAPTION element; most tables have none, and an empty cell
   // for each of them would be most of what a small nested table holds.
   std::unique_ptr<TCellObj> Caption;
@@ -107,10 +107,10 @@ class ThtmlTable : public TSectionBase {
     int Row;
     int Col;
   };
-  std::vector<CellRef> RealCells() const;
+  TPoolVector<CellRef> RealCells() const;
   // The same, narrow spans first, so that a wide cell spreads only what the
   // columns it covers do not already give it.
-  std::vector<CellRef> RealCellsByColSpan() const;
+  TPoolVector<CellRef> RealCellsByColSpan() const;
   // Calls fn(ref, span, min, max) for each real cell, narrow spans first,
   // with its span cut to the grid and its widths including the spacing.
   template <class Fn>

@@ -87,13 +87,13 @@ struct TCellSlot {
   static TCellSlot Placeholder(int rowSpan) { return TCellSlot{nullptr, rowSpan < 0 ? 0 : rowSpan}; }
 };
 
-class TCellList {
+class TCellList : public TPooled {
  public:
   // attrs may be null (an implicit row).
   TCellList(const TAttributeList* attrs, TProperties* props);
   TCellList(TSectionList* doc, const TCellList& src);  // deep copy
 
-  std::vector<TCellSlot> Cells;
+  TPoolVector<TCellSlot> Cells;
   int RowHeight = 0;
   int SpanHeight = 0;  // tallest cell starting in this row, spans included
   bool BkGnd = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Surface.h"
+#include "base/SmallObjectPool.h"
 
 namespace kniga {
 
@@ -50,6 +51,10 @@ struct ThtFontInfo {
 struct TFontInfoArray {
   std::array<ThtFontInfo, 4> Ar;
   bool operator==(const TFontInfoArray&) const = default;
+
+  // Every link's property entry holds one on the heap.
+  static void* operator new(std::size_t size) { return smallpool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { smallpool::Release(p, size); }
 };
 
 // Font sizes outside this range are clamped when a platform font is made:
