@@ -107,6 +107,34 @@ std::string_view PlainFallback(char32_t c) {
 
 // --- Decoders ------------------------------------------------------------------
 
+// What a UTF-8 lead byte starts: how many continuation bytes follow (0 for
+// a byte that leads nothing), the bits it carries, and the range the first
+// continuation must fall in, which rules out overlong and surrogate forms.
+struct TUtf8Lead {
+  int Need = 0;
+  char32_t Bits = 0;
+  uint8_t Lower = 0x80, Upper = 0xBF;
+};
+
+TUtf8Lead Utf8Lead(uint8_t b) {
+  TUtf8Lead lead;
+  if (b >= 0xC2 && b <= 0xDF) {
+    lead.Need = 1;
+    lead.Bits = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    if (b == 0xE0) lead.Lower = 0xA0;
+    if (b == 0xED) lead.Upper = 0x9F;
+    lead.Need = 2;
+    lead.Bits = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    if (b == 0xF0) lead.Lower = 0x90;
+    if (b == 0xF4) lead.Upper = 0x8F;
+    lead.Need = 3;
+    lead.Bits = b & 0x07;
+  }
+  return lead;
+}
+
 // UTF-8 as the WHATWG Encoding Standard decodes it: each maximal invalid
 // subpart (a bad lead byte, a lead byte whose sequence breaks off, an
 // overlong or surrogate form caught at its second byte) gives one U+FFFD,
@@ -122,27 +150,15 @@ void DecodeUtf8(std::string_view s, Out out) {
       ++i;
       continue;
     }
-    int need = 0;
-    char32_t cp = 0;
-    uint8_t lower = 0x80, upper = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need = 1;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      if (b == 0xE0) lower = 0xA0;
-      if (b == 0xED) upper = 0x9F;
-      need = 2;
-      cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      if (b == 0xF0) lower = 0x90;
-      if (b == 0xF4) upper = 0x8F;
-      need = 3;
-      cp = b & 0x07;
-    } else {
+    const TUtf8Lead lead = Utf8Lead(b);
+    if (lead.Need == 0) {
       out(kReplacement);
       ++i;
       continue;
     }
+    const int need = lead.Need;
+    char32_t cp = lead.Bits;
+    uint8_t lower = lead.Lower, upper = lead.Upper;
     size_t j = i + 1;
     bool bad = false;
     for (int k = 0; k < need; ++k, ++j) {
@@ -459,14 +475,14 @@ bool LooksLikeUtf8(std::string_view s) {
       ++i;
       continue;
     }
-    const size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
-    // Overlong forms and surrogates are not text.
+    // Overlong forms and surrogates are not text either.
+    const TUtf8Lead lead = Utf8Lead(b);
+    const size_t n = size_t(lead.Need) + 1;
+    if (lead.Need == 0 || i + n > s.size()) return false;
     const uint8_t b1 = uint8_t(s[i + 1]);
-    if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0) || (b == 0xF0 && b1 < 0x90) || (b == 0xF4 && b1 >= 0x90))
-      return false;
+    if (b1 < lead.Lower || b1 > lead.Upper) return false;
+    for (size_t k = 2; k < n; ++k)
+      if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
     multiByte = true;
     i += n;
   }

@@ -33,8 +33,8 @@ struct TDecodedPage {
   // knows, and Text is then the bytes exactly as they came.
   int CodePage = 0;
   // What the page declared (or, By Content, what its text was recognised
-  // as): a code-page number (1251, 20866 for KOI8-R,
-  // 2859N for ISO-8859-N, 866...), kUtf8, kUtf16LE or kUtf16BE; 0 for none.
+  // as): a code-page number (1251, 20866 for KOI8-R, 2859N for ISO-8859-N,
+  // 866...), kUtf8, kUtf16LE or kUtf16BE; 0 for none.
   int Declared = 0;
   TDeclaredBy By = TDeclaredBy::None;
   // Characters that exist in no form in CodePage and were written as '?'

@@ -89,8 +89,8 @@ THtmlSymbol AttributeSymbol(std::string_view upperName);
 std::string_view EntityText(std::string_view name);
 // The Unicode character of one of the other named references of HTML 4
 // (the Latin-1 ones but nbsp, and mdash, ldquo, bull, euro, alpha...),
-// compared with case; 0 when `name`
-// is none of them. EntityText is asked first: its names keep their text.
+// compared with case; 0 when `name` is none of them. EntityText is asked
+// first: its names keep their text.
 char32_t EntityCodePoint(std::string_view name);
 
 // Lower-case tag name of a start symbol ("" when the symbol is no tag).

@@ -245,25 +245,27 @@ bool TSearchIndex::Exec(const char* sql) {
 }
 
 bool TSearchIndex::CreateSchema() {
-  return Exec("BEGIN;"
-              "CREATE TABLE IF NOT EXISTS files(id INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL,"
-              " size INTEGER NOT NULL, mtime INTEGER NOT NULL, unsure INTEGER NOT NULL);"
-              "CREATE TABLE IF NOT EXISTS parts(id INTEGER PRIMARY KEY, file INTEGER NOT NULL, cp INTEGER NOT NULL);"
-              "CREATE INDEX IF NOT EXISTS parts_file ON parts(file);"
-              "CREATE INDEX IF NOT EXISTS parts_cp ON parts(cp);"
-              // Trigram words (see TrigramWords). Without content: the
-              // pages themselves are the content; without positions: a page
-              // either holds a trigram or not.
-              "CREATE VIRTUAL TABLE IF NOT EXISTS body USING fts5(text, content='', detail=none,"
-              " tokenize='ascii');"
-              // Segments are merged only when many pile up (crisismerge),
-              // not a little at every insert: a fifth less work to build,
-              // and lookups of a few trigrams stay quick either way.
-              "INSERT INTO body(body, rank) VALUES('automerge', 0);"
-              "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER);"
-              "INSERT OR IGNORE INTO meta VALUES('orphans', 0);"
-              "PRAGMA user_version = 4;"
-              "COMMIT;");
+  const std::string sql =
+      "BEGIN;"
+      "CREATE TABLE IF NOT EXISTS files(id INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL,"
+      " size INTEGER NOT NULL, mtime INTEGER NOT NULL, unsure INTEGER NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS parts(id INTEGER PRIMARY KEY, file INTEGER NOT NULL, cp INTEGER NOT NULL);"
+      "CREATE INDEX IF NOT EXISTS parts_file ON parts(file);"
+      "CREATE INDEX IF NOT EXISTS parts_cp ON parts(cp);"
+      // Trigram words (see TrigramWords). Without content: the
+      // pages themselves are the content; without positions: a page
+      // either holds a trigram or not.
+      "CREATE VIRTUAL TABLE IF NOT EXISTS body USING fts5(text, content='', detail=none,"
+      " tokenize='ascii');"
+      // Segments are merged only when many pile up (crisismerge),
+      // not a little at every insert: a fifth less work to build,
+      // and lookups of a few trigrams stay quick either way.
+      "INSERT INTO body(body, rank) VALUES('automerge', 0);"
+      "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER);"
+      "INSERT OR IGNORE INTO meta VALUES('orphans', 0);"
+      "PRAGMA user_version = " +
+      std::to_string(SchemaVersion) + ";COMMIT;";
+  return Exec(sql.c_str());
 }
 
 bool TSearchIndex::Reset() {
