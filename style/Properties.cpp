@@ -23,6 +23,13 @@ const char* const kPropNames[PropCount] = {
 
 bool IsBoxIndex(int i) { return i >= piMarginTop && i <= piLeft; }
 
+// The values an entry's font is made from (with the charset and the text
+// background, which are not among the values).
+bool AffectsFont(int i) {
+  return i == piFontFamily || i == piFontSize || i == piFontStyle || i == piFontWeight || i == piTextDecoration ||
+         i == piColor;
+}
+
 // Properties a child takes over from its parent when it is pushed.
 bool IsInherited(int i) {
   return (i >= piFontFamily && i <= piTextDecoration) || i == piColor || i == piVisibility ||
@@ -140,7 +147,7 @@ void TProperties::CopyValuesFrom(const TProperties& source) {
 void TProperties::SetValue(int index, TPropValue value) {
   if (index < 0 || index >= PropCount) return;
   Props[size_t(index)] = std::move(value);
-  DropFont();
+  if (AffectsFont(index)) DropFont();
 }
 
 void TProperties::Inherit(const TProperties& parent) {
@@ -156,7 +163,13 @@ void TProperties::Inherit(const TProperties& parent) {
     if (!FontInfos) FontInfos = std::make_unique<TFontInfoArray>();
     if (parent.FontInfos) *FontInfos = *parent.FontInfos;
   }
-  DropFont();
+  // Every value the font is made from is inherited: until one of them
+  // changes, this entry's font is its parent's, and most elements change
+  // none of them.
+  if (Fonts == parent.Fonts)
+    CachedFont = parent.GetFont();
+  else
+    DropFont();
   // The em is the parent's: the height of its font less the internal
   // leading, as the screen measures it.
   EmSize = parent.EmSize;
@@ -225,12 +238,14 @@ void TProperties::UpdateLinkFonts(int index) {
 }
 
 void TProperties::MergeProps(const TProperties& source) {
+  bool fontChanged = false;
   for (int i = 0; i < PropCount; ++i) {
     const TPropValue& v = source.Props[size_t(i)];
     if (IsEmptyValue(v)) continue;
     if (IsBoxIndex(i) && IsIntValue(v) && std::get<int>(v) == UnsetInt) continue;
     CopyValue(Props[size_t(i)], v);
     PropSet[size_t(i)] = true;
+    fontChanged = fontChanged || AffectsFont(i);
     switch (i) {
       case piFontFamily: case piFontSize: case piFontStyle: case piFontWeight:
       case piTextDecoration: case piColor: case piBackgroundColor:
@@ -240,14 +255,14 @@ void TProperties::MergeProps(const TProperties& source) {
         break;
     }
   }
-  DropFont();
+  if (fontChanged) DropFont();
 }
 
 void TProperties::SetPropIfUnset(int index, const TPropValue& value) {
   if (index < 0 || index >= PropCount || PropSet[size_t(index)]) return;
   Props[size_t(index)] = value;
   PropSet[size_t(index)] = true;
-  DropFont();
+  if (AffectsFont(index)) DropFont();
   if (!HasLinkFonts || !FontInfos) return;
   for (ThtFontInfo& info : FontInfos->Ar) {
     if (index == piFontFamily) {
@@ -268,7 +283,7 @@ void TProperties::SetPropByName(std::string_view name, std::string_view text) {
 
 void TProperties::SetPropByIndex(int index, std::string_view text) {
   if (index < 0 || index >= PropCount) return;
-  DropFont();
+  if (AffectsFont(index)) DropFont();
   switch (index) {
     case piBorderStyle:
       Props[piBorderStyle] = std::string(text);

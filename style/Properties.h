@@ -80,7 +80,7 @@ class TProperties : public std::enable_shared_from_this<TProperties> {
   TProperties& operator=(const TProperties&) = delete;
 
   TFontSystem* Fonts;
-  mutable std::optional<TMyFont> CachedFont;  // dropped whenever a value changes
+  mutable std::optional<TMyFont> CachedFont;  // dropped whenever a value it is made from changes
   bool HasLinkFonts = false;
   std::string PropTag, PropClass, PropID, PropPseudo;
   std::shared_ptr<TProperties> InlineStyle;
