@@ -6,6 +6,8 @@
 // display.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,6 +117,16 @@ class TFontFace {
   const TFontMetrics& Metrics() const { return metrics_; }
   int Advance(uint8_t byte) const { return advances_[byte]; }
   const int* Advances() const { return advances_; }
+  // The largest advance of any byte, worked out on first use (the faces
+  // fill their advances in their constructors).
+  int WidestAdvance() const {
+    int w = widest_.load(std::memory_order_relaxed);
+    if (w < 0) {
+      w = *std::max_element(advances_, advances_ + 256);
+      widest_.store(w, std::memory_order_relaxed);
+    }
+    return w;
+  }
   // Width of the first n bytes of s (n may be 0).
   int TextWidth(const char* s, size_t n) const {
     int w = 0;
@@ -127,6 +139,9 @@ class TFontFace {
   TFontDesc desc_;
   TFontMetrics metrics_;
   int advances_[256] = {};
+
+ private:
+  mutable std::atomic<int> widest_{-1};
 };
 
 using FontRef = std::shared_ptr<const TFontFace>;

@@ -168,15 +168,26 @@ void TBlock::BindTo(TSectionList* doc) {
 }
 
 int TBlock::ResolveWidth(TSurface& s, int w, int autoCount, int availHt) {
-  int mn = 0, mx = 0;
-  MyCell->MinMaxWidth(s, mn, mx);
   const int pb = MargArray[piPaddingLeft] + MargArray[piPaddingRight] + MargArray[piBorderLeftWidth] +
                  MargArray[piBorderRightWidth];
   int& ml = MargArray[piMarginLeft];
   int& mr = MargArray[piMarginRight];
   int& width = MargArray[piWidth];
   int available = w - pb - NotAuto(ml) - NotAuto(mr);
-  if (Positioning == TPositioning::Absolute) available = std::min(available - NotAuto(LeftP), mx);
+  int mn = 0, mx = 0;
+  if (Positioning == TPositioning::Absolute) {
+    MyCell->MinMaxWidth(s, mn, mx);
+    available = std::min(available - NotAuto(LeftP), mx);
+  } else {
+    // The content's narrowest width only counts where it is more than the
+    // width the block takes anyway; text mostly shows that it is not
+    // without each word being measured.
+    int takes = available;
+    if (autoCount == 0) takes = std::min(width, w - pb);
+    else if (width != AutoValue) takes = width;
+    if (!(autoCount == 2 && width != AutoValue) && !MyCell->MinWidthWithin(s, takes))
+      MyCell->MinMaxWidth(s, mn, mx);
+  }
   switch (autoCount) {
     case 0:
       return std::max(mn, std::min(width, w - pb));
@@ -342,6 +353,16 @@ void TBlock::MeasureWidths(TSurface& s, int& minW, int& maxW) {
   const int width = NotAuto(v[piWidth]);
   minW = left + std::max(mn, width) + right;
   maxW = width == 0 ? left + std::max(mx, width) + right : minW;
+}
+
+bool TBlock::MinWidthWithin(TSurface& s, int limit) {
+  TMarginArray v{};
+  int autoCount = 0;
+  ConvMargArray(MargArrayO(), 0, 400, EmSize, ExSize, v, autoCount);
+  const int sides = NotAuto(v[piMarginLeft]) + v[piBorderLeftWidth] + v[piPaddingLeft] + NotAuto(v[piMarginRight]) +
+                    v[piBorderRightWidth] + v[piPaddingRight];
+  if (sides + NotAuto(v[piWidth]) > limit) return false;
+  return MyCell->MinWidthWithin(s, limit - sides - (IsListBlock ? 35 : 0));
 }
 
 TRect TBlock::BorderBox(int x, int yRef, int xRef) const {

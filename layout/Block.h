@@ -80,6 +80,7 @@ class TBlock : public TSectionBase {
     return MyCell->CharAtCursor(curs, c, owner);
   }
   void MeasureWidths(TSurface& s, int& minW, int& maxW) override;
+  bool MinWidthWithin(TSurface& s, int limit) override;
   void RegisterPositions() override { MyCell->RegisterPositions(); }
   void TakeChildren(TPoolVector<SectionPtr>& out) override;
   void BindTo(TSectionList* doc) override;

@@ -113,6 +113,14 @@ void TCellBasic::MinMaxWidth(TSurface& s, int& minW, int& maxW) {
   }
 }
 
+bool TCellBasic::MinWidthWithin(TSurface& s, int limit) {
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return 0 <= limit;
+  for (SectionPtr& sec : items_)
+    if (!sec->MinWidthWithin(s, limit)) return false;
+  return 0 <= limit;
+}
+
 int TCellBasic::DoRender(TSurface& s, const TRect& clip, int yRef, int xRef, int x) {
   int result = YValue;
   DepthGuard guard(Doc);

@@ -48,6 +48,8 @@ class TCellBasic : public TPooled {
   int DoLayoutAt(TSurface& s, int x, int& curs, int& maxWidth, int width, int availHt, int yRef,
                  int xRef, int y, bool catchErrors);
   void MinMaxWidth(TSurface& s, int& minW, int& maxW);
+  // True when the narrowest width MinMaxWidth would give is at most `limit`.
+  bool MinWidthWithin(TSurface& s, int limit);
   int DoRender(TSurface& s, const TRect& clip, int yRef, int xRef, int x);
   bool LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrlTarget& link);
   bool ObjectAtPoint(int x, int y, int& relX, int& relY, TFloatingObj*& obj);

@@ -121,6 +121,7 @@ class TSection : public TSectionBase {
   int LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt, int width,
              int yRef, int xRef, int y) override;
   void MeasureWidths(TSurface& s, int& minW, int& maxW) override;
+  bool MinWidthWithin(TSurface& s, int limit) override;
   int CursorToSource(int curs) const override;
   int SourceToCursor(int source, bool backward) const override;
   bool CharAtCursor(int curs, char& c, TSectionBase*& owner) override;
@@ -181,6 +182,7 @@ class TPreFormated : public TSection {
   int LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt, int width,
              int yRef, int xRef, int y) override;
   void MeasureWidths(TSurface& s, int& minW, int& maxW) override;
+  bool MinWidthWithin(TSurface& s, int limit) override { return TSectionBase::MinWidthWithin(s, limit); }
 
  protected:
   bool IsPreformatted() const override { return true; }

@@ -78,6 +78,14 @@ class TSectionBase : public TIDObject {
   virtual bool CursorPoint(TSurface* s, int curs, int& y, int& x) { return false; }
   virtual bool CharAtCursor(int curs, char& ch, TSectionBase*& owner) { return false; }
   virtual void MeasureWidths(TSurface& s, int& minW, int& maxW) { minW = maxW = 0; }
+  // True when the narrowest width MeasureWidths would give is at most
+  // `limit`. A block only needs to know whether its content fits the width
+  // it takes anyway, which text can often show without measuring a word.
+  virtual bool MinWidthWithin(TSurface& s, int limit) {
+    int mn = 0, mx = 0;
+    MeasureWidths(s, mn, mx);
+    return mn <= limit;
+  }
   virtual void RegisterPositions();
 
   // Called when the builder adds the section to a cell; answers false for

@@ -491,6 +491,36 @@ void TSection::MeasurePlainText(int indent, int& widestWord, int& widestLine) co
   widestLine = bestLine;
 }
 
+bool TSection::MinWidthWithin(TSurface& s, int limit) {
+  if (MinMaxCached && Images.empty()) return SectMin <= limit;
+  if (!Images.empty() || !FormControls.empty()) return TSectionBase::MinWidthWithin(s, limit);
+  // A word is at most as wide as its bytes at the widest advance of any of
+  // the section's fonts, the first one with the indent added: a section
+  // with no run of that many bytes between separators has no wider word.
+  int widest = 0;
+  for (const auto& run : Fonts.Items()) {
+    const TFontFace* face = run->Face.get();
+    if (!face) continue;
+    if (face->Metrics().Overhang < 0) return TSectionBase::MinWidthWithin(s, limit);
+    widest = std::max(widest, face->WidestAdvance());
+  }
+  const int room = limit - (TextIndentPct ? 0 : std::max(0, FirstLineIndent(0)));
+  if (room < 0) return TSectionBase::MinWidthWithin(s, limit);
+  if (widest == 0) return true;
+  const int len = Length();
+  const int tooLong = room / widest + 1;  // bytes in a word that might not fit
+  const char* buf = Buff.data();
+  // Each window of tooLong bytes is searched from its end for a separator;
+  // the next window starts just after it, so most bytes are never read.
+  for (int p = 0; p + tooLong <= len;) {
+    int q = p + tooLong - 1;
+    while (q >= p && !IsWordSeparator(buf[q])) --q;
+    if (q < p) return TSectionBase::MinWidthWithin(s, limit);
+    p = q + 1;
+  }
+  return true;
+}
+
 void TSection::MeasureWidths(TSurface& s, int& minW, int& maxW) {
   if (MinMaxCached && Images.empty()) {
     minW = SectMin;

@@ -41,6 +41,8 @@ class TTableBlock : public TBlock {
              int xRef, int y) override;
   int Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, IndentManager& im) override;
   void MeasureWidths(TSurface& s, int& minW, int& maxW) override;
+  // A table's widths are measured whole; its own layout needs them anyway.
+  bool MinWidthWithin(TSurface& s, int limit) override { return TSectionBase::MinWidthWithin(s, limit); }
   void RegisterPositions() override;
   int ResolveWidth(TSurface& s, int w, int autoCount, int availHt) override;
 

@@ -184,5 +184,41 @@ TEST(SectionLayout, MeasuresWidestWordAndWidestLine) {
   EXPECT_EQ(mx, 11 * 8);   // "abcdefgh ij" is the widest piece between breaks
 }
 
+// Whether the narrowest width fits a limit is answered without measuring
+// where the lengths of the words show it, and always as measuring would.
+TEST(SectionLayout, MinWidthWithinAgreesWithMeasuring) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> commands;
+    int indent;
+  } cases[] = {
+      {"short words", {"text ab abcd abc"}, 0},
+      {"one long word", {"text ab abcdefghijklmnop ab"}, 0},
+      {"a bold run", {"text ab ", "push b", "text abcdef gh", "pop b", "text ij"}, 0},
+      {"first-line indent", {"text abcd ab"}, 30},
+      {"a break", {"text abc", "br", "text abcdefgh"}, 0},
+  };
+  for (const Case& c : cases) {
+    for (int limit = -1; limit <= 200; ++limit) {
+      TDocBuilder b;
+      for (const std::string& cmd : c.commands) b.Command(cmd);
+      TSection* s = b.Section();
+      ASSERT_NE(s, nullptr) << c.name;
+      s->FirstInBlock = c.indent > 0;
+      s->TextIndent = c.indent;
+      const bool within = s->MinWidthWithin(b.Surface, limit);
+      s->MinMaxCached = false;
+      int mn = 0, mx = 0;
+      s->MeasureWidths(b.Surface, mn, mx);
+      EXPECT_EQ(within, mn <= limit) << c.name << " at " << limit << " (narrowest " << mn << ")";
+    }
+  }
+  // Room for every word: nothing had to be measured.
+  TDocBuilder b;
+  b.Command("text ab abcd abc");
+  EXPECT_TRUE(b.Section()->MinWidthWithin(b.Surface, 400));
+  EXPECT_FALSE(b.Section()->MinMaxCached);
+}
+
 }  // namespace
 }  // namespace kniga::test
