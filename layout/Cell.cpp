@@ -114,11 +114,23 @@ void TCellBasic::MinMaxWidth(TSurface& s, int& minW, int& maxW) {
 }
 
 bool TCellBasic::MinWidthWithin(TSurface& s, int limit) {
-  DepthGuard guard(Doc);
-  if (!guard.Ok()) return 0 <= limit;
-  for (SectionPtr& sec : items_)
-    if (!sec->MinWidthWithin(s, limit)) return false;
-  return 0 <= limit;
+  const int pass = Doc ? Doc->MeasurePass : 0;
+  const int depth = Doc ? Doc->PassDepth : 0;
+  if (pass != 0 && withinPass_ == pass && withinDepth_ == depth && limit >= withinLimit_) return true;
+  {
+    DepthGuard guard(Doc);
+    if (guard.Ok())
+      for (SectionPtr& sec : items_)
+        if (!sec->MinWidthWithin(s, limit)) return false;
+  }
+  if (limit < 0) return false;
+  if (pass != 0) {
+    if (withinPass_ != pass || withinDepth_ != depth) withinLimit_ = limit;
+    withinLimit_ = std::min(withinLimit_, limit);
+    withinPass_ = pass;
+    withinDepth_ = depth;
+  }
+  return true;
 }
 
 int TCellBasic::DoRender(TSurface& s, const TRect& clip, int yRef, int xRef, int x) {

@@ -66,6 +66,14 @@ class TCellBasic : public TPooled {
 
  protected:
   TPoolVector<SectionPtr> items_;
+
+ private:
+  // The smallest limit MinWidthWithin has found the content within, for
+  // the layout pass and nesting depth it was asked in: a block's content
+  // is asked again by every block around it.
+  int withinPass_ = 0;
+  int withinDepth_ = 0;
+  int withinLimit_ = 0;
 };
 
 // A cell with its own indent manager: the document root and table cells.
