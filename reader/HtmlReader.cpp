@@ -1,7 +1,9 @@
 #include "reader/HtmlReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstring>
 #include <istream>
 #include <iterator>
 
@@ -489,6 +491,30 @@ void THtmlReader::ReadEntityInto(std::string& out) {
   else out.append(reinterpret_cast<const char*>(raw.Chars), size_t(raw.Count));
 }
 
+namespace {
+
+// Eight bytes at once: each byte of a mask has its top bit set where the
+// byte of the word passes the test (exact per byte, no borrow between them).
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHigh = 0x8080808080808080ull;
+constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+
+uint64_t Load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+uint64_t BytesBelow(uint64_t w, uint8_t n) {  // n <= 128
+  return ~(((w & kLow) + kOnes * uint64_t(0x80 - n)) | w) & kHigh;
+}
+uint64_t BytesEqual(uint64_t w, uint8_t c) {
+  const uint64_t y = w ^ (kOnes * c);
+  return ~(((y & kLow) + kLow) | y) & kHigh;
+}
+
+}  // namespace
+
 size_t THtmlReader::PlainRunLength(size_t limit) const {
   // Bytes that GetChar and NextChar would pass on unchanged: no line end,
   // tab or other control, no start of a tag, reference or comment, and a
@@ -500,6 +526,19 @@ size_t THtmlReader::PlainRunLength(size_t limit) const {
   // where there is more of it.
   const bool singleSpaces = !InPre && !NoBreak;
   size_t i = pos_;
+  // Text runs between spaces are short, and a branch per byte costs more
+  // than the test: words are looked at eight bytes at a time, each byte's
+  // follower loaded alongside for the single-space rule.
+  const char* in = input_.data();
+  while (i + 9 <= end) {
+    const uint64_t w = Load8(in + i);
+    const uint64_t low = BytesBelow(w, '!');  // white space and controls
+    const uint64_t spaces = BytesEqual(w, ' ');
+    uint64_t stop = BytesEqual(w, '<') | BytesEqual(w, '&') | (low & ~spaces);
+    if (!InPre) stop |= singleSpaces ? spaces & BytesBelow(Load8(in + i + 1), '!') : spaces;
+    if (stop) return i + size_t(std::countr_zero(stop) / 8) - pos_;
+    i += 8;
+  }
   while (i < end) {
     const uint8_t b = uint8_t(input_[i]);
     if (b > ' ') {

@@ -435,6 +435,56 @@ TEST(Tokenizer, LargeDegenerateInputsAreReadInOnePass) {
   }
 }
 
+// Long text with white space, references and non-Latin bytes at every
+// offset, against a model of what the characters become and where each
+// came from: in normal text a run of white space is one space, in
+// preformatted text each byte stays (a line end as a carriage return, a tab
+// as a space), in no-break text a run is one no-break marker.
+TEST(Tokenizer, LongTextAgreesWithAModelOfWhiteSpaceAndReferences) {
+  enum Mode { Normal, Pre, NoBreak };
+  const char* const pieces[] = {"a", "b", "\xdf", " ", " ", "  ", "\t", "\n", "&amp;", "xyzxyzxyz"};
+  uint32_t seed = 7;
+  for (Mode mode : {Normal, Pre, NoBreak}) {
+    for (int round = 0; round < 30; ++round) {
+      std::string html, chars;
+      std::vector<int> positions;
+      bool inWhite = false;
+      while (html.size() < 600) {
+        seed = seed * 1664525u + 1013904223u;
+        const std::string piece = pieces[(seed >> 10) % (sizeof pieces / sizeof pieces[0])];
+        for (char c : piece == "&amp;" ? std::string("&") : piece) {
+          const int at = int(html.size());
+          const bool white = c == ' ' || c == '\t' || c == '\n';
+          if (mode == Pre) {
+            chars += c == '\n' ? '\r' : c == '\t' ? ' ' : c;
+            positions.push_back(at);
+          } else if (!white || !inWhite) {
+            chars += white ? (mode == NoBreak ? '\x05' : ' ') : c;
+            positions.push_back(at);
+          }
+          inWhite = white && mode != Pre;
+          html += c;
+        }
+        if (piece == "&amp;") html += "amp;";
+      }
+      THtmlReader reader;
+      reader.SetInput(ikString, html);
+      reader.InPre = mode == Pre;
+      reader.NoBreak = mode == NoBreak;
+      reader.NextChar();
+      std::string gotChars;
+      std::vector<int> gotPositions;
+      for (reader.GetSymbol(); reader.Sy != syEof; reader.GetSymbol()) {
+        ASSERT_EQ(reader.Sy, syText);
+        gotChars += reader.CurToken.AsString();
+        for (int p : reader.CurToken.Positions()) gotPositions.push_back(p);
+      }
+      ASSERT_EQ(gotChars, chars) << "mode " << mode << " round " << round;
+      ASSERT_EQ(gotPositions, positions) << "mode " << mode << " round " << round;
+    }
+  }
+}
+
 TEST(Tokenizer, InputKinds) {
   THtmlReader reader;
   reader.SetInputStrings({"<p>a", "b"});
