@@ -312,7 +312,7 @@ void TImageObj::Paint(TSurface& s, int x, TFontObj* run, int baselineY, int line
   const bool stand = Placeholder();
   TGraphic* pic = show ? FPicture : PlaceholderPicture();
   const TBitmap* mask = show && pic && pic->AsBitmap() ? FMaskBitmap : nullptr;
-  const TColor textColor = run ? run->TheFont.Color : clBlack;
+  const TColor textColor = run ? run->Color : clBlack;
   const int offset = FDocument ? FDocument->ScrollOffset : 0;
   FontRef alt = AltFont(FDocument);
 

@@ -8,9 +8,8 @@
 namespace kniga {
 
 TFontObj::TFontObj(TSection* section, int start, const TRunFont& font, TFontSystem& fonts)
-    : Section(section), TheFont(font), Pos(start), fonts_(&fonts) {
-  Measure();
-}
+    : Section(section), Face(fonts.CreateFont(font.Desc)), Color(font.Color), BgColor(font.BgColor), Pos(start),
+      fonts_(&fonts) {}
 
 TFontObj::~TFontObj() {
   TSectionList* doc = Section ? Section->Doc : nullptr;
@@ -22,17 +21,19 @@ TFontObj::~TFontObj() {
   }
 }
 
-void TFontObj::Measure() {
-  Face = fonts_->CreateFont(TheFont.Desc);
+const TFontDesc& TFontObj::Desc() const {
+  static const TFontDesc none;
+  return Face ? Face->Desc() : none;
 }
 
 void TFontObj::SetFont(const TRunFont& font) {
-  TheFont = font;
-  Measure();
+  Face = fonts_->CreateFont(font.Desc);
+  Color = font.Color;
+  BgColor = font.BgColor;
 }
 
 std::unique_ptr<TFontObj> TFontObj::Clone(TSection* section) const {
-  auto r = std::make_unique<TFontObj>(section, Pos, TheFont, *fonts_);
+  auto r = std::make_unique<TFontObj>(section, Pos, Font(), *fonts_);
   r->LinkFonts = LinkFonts;
   r->Visited = Visited;
   r->Hover = Hover;

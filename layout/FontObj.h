@@ -33,19 +33,23 @@ class TFontObj : public TPooled {
 
   // A page holds a run for every change of font, tens of thousands on a
   // large page: the fields are ordered so that none is padded, and the
-  // metrics are read from the face instead of being copied into each run.
+  // description and metrics are read from the face instead of being copied
+  // into each run.
   TSection* Section;
-  TRunFont TheFont;
   // Normal, visited, hover, visited and hovered; only for link runs.
   // Shared: the links of a page mostly have the same four fonts.
   std::shared_ptr<const std::array<TRunFont, 4>> LinkFonts;
-  FontRef Face;
+  FontRef Face;  // made for the run's description, which it keeps
+  TColor Color = clBlack;
+  TColor BgColor = NoColor;
   int Pos;  // buffer index where the run begins
   bool Visited = false;
   bool Hover = false;
   TScriptState SScript = TScriptState::None;
   bool InLinkList = false;  // listed in the document's LinkList
 
+  const TFontDesc& Desc() const;
+  TRunFont Font() const { return {Desc(), Color, BgColor}; }
   int FontHeight() const { return Face->Metrics().Height + Face->Metrics().ExternalLeading; }  // line height
   int TmHeight() const { return Face->Metrics().Height; }
   int TmMaxCharWidth() const { return Face->Metrics().MaxCharWidth; }
@@ -67,7 +71,6 @@ class TFontObj : public TPooled {
   bool IsLink() const { return link_ && !link_->Url.empty(); }
 
  private:
-  void Measure();
   void TakeLinkVariant();
   TFontSystem* fonts_;
   std::unique_ptr<TUrlTarget> link_;

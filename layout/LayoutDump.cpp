@@ -55,7 +55,7 @@ void DumpLayout(const TSectionList& doc, const TDumpOut::Sink& sink) {
 
 void TSection::Dump(TDumpOut& out, int depth) const {
   int charset = 1;
-  if (Fonts.Count()) charset = Fonts.Items().front()->TheFont.Desc.Charset;
+  if (Fonts.Count()) charset = Fonts.Items().front()->Desc().Charset;
   const TCodePage& cp = TCodePage::Get(CodePageOfCharset(charset));
   int y = StartY;
   for (const LineRec& line : Lines) {

@@ -577,7 +577,7 @@ int TPreFormated::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentMan
     LayoutX = x;
     Lines.clear();
     const TFontObj* run = Fonts.Count() ? Fonts.Items().front().get() : nullptr;
-    const int h = run ? int(run->TheFont.Desc.Size) : 0;
+    const int h = run ? int(run->Desc().Size) : 0;
     SectionHeight = DrawHeight = h;
     ContentBot = DrawBot = y + h;
     maxWidth = 0;

@@ -158,7 +158,7 @@ class LinePainter {
 void LinePainter::SelectRun(TFontObj* run) {
   if (run == run_) return;
   run_ = run;
-  if (run && run->Face) s_.SetFont(run->Face, run->TheFont.Color);
+  if (run && run->Face) s_.SetFont(run->Face, run->Color);
 }
 
 void LinePainter::PlaceObject(TFloatingObj& obj, LineRec& l, int y, int& xx, bool first, TFontObj* run) {
@@ -259,8 +259,8 @@ void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun,
   if (lastRun && to == n)
     while (shown > 0 && (scratch_[shown - 1] == ch::Space || scratch_[shown - 1] == ch::Break)) --shown;
 
-  const TColor text = run ? Resolved(s_, run->TheFont.Color) : 0;
-  const TColor bg = run ? run->TheFont.BgColor : NoColor;
+  const TColor text = run ? Resolved(s_, run->Color) : 0;
+  const TColor bg = run ? run->BgColor : NoColor;
   bool opaque = false;
   if (selected) {
     s_.SetBrush(text);
@@ -483,7 +483,7 @@ int TSection::FindText(int from, std::string_view text, bool matchCase) {
   if (matchCase) {
     at = FindFolded(buffer, start, text, [](char c) { return c; });
   } else {
-    const int charset = Fonts.Items().empty() ? 1 : Fonts.Items().front()->TheFont.Desc.Charset;
+    const int charset = Fonts.Items().empty() ? 1 : Fonts.Items().front()->Desc().Charset;
     const TCodePage& cp = TCodePage::Get(CodePageOfCharset(charset));
     // Only the first 255 characters of a case-blind search text count.
     std::string folded(text.substr(0, 255));

@@ -107,7 +107,7 @@ int SelectionCodePage(TSectionList& doc) {
   if (doc.CharAtCursor(doc.SelStart, c, owner)) {
     if (auto* sec = dynamic_cast<TSection*>(owner)) {
       if (TFontObj* run = sec->Fonts.RunAt(doc.SelStart - sec->StartCurs))
-        return CodePageOfCharset(run->TheFont.Desc.Charset);
+        return CodePageOfCharset(run->Desc().Charset);
     }
   }
   return CodePageOfCharset(doc.DefCharset);

@@ -69,7 +69,7 @@ bool TDocViewer::IsWordChar(int curs, TSectionBase*& owner, TSectionBase* within
   // Letters of the page's code page below 192 (Ё and ё in Windows-1251).
   int codePage = CodePageOfCharset(doc_->DefCharset);
   if (auto* text = dynamic_cast<TSection*>(sec))
-    if (TFontObj* run = text->Fonts.RunAt(curs - text->StartCurs)) codePage = CodePageOfCharset(run->TheFont.Desc.Charset);
+    if (TFontObj* run = text->Fonts.RunAt(curs - text->StartCurs)) codePage = CodePageOfCharset(run->Desc().Charset);
   const TCodePage& page = TCodePage::Get(codePage);
   return page.Upper(b) != page.Lower(b);
 }

@@ -14,8 +14,8 @@
 namespace kniga::test {
 namespace {
 
-bool Bold(const TFontObj* r) { return r && (r->TheFont.Desc.Style & fsBold); }
-bool Italic(const TFontObj* r) { return r && (r->TheFont.Desc.Style & fsItalic); }
+bool Bold(const TFontObj* r) { return r && (r->Desc().Style & fsBold); }
+bool Italic(const TFontObj* r) { return r && (r->Desc().Style & fsItalic); }
 
 TEST(Builder, MisnestedPhraseTagsResolveOnTheStack) {
   TBuiltPage page("<body><b>x<i>y</b>z</i>w");
@@ -48,10 +48,10 @@ TEST(Builder, FontSizes) {
     TBuiltPage page(c.html);
     const TFontObj* run = page.RunAt("x");
     ASSERT_NE(run, nullptr) << c.html;
-    EXPECT_DOUBLE_EQ(run->TheFont.Desc.Size, HtmlFontSizes()[size_t(c.size)]) << c.html;
+    EXPECT_DOUBLE_EQ(run->Desc().Size, HtmlFontSizes()[size_t(c.size)]) << c.html;
   }
   TBuiltPage pre("<pre><font size=7>x</font></pre>");
-  EXPECT_DOUBLE_EQ(pre.RunAt("x")->TheFont.Desc.Size, HtmlPreFontSizes()[7]);
+  EXPECT_DOUBLE_EQ(pre.RunAt("x")->Desc().Size, HtmlPreFontSizes()[7]);
 }
 
 TEST(Builder, FontFaceColourAndCharset) {
@@ -60,11 +60,11 @@ TEST(Builder, FontFaceColourAndCharset) {
       "<font face=NoSuchFont>b</font>"
       "<font charset=greek_charset>c</font>"
       "<font color=nonsense>d</font>");
-  EXPECT_EQ(page.RunAt("a")->TheFont.Desc.Name, "Arial");
-  EXPECT_EQ(page.RunAt("a")->TheFont.Color & 0xFFFFFF, 0x00FF00u);
-  EXPECT_NE(page.RunAt("b")->TheFont.Desc.Name, "NoSuchFont");
-  EXPECT_EQ(page.RunAt("c")->TheFont.Desc.Charset, 161);
-  EXPECT_EQ(page.RunAt("d")->TheFont.Color & 0xFFFFFF, 0u);
+  EXPECT_EQ(page.RunAt("a")->Desc().Name, "Arial");
+  EXPECT_EQ(page.RunAt("a")->Color & 0xFFFFFF, 0x00FF00u);
+  EXPECT_NE(page.RunAt("b")->Desc().Name, "NoSuchFont");
+  EXPECT_EQ(page.RunAt("c")->Desc().Charset, 161);
+  EXPECT_EQ(page.RunAt("d")->Color & 0xFFFFFF, 0u);
 }
 
 TEST(Builder, LinksShareANumberPerLinkAndEndAtTheEndTag) {
@@ -148,7 +148,7 @@ TEST(Builder, BodyTagDropsEarlierTextAndSetsTheBackground) {
   TBuiltPage page("before<body bgcolor=#ff0000 text=#00ff00>after<body bgcolor=#0000ff>");
   EXPECT_EQ(page.Texts(), std::vector<std::string>{"after"});
   EXPECT_EQ(page.Doc->Background & 0xFFFFFF, 0x0000FFu);  // red: 0x00BBGGRR
-  EXPECT_EQ(page.RunAt("after")->TheFont.Color & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(page.RunAt("after")->Color & 0xFFFFFF, 0x00FF00u);
 }
 
 TEST(Builder, TheFirstDeclaredCharsetHoldsForTheWholePage) {
@@ -165,7 +165,7 @@ TEST(Builder, TheFirstDeclaredCharsetHoldsForTheWholePage) {
       "a<meta http-equiv=Content-Type content=\"text/html; charset=iso-8859-1\">b"
       "<p>c<meta http-equiv=content-type content=\"text/html; charset=koi8-r\">d"
       "<meta name=author content=me>");
-  for (const char* t : {"a", "b", "c", "d"}) EXPECT_EQ(page.RunAt(t)->TheFont.Desc.Charset, 0) << t;
+  for (const char* t : {"a", "b", "c", "d"}) EXPECT_EQ(page.RunAt(t)->Desc().Charset, 0) << t;
   EXPECT_EQ(page.Doc->PageCodePage, 1252);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2], "|author|me");
@@ -174,8 +174,8 @@ TEST(Builder, TheFirstDeclaredCharsetHoldsForTheWholePage) {
   // still switches the font charset of what follows, as it always has.
   TBuiltPage loose("a<meta http-equiv=content-type content=\"text/html; windows-1250\">b");
   EXPECT_EQ(loose.Doc->PageCodePage, 0);
-  EXPECT_EQ(loose.RunAt("a")->TheFont.Desc.Charset, 1);
-  EXPECT_EQ(loose.RunAt("b")->TheFont.Desc.Charset, 238);
+  EXPECT_EQ(loose.RunAt("a")->Desc().Charset, 1);
+  EXPECT_EQ(loose.RunAt("b")->Desc().Charset, 238);
 }
 
 TEST(Builder, StyleElementsApplyToWhatFollowsWhereverTheyStand) {

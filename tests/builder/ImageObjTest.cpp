@@ -218,7 +218,7 @@ TEST_F(ImageObjTest, LinkFrameOnlyInsideLinksAndUnlessBorderZero) {
   ASSERT_NE(run, nullptr);
   const int x = imgs[0]->FDrawLeft - 1, y = imgs[0]->FDrawTop - 1;
   const std::string frame = "rect " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(x + 42) +
-                            "," + std::to_string(y + 22) + " pen " + Hex(run->TheFont.Color) + " hollow";
+                            "," + std::to_string(y + 22) + " pen " + Hex(run->Color) + " hollow";
   EXPECT_TRUE(Called(frame)) << frame;
   EXPECT_TRUE(Called("image " + std::to_string(x + 1) + "," + std::to_string(y + 1) + ","));
 }

@@ -98,17 +98,17 @@ TEST(Document, HoverChangesEveryRunOfTheLink) {
   auto& links = b.Doc->LinkList;
   ASSERT_EQ(links.size(), 2u);
   EXPECT_EQ(links[0]->UrlTarget().ID, links[1]->UrlTarget().ID);
-  const TColor normal = links[0]->TheFont.Color;
+  const TColor normal = links[0]->Color;
   b.Doc->ActiveLink = nullptr;
   // Hover as the hit test would set it: the second run is under the mouse.
   links[1]->SetLinkHover(links, true);
   EXPECT_TRUE(links[0]->Hover);
   EXPECT_TRUE(links[1]->Hover);
-  EXPECT_NE(links[0]->TheFont.Color, normal);  // the hover variant
+  EXPECT_NE(links[0]->Color, normal);  // the hover variant
   b.Doc->ActiveLink = links[1];
   b.Doc->ClearHover();
   EXPECT_FALSE(links[0]->Hover);
-  EXPECT_EQ(links[0]->TheFont.Color, normal);
+  EXPECT_EQ(links[0]->Color, normal);
   EXPECT_EQ(invalidated, 1);
 }
 
