@@ -15,12 +15,15 @@ bool TCaseLessKey::operator()(std::string_view a, std::string_view b) const {
   return a.size() < b.size();
 }
 
-TStyleList::TStyleList(TFontSystem* fonts) : Fonts(fonts) {
+TStyleList::TStyleList(TFontSystem* fonts) : Fonts(fonts), rules_(std::make_shared<TRules>()) {
   if (fonts) SetStylePixelsPerInch(fonts->PixelsPerInch());
 }
 
 void TStyleList::Clear() {
-  rules_.clear();
+  if (rules_.use_count() == 1)
+    rules_->clear();
+  else
+    rules_ = std::make_shared<TRules>();
   ++generation_;
   lastRule_ = nullptr;
   SeqCounter = 10;
@@ -28,25 +31,43 @@ void TStyleList::Clear() {
   propCalls_ = 0;
 }
 
-TProperties* TStyleList::Find(std::string_view key) const {
-  auto it = rules_.lower_bound(key);
-  if (it == rules_.end() || TCaseLessKey()(key, it->first)) return nullptr;
+const TProperties* TStyleList::Find(std::string_view key) const {
+  auto it = rules_->lower_bound(key);
+  if (it == rules_->end() || TCaseLessKey()(key, it->first)) return nullptr;
   return it->second.get();
+}
+
+TStyleList::TRules& TStyleList::Own() {
+  if (rules_.use_count() > 1) {
+    auto copy = std::make_shared<TRules>();
+    for (const auto& [key, rule] : *rules_) {
+      auto p = std::make_unique<TProperties>(Fonts);
+      p->CopyValuesFrom(*rule);
+      p->PropSet = rule->PropSet;
+      p->PropTag = rule->PropTag;
+      copy->emplace_hint(copy->end(), key, std::move(p));
+    }
+    rules_ = std::move(copy);
+    lastRule_ = nullptr;
+    ++generation_;
+  }
+  return *rules_;
 }
 
 TProperties* TStyleList::RuleFor(std::string_view key) {
   if (lastRule_ && key == lastKey_) return lastRule_;
-  if (TProperties* p = Find(key)) {
+  TRules& rules = Own();
+  if (auto it = rules.lower_bound(key); it != rules.end() && !TCaseLessKey()(key, it->first)) {
     lastKey_ = key;
-    lastRule_ = p;
-    return p;
+    lastRule_ = it->second.get();
+    return lastRule_;
   }
-  if (int(rules_.size()) >= MaxRules) return nullptr;
+  if (int(rules.size()) >= MaxRules) return nullptr;
   storedBytes_ += static_cast<long long>(key.size()) * 2 + 2048;
   auto props = std::make_unique<TProperties>(Fonts);
   props->PropTag = key;
   TProperties& ref = *props;
-  rules_.emplace(std::string(key), std::move(props));
+  rules.emplace(std::string(key), std::move(props));
   ++generation_;
   lastKey_ = key;
   lastRule_ = &ref;
@@ -58,7 +79,7 @@ TProperties& TStyleList::AddDuplicate(std::string_view key, const TProperties& p
   copy->CopyValuesFrom(props);
   copy->PropTag = key;
   TProperties& ref = *copy;
-  rules_.emplace(std::string(key), std::move(copy));
+  Own().emplace(std::string(key), std::move(copy));
   ++generation_;
   return ref;
 }
@@ -66,7 +87,9 @@ TProperties& TStyleList::AddDuplicate(std::string_view key, const TProperties& p
 void TStyleList::SetLinkColor(std::string_view name, TColor color) {
   std::string key = "::";
   key += name;
-  if (TProperties* p = Find(key)) p->SetValue(piColor, ColorValue(color));
+  if (!Find(key)) return;
+  TRules& rules = Own();
+  rules.lower_bound(key)->second->SetValue(piColor, ColorValue(color));
 }
 
 std::string TStyleList::ContextKey(std::string_view selector) {
@@ -143,6 +166,29 @@ void TStyleList::Initialize(const std::string& fontName, const std::string& preF
                             bool underlineLinks, uint8_t charset, int marginHeight, int marginWidth) {
   Clear();
   SetStyleDefFontSize(fontSize);
+  struct TDefaults {
+    std::string FontName, PreFontName;
+    double FontSize;
+    TColor FontColor, HotSpotColor, VisitedColor, OverLinkColor;
+    bool UnderlineLinks;
+    uint8_t Charset;
+    int MarginHeight, MarginWidth;
+    TFontSystem* Fonts;
+    bool operator==(const TDefaults&) const = default;
+  };
+  struct TMade {
+    TDefaults Settings;
+    std::shared_ptr<TRules> Rules;
+    long long StoredBytes = 0;
+  };
+  thread_local TMade made;
+  TDefaults settings{fontName,      preFontName,    fontSize,     fontColor,   hotSpotColor, visitedColor,
+                     overLinkColor, underlineLinks, charset,      marginHeight, marginWidth, Fonts};
+  if (made.Rules && made.Settings == settings) {
+    rules_ = made.Rules;
+    storedBytes_ = made.StoredBytes;
+    return;
+  }
   using V = TPropValue;
   auto set = [this](std::string_view key, std::initializer_list<std::pair<int, V>> values) -> TProperties& {
     TProperties& p = *RuleFor(key);
@@ -196,6 +242,8 @@ void TStyleList::Initialize(const std::string& fontName, const std::string& preF
     set(key, {{piFontSize, V(fontSize / 12 * headings[h])}, {piMarginTop, 19}, {piMarginBottom, 19},
               {piFontWeight, text("bold")}});
   }
+  made = TMade{std::move(settings), rules_, storedBytes_};
+  lastRule_ = nullptr;  // the rules are shared from here on
 }
 
 }  // namespace kniga

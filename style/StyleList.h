@@ -47,14 +47,14 @@ class TStyleList {
   std::string ContextKey(std::string_view selector);
 
   // The first rule with exactly this key (case-blind), or nullptr.
-  TProperties* Find(std::string_view key) const;
+  const TProperties* Find(std::string_view key) const;
   // The "default" rule, or nullptr before Initialize.
-  TProperties* DefaultProps() const { return Find("default"); }
-  const TRules& Rules() const { return rules_; }
+  const TProperties* DefaultProps() const { return Find("default"); }
+  const TRules& Rules() const { return *rules_; }
   // Changes whenever a rule is added or the list is cleared (not when a
   // rule's values change): what was looked up in the rules before is stale.
   uint64_t Generation() const { return generation_; }
-  int Count() const { return int(rules_.size()); }
+  int Count() const { return int(rules_->size()); }
 
   // Limits that keep a hostile or broken sheet from exhausting memory or
   // time; real sheets stay far below them. Past a limit further rules or
@@ -76,7 +76,12 @@ class TStyleList {
 
  private:
   TProperties* RuleFor(std::string_view key);
-  TRules rules_;
+  // The rules, to be changed: a list still sharing them copies them first.
+  TRules& Own();
+  // The default rules are the same for every page read with the same
+  // settings, and making them writes tens of kilobytes: the lists of one
+  // thread share the last ones made until a page's own styles change them.
+  std::shared_ptr<TRules> rules_;
   uint64_t generation_ = 0;
   // The rule of the last AddModifyProp: the declarations of one block all
   // go to the same few keys.

@@ -366,5 +366,39 @@ TEST(StyleListDefaults, ViewerSettingsBecomeRules) {
   EXPECT_NE(&copy, styles.Find("b"));  // the first "b" rule is still found first
 }
 
+// Lists made with the same settings share their default rules until one of
+// them changes a rule: the change is that list's alone.
+TEST(StyleListDefaults, ListsWithTheSameSettingsChangeOnlyTheirOwnRules) {
+  TFixedFontSystem fonts;
+  const auto init = [](TStyleList& s) {
+    s.Initialize("Arial", "Courier New", 12, 0, MakeRGB(0, 0, 255), 0, 0, true, 204, 6, 11);
+  };
+  TStyleList a(&fonts), b(&fonts), c(&fonts);
+  init(a);
+  init(b);
+  init(c);
+  const uint64_t before = b.Generation();
+  b.SetLinkColor("link", MakeRGB(9, 9, 9));
+  EXPECT_NE(b.Generation(), before);  // what was looked up in b is stale
+  ParseStyleSheetText(c, "p {color: red} h1 {font-size: 40pt}", "");
+  EXPECT_EQ(b.Find("::link")->Props[piColor], ColorValue(MakeRGB(9, 9, 9)));
+  EXPECT_EQ(std::get<int>(c.Find("p")->Props[piColor]), int(MakeRGB(255, 0, 0)));
+  for (TStyleList* s : {&a, &b}) {
+    EXPECT_FALSE(IsIntValue(s->Find("p")->Props[piColor]));
+    EXPECT_EQ(s->Find("h1")->Props[piFontSize], TPropValue(24.0));
+  }
+  EXPECT_EQ(a.Find("::link")->Props[piColor], ColorValue(MakeRGB(0, 0, 255) | ExplicitColorFlag));
+  EXPECT_EQ(a.Count(), b.Count());
+  EXPECT_EQ(c.Find("::link")->Props[piColor], a.Find("::link")->Props[piColor]);
+
+  // Other settings make other rules; the first settings' rules stay right.
+  TStyleList d(&fonts);
+  d.Initialize("Arial", "Courier New", 12, 0, MakeRGB(1, 2, 3), 0, 0, true, 204, 6, 11);
+  EXPECT_EQ(d.Find("::link")->Props[piColor], ColorValue(MakeRGB(1, 2, 3) | ExplicitColorFlag));
+  TStyleList e(&fonts);
+  init(e);
+  EXPECT_EQ(e.Find("::link")->Props[piColor], a.Find("::link")->Props[piColor]);
+}
+
 }  // namespace
 }  // namespace kniga
