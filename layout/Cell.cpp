@@ -23,12 +23,18 @@ TCellBasic::~TCellBasic() { Clear(); }
 void TCellBasic::Clear() {
   // Freed through a work list: a page of deeply nested blocks would
   // otherwise recurse once per level in the destructors.
+  // The list is worked from its end but holds the sections in reverse, so
+  // that they are freed in the order they were made, which is the order of
+  // their memory.
   TPoolVector<SectionPtr> work = std::move(items_);
   items_.clear();
+  std::reverse(work.begin(), work.end());
   while (!work.empty()) {
     SectionPtr sec = std::move(work.back());
     work.pop_back();
+    const size_t before = work.size();
     sec->TakeChildren(work);
+    std::reverse(work.begin() + std::ptrdiff_t(before), work.end());
   }
 }
 
