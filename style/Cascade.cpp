@@ -185,9 +185,8 @@ void MergeContextRules(const std::vector<TContextRule>& candidates, const TPropS
 
 const TElementRules& TCascadeCache::RulesFor(const TStyleList& styles, std::string_view tag,
                                              std::string_view pseudo, std::string_view id, std::string_view cls) {
-  if (styles_ != &styles || generation_ != styles.Generation()) {
+  if (generation_ != styles.Generation()) {
     byElement_.clear();
-    styles_ = &styles;
     generation_ = styles.Generation();
   }
   // Ids are nearly always unique on a page: the rules of an element with
@@ -214,7 +213,7 @@ void AssignProps(TPropStack& stack, int index, std::string_view tag, std::shared
   const double base = (IsRealValue(inherited) && std::get<double>(inherited) > 0) ? std::get<double>(inherited)
                                                                                    : StyleDefFontSize();
   if (const TStyleList* styles = stack.Styles()) {
-    const TElementRules& rules = stack.cascade_->RulesFor(*styles, tag, pseudo, id, cls);
+    const TElementRules& rules = stack.Cascade().RulesFor(*styles, tag, pseudo, id, cls);
     for (const TProperties* rule : rules.Direct) e.MergeProps(*rule);
     for (const auto& candidates : rules.Context) MergeContextRules(candidates, stack, index, e);
   }

@@ -50,12 +50,13 @@ class TCascadeCache {
  public:
   // The rules of an element of this kind under `styles`. The reference is
   // good until the next call. Anything added to the sheet since the last
-  // call is taken into account.
+  // call is taken into account. Lists that share their rules (the same
+  // generation) share what is kept, so one cache serves the pages read one
+  // after another on a thread.
   const TElementRules& RulesFor(const TStyleList& styles, std::string_view tag, std::string_view pseudo,
                                 std::string_view id, std::string_view cls);
 
  private:
-  const TStyleList* styles_ = nullptr;
   uint64_t generation_ = 0;
   std::unordered_map<std::string, TElementRules> byElement_;
   std::string key_;

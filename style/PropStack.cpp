@@ -7,7 +7,15 @@
 
 namespace kniga {
 
-TPropStack::TPropStack(TFontSystem& fonts) : fonts_(fonts), cascade_(std::make_unique<TCascadeCache>()) {
+TCascadeCache& TPropStack::Cascade() {
+  // Pages read one after another mostly share the viewer's default rules:
+  // what an element kind receives under them is worked out once per thread
+  // rather than once per page.
+  thread_local TCascadeCache cache;
+  return cache;
+}
+
+TPropStack::TPropStack(TFontSystem& fonts) : fonts_(fonts) {
   SetStylePixelsPerInch(fonts.PixelsPerInch());
 }
 
@@ -47,7 +55,6 @@ void TPropStack::Clear() {
 void TPropStack::Start(TStyleList& styles) {
   Clear();
   styles_ = &styles;
-  cascade_ = std::make_unique<TCascadeCache>();
   auto base = NewEntry();
   if (const TProperties* def = styles.DefaultProps()) base->CopyValuesFrom(*def);
   base->PropTag = "default";
@@ -101,7 +108,7 @@ bool TPropStack::LinkVariantsReusable(const TProperties& e) {
   if (e.InlineStyle) return false;
   if (!styles_) return true;
   for (std::string_view pseudo : {"visited", "hover"}) {
-    const TElementRules& rules = cascade_->RulesFor(*styles_, e.PropTag, pseudo, e.PropID, e.PropClass);
+    const TElementRules& rules = Cascade().RulesFor(*styles_, e.PropTag, pseudo, e.PropID, e.PropClass);
     for (const auto& candidates : rules.Context)
       if (!candidates.empty()) return false;
   }

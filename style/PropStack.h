@@ -60,6 +60,8 @@ class TPropStack {
   friend void AssignProps(TPropStack& stack, int index, std::string_view tag,
                           std::shared_ptr<TProperties> inlineProps, std::string_view pseudo, std::string_view id,
                           std::string_view cls);
+  // The rules each element kind receives, kept for the thread.
+  static TCascadeCache& Cascade();
   // A fresh entry; `inheriting`: Inherit fills its values next.
   std::unique_ptr<TProperties> NewEntry(bool inheriting = false);
   // Keeps a removed entry for the next NewEntry.
@@ -93,7 +95,6 @@ class TPropStack {
   // Every element pushes an entry and most pop one soon after: entries are
   // reused rather than allocated anew, up to a bound.
   std::vector<std::unique_ptr<TProperties>> spare_;
-  std::unique_ptr<TCascadeCache> cascade_;
 };
 
 // The cascade for the entry at `index`, which has just inherited from the

@@ -1,9 +1,23 @@
 #include "style/StyleList.h"
 
+#include <atomic>
+
 #include "style/Colors.h"
 #include "style/StyleText.h"
 
 namespace kniga {
+
+namespace {
+
+// Generations are unique in the process: two lists share a generation only
+// while they share their rules, so what was looked up under one holds for
+// the other.
+uint64_t NextGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
 
 bool TCaseLessKey::operator()(std::string_view a, std::string_view b) const {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
@@ -24,7 +38,7 @@ void TStyleList::Clear() {
     rules_->clear();
   else
     rules_ = std::make_shared<TRules>();
-  ++generation_;
+  generation_ = NextGeneration();
   lastRule_ = nullptr;
   SeqCounter = 10;
   storedBytes_ = 0;
@@ -49,7 +63,7 @@ TStyleList::TRules& TStyleList::Own() {
     }
     rules_ = std::move(copy);
     lastRule_ = nullptr;
-    ++generation_;
+    generation_ = NextGeneration();
   }
   return *rules_;
 }
@@ -68,7 +82,7 @@ TProperties* TStyleList::RuleFor(std::string_view key) {
   props->PropTag = key;
   TProperties& ref = *props;
   rules.emplace(std::string(key), std::move(props));
-  ++generation_;
+  generation_ = NextGeneration();
   lastKey_ = key;
   lastRule_ = &ref;
   return &ref;
@@ -80,7 +94,7 @@ TProperties& TStyleList::AddDuplicate(std::string_view key, const TProperties& p
   copy->PropTag = key;
   TProperties& ref = *copy;
   Own().emplace(std::string(key), std::move(copy));
-  ++generation_;
+  generation_ = NextGeneration();
   return ref;
 }
 
@@ -180,6 +194,7 @@ void TStyleList::Initialize(const std::string& fontName, const std::string& preF
     TDefaults Settings;
     std::shared_ptr<TRules> Rules;
     long long StoredBytes = 0;
+    uint64_t Generation = 0;
   };
   thread_local TMade made;
   TDefaults settings{fontName,      preFontName,    fontSize,     fontColor,   hotSpotColor, visitedColor,
@@ -187,6 +202,7 @@ void TStyleList::Initialize(const std::string& fontName, const std::string& preF
   if (made.Rules && made.Settings == settings) {
     rules_ = made.Rules;
     storedBytes_ = made.StoredBytes;
+    generation_ = made.Generation;
     return;
   }
   using V = TPropValue;
@@ -242,7 +258,7 @@ void TStyleList::Initialize(const std::string& fontName, const std::string& preF
     set(key, {{piFontSize, V(fontSize / 12 * headings[h])}, {piMarginTop, 19}, {piMarginBottom, 19},
               {piFontWeight, text("bold")}});
   }
-  made = TMade{std::move(settings), rules_, storedBytes_};
+  made = TMade{std::move(settings), rules_, storedBytes_, generation_};
   lastRule_ = nullptr;  // the rules are shared from here on
 }
 

@@ -53,6 +53,7 @@ class TStyleList {
   const TRules& Rules() const { return *rules_; }
   // Changes whenever a rule is added or the list is cleared (not when a
   // rule's values change): what was looked up in the rules before is stale.
+  // Unique in the process: lists with the same generation share their rules.
   uint64_t Generation() const { return generation_; }
   int Count() const { return int(rules_->size()); }
 

@@ -38,6 +38,46 @@ class CascadeTest : public ::testing::Test {
   TPropStack stack;
 };
 
+// Pages read one after another share what element kinds receive while they
+// share their rules; a page's own rules, or a change, are never mixed in
+// with another's.
+TEST(CascadeAcrossLists, StacksReadingInTurnSeeOnlyTheirOwnRules) {
+  TFixedFontSystem fonts;
+  const auto init = [](TStyleList& s) {
+    s.Initialize("Times New Roman", "Courier New", 12, MakeRGB(0, 0, 0), Blue, Purple, Red, true, 0, 5, 10);
+  };
+  TStyleList plain(&fonts), sheet(&fonts), later(&fonts);
+  init(plain);
+  init(sheet);
+  init(later);
+  ParseStyleSheetText(sheet, "p {color: green} ul p {margin-left: 7px}", "");
+  TPropStack a(fonts), b(fonts), c(fonts);
+  a.Start(plain);
+  b.Start(sheet);
+  c.Start(later);
+  const auto colorOfP = [](TPropStack& st) {
+    st.PushProps("p");
+    const TPropValue v = st.Last().Props[piColor];
+    st.PopTop();
+    return v;
+  };
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(colorOfP(a), TPropValue(int(MakeRGB(0, 0, 0))));
+    EXPECT_EQ(colorOfP(b), TPropValue(int(Green)));
+    EXPECT_EQ(colorOfP(c), TPropValue(int(MakeRGB(0, 0, 0))));
+    b.PushProps("ul");
+    b.PushProps("p");
+    EXPECT_EQ(b.Last().Props[piMarginLeft], TPropValue(std::string("7px")));
+    b.PopTop();
+    b.PopTop();
+  }
+  // A list that stops sharing by a rule of its own leaves the others as
+  // they were.
+  ParseStyleSheetText(later, "p {color: red}", "");
+  EXPECT_EQ(colorOfP(c), TPropValue(int(Red)));
+  EXPECT_EQ(colorOfP(a), TPropValue(int(MakeRGB(0, 0, 0))));
+}
+
 TEST_F(CascadeTest, BaseEntryAndDefaultRules) {
   Load("");
   ASSERT_EQ(stack.TopIndex(), 0);
