@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <span>
 
 #include "layout/IndentManager.h"
 #include "layout/SectionList.h"
@@ -17,18 +18,18 @@ constexpr const char* kTooManyCols = "Table has too many Columns";
 
 int Clamp32(int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN / 2, INT_MAX / 2)); }
 
-int SumOf(const std::vector<int>& v, int from, int n) {
+int SumOf(std::span<const int> v, int from, int n) {
   int64_t s = 0;
   for (int i = from; i < from + n; ++i) s += v[size_t(i)];
   return Clamp32(s);
 }
 
-int SumOf(const std::vector<int>& v) { return SumOf(v, 0, int(v.size())); }
+int SumOf(std::span<const int> v) { return SumOf(v, 0, int(v.size())); }
 
 // Raises the spanned entries so that they add up to at least `want`, each
 // in proportion to what it already has; the first takes everything when
 // they are all 0.
-void Spread(std::vector<int>& a, int from, int n, int want) {
+void Spread(std::span<int> a, int from, int n, int want) {
   const int sum = SumOf(a, from, n);
   if (sum >= want) return;
   if (sum == 0) {
@@ -274,7 +275,7 @@ void ThtmlTable::ForEachMeasuredCell(TSurface& s, Fn&& fn) {
   }
 }
 
-void ThtmlTable::MeasureSimple(TSurface& s, std::vector<int>& mins, std::vector<int>& maxs) {
+void ThtmlTable::MeasureSimple(TSurface& s, TColumnInts& mins, TColumnInts& maxs) {
   mins.assign(size_t(NumCols), 0);
   maxs.assign(size_t(NumCols), 0);
   ForEachMeasuredCell(s, [&](const CellRef& ref, int span, int mn, int mx) {
@@ -293,8 +294,8 @@ void ThtmlTable::MeasureSimple(TSurface& s, std::vector<int>& mins, std::vector<
   });
 }
 
-void ThtmlTable::MeasurePercent(TSurface& s, int base, std::vector<int>& mins, std::vector<int>& maxs,
-                                std::vector<int>& percents) {
+void ThtmlTable::MeasurePercent(TSurface& s, int base, TColumnInts& mins, TColumnInts& maxs,
+                                TColumnInts& percents) {
   mins.assign(size_t(NumCols), 0);
   maxs.assign(size_t(NumCols), 0);
   percents.assign(size_t(NumCols), 0);
@@ -370,7 +371,7 @@ void ThtmlTable::MeasurePercent(TSurface& s, int base, std::vector<int>& mins, s
 void ThtmlTable::MeasureWidths(TSurface& s, int& minW, int& maxW) {
   Initialize();
   WidthMemo.Get(Doc, WidthRequest, minW, maxW, [&](int& mnOut, int& mxOut) {
-    std::vector<int> mins, maxs, pcts;
+    TColumnInts mins, maxs, pcts;
     if (HasPixelCellWidth && WidthRequest == 0)
       MeasureSimple(s, mins, maxs);
     else
@@ -388,12 +389,12 @@ void ThtmlTable::MeasureWidths(TSurface& s, int& minW, int& maxW) {
   });
 }
 
-void ThtmlTable::DistributeWithRequest(int a, const std::vector<int>& mins, const std::vector<int>& maxs,
-                                       const std::vector<int>& percents, std::vector<int>& widths) {
+void ThtmlTable::DistributeWithRequest(int a, std::span<const int> mins, std::span<const int> maxs,
+                                       std::span<const int> percents, std::vector<int>& widths) {
   const size_t n = mins.size();
   widths.assign(n, 0);
   if (n == 0) return;
-  std::vector<bool> fixed(n, false);
+  TPoolVector<char> fixed(n, false);
   for (size_t i = 0; i < n; ++i) {
     if (percents[i] == 0) {
       widths[i] = mins[i];
@@ -468,7 +469,7 @@ void ThtmlTable::DistributeWithRequest(int a, const std::vector<int>& mins, cons
 }
 
 void ThtmlTable::ColumnWidths(TSurface& s, int a) {
-  std::vector<int> mins, maxs, pcts;
+  TColumnInts mins, maxs, pcts;
   const size_t n = size_t(NumCols);
   Widths.assign(n, 0);
   Percents.assign(n, 0);
@@ -480,9 +481,9 @@ void ThtmlTable::ColumnWidths(TSurface& s, int a) {
     MeasureSimple(s, mins, maxs);
     const int minT = SumOf(mins), maxT = SumOf(maxs);
     if (minT >= a)
-      Widths = mins;
+      Widths.assign(mins.begin(), mins.end());
     else if (maxT <= a)
-      Widths = maxs;
+      Widths.assign(maxs.begin(), maxs.end());
     else if (maxT != minT)
       proportional(minT, maxT);
     else
@@ -490,10 +491,10 @@ void ThtmlTable::ColumnWidths(TSurface& s, int a) {
     return;
   }
   MeasurePercent(s, a, mins, maxs, pcts);
-  Percents = pcts;
+  Percents.assign(pcts.begin(), pcts.end());
   int minT = SumOf(mins), maxT = SumOf(maxs);
   if (minT >= a) {
-    Widths = mins;
+    Widths.assign(mins.begin(), mins.end());
     return;
   }
   if (WidthRequest > 0) {
@@ -555,7 +556,7 @@ void ThtmlTable::ColumnWidths(TSurface& s, int a) {
   if (a < maxT && maxT != minT)
     proportional(minT, maxT);
   else
-    Widths = maxs;
+    Widths.assign(maxs.begin(), maxs.end());
 }
 
 void ThtmlTable::LayOutCell(TSurface& s, TCellObj& cell, int& curs, int availHt, int y) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "layout/SectionBase.h"
@@ -92,13 +93,15 @@ class ThtmlTable : public TSectionBase {
   void BindTo(TSectionList* doc) override;
   void Dump(TDumpOut& out, int depth) const override;
 
+  // Per-column figures of one measurement: a page lays out many tables, and
+  // these come from the document's pool instead of from malloc.
+  using TColumnInts = TPoolVector<int>;
   // Column measurements; exposed for tests of the distribution.
-  void MeasureSimple(TSurface& s, std::vector<int>& mins, std::vector<int>& maxs);
-  void MeasurePercent(TSurface& s, int base, std::vector<int>& mins, std::vector<int>& maxs,
-                      std::vector<int>& percents);
+  void MeasureSimple(TSurface& s, TColumnInts& mins, TColumnInts& maxs);
+  void MeasurePercent(TSurface& s, int base, TColumnInts& mins, TColumnInts& maxs, TColumnInts& percents);
   // Shares out the available width `a` when the table has a width request.
-  static void DistributeWithRequest(int a, const std::vector<int>& mins, const std::vector<int>& maxs,
-                                    const std::vector<int>& percents, std::vector<int>& widths);
+  static void DistributeWithRequest(int a, std::span<const int> mins, std::span<const int> maxs,
+                                    std::span<const int> percents, std::vector<int>& widths);
 
  private:
   // Every real cell in grid order with its row and column.
