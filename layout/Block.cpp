@@ -1,6 +1,8 @@
 #include "layout/Block.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "layout/BackgroundTiles.h"
 #include "layout/IndentManager.h"
@@ -359,10 +361,11 @@ bool TBlock::MinWidthWithin(TSurface& s, int limit) {
   TMarginArray v{};
   int autoCount = 0;
   ConvMargArray(MargArrayO(), 0, 400, EmSize, ExSize, v, autoCount);
-  const int sides = NotAuto(v[piMarginLeft]) + v[piBorderLeftWidth] + v[piPaddingLeft] + NotAuto(v[piMarginRight]) +
-                    v[piBorderRightWidth] + v[piPaddingRight];
+  const int64_t sides = int64_t(NotAuto(v[piMarginLeft])) + v[piBorderLeftWidth] + v[piPaddingLeft] +
+                        NotAuto(v[piMarginRight]) + v[piBorderRightWidth] + v[piPaddingRight];
   if (sides + NotAuto(v[piWidth]) > limit) return false;
-  return MyCell->MinWidthWithin(s, limit - sides - (IsListBlock ? 35 : 0));
+  const int64_t inner = limit - sides - (IsListBlock ? 35 : 0);
+  return MyCell->MinWidthWithin(s, int(std::clamp<int64_t>(inner, INT_MIN, INT_MAX)));
 }
 
 TRect TBlock::BorderBox(int x, int yRef, int xRef) const {

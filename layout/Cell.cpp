@@ -22,10 +22,9 @@ TCellBasic::~TCellBasic() { Clear(); }
 
 void TCellBasic::Clear() {
   // Freed through a work list: a page of deeply nested blocks would
-  // otherwise recurse once per level in the destructors.
-  // The list is worked from its end but holds the sections in reverse, so
-  // that they are freed in the order they were made, which is the order of
-  // their memory.
+  // otherwise recurse once per level in the destructors. The list is worked
+  // from its end but holds the sections in reverse, so that they are freed
+  // in the order they were made, which is the order of their memory.
   TPoolVector<SectionPtr> work = std::move(items_);
   items_.clear();
   std::reverse(work.begin(), work.end());

@@ -1,5 +1,6 @@
 // Line breaking and width measuring of text sections.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "layout/IndentManager.h"
@@ -493,7 +494,7 @@ void TSection::MeasurePlainText(int indent, int& widestWord, int& widestLine) co
 
 bool TSection::MinWidthWithin(TSurface& s, int limit) {
   if (MinMaxCached && Images.empty()) return SectMin <= limit;
-  if (!Images.empty() || !FormControls.empty()) return TSectionBase::MinWidthWithin(s, limit);
+  if (!Images.empty() || !FormControls.empty() || limit < 0) return TSectionBase::MinWidthWithin(s, limit);
   // A word is at most as wide as its bytes at the widest advance of any of
   // the section's fonts, the first one with the indent added: a section
   // with no run of that many bytes between separators has no wider word.
@@ -504,11 +505,13 @@ bool TSection::MinWidthWithin(TSurface& s, int limit) {
     if (face->Metrics().Overhang < 0) return TSectionBase::MinWidthWithin(s, limit);
     widest = std::max(widest, face->WidestAdvance());
   }
-  const int room = limit - (TextIndentPct ? 0 : std::max(0, FirstLineIndent(0)));
+  const int64_t room = int64_t(limit) - (TextIndentPct ? 0 : std::max(0, FirstLineIndent(0)));
   if (room < 0) return TSectionBase::MinWidthWithin(s, limit);
   if (widest == 0) return true;
   const int len = Length();
-  const int tooLong = room / widest + 1;  // bytes in a word that might not fit
+  const int64_t bytes = room / widest + 1;  // bytes in a word that might not fit
+  if (bytes > len) return true;
+  const int tooLong = int(bytes);
   const char* buf = Buff.data();
   // Each window of tooLong bytes is searched from its end for a separator;
   // the next window starts just after it, so most bytes are never read.
