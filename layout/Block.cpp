@@ -340,6 +340,15 @@ void TBlock::LoadBackground() {
   Background->NeedsTiling = true;
 }
 
+void TBlock::MeasuredSides(int& left, int& right, int& width) const {
+  TMarginArray v{};
+  int autoCount = 0;
+  ConvMargArray(MargArrayO(), 0, 400, EmSize, ExSize, v, autoCount);
+  left = NotAuto(v[piMarginLeft]) + v[piBorderLeftWidth] + v[piPaddingLeft];
+  right = NotAuto(v[piMarginRight]) + v[piBorderRightWidth] + v[piPaddingRight];
+  width = NotAuto(v[piWidth]);
+}
+
 void TBlock::MeasureWidths(TSurface& s, int& minW, int& maxW) {
   int mn = 0, mx = 0;
   MyCell->MinMaxWidth(s, mn, mx);
@@ -347,23 +356,18 @@ void TBlock::MeasureWidths(TSurface& s, int& minW, int& maxW) {
     mn += 35;
     mx += 35;
   }
-  TMarginArray v{};
-  int autoCount = 0;
-  ConvMargArray(MargArrayO(), 0, 400, EmSize, ExSize, v, autoCount);
-  const int left = NotAuto(v[piMarginLeft]) + v[piBorderLeftWidth] + v[piPaddingLeft];
-  const int right = NotAuto(v[piMarginRight]) + v[piBorderRightWidth] + v[piPaddingRight];
-  const int width = NotAuto(v[piWidth]);
+  int left = 0, right = 0, width = 0;
+  MeasuredSides(left, right, width);
   minW = left + std::max(mn, width) + right;
   maxW = width == 0 ? left + std::max(mx, width) + right : minW;
 }
 
 bool TBlock::MinWidthWithin(TSurface& s, int limit) {
-  TMarginArray v{};
-  int autoCount = 0;
-  ConvMargArray(MargArrayO(), 0, 400, EmSize, ExSize, v, autoCount);
-  const int64_t sides = int64_t(NotAuto(v[piMarginLeft])) + v[piBorderLeftWidth] + v[piPaddingLeft] +
-                        NotAuto(v[piMarginRight]) + v[piBorderRightWidth] + v[piPaddingRight];
-  if (sides + NotAuto(v[piWidth]) > limit) return false;
+  // As MeasureWidths: left + max(content, width) + right.
+  int left = 0, right = 0, width = 0;
+  MeasuredSides(left, right, width);
+  const int64_t sides = int64_t(left) + right;
+  if (sides + width > limit) return false;
   const int64_t inner = limit - sides - (IsListBlock ? 35 : 0);
   return MyCell->MinWidthWithin(s, int(std::clamp<int64_t>(inner, INT_MIN, INT_MAX)));
 }

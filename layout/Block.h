@@ -82,6 +82,9 @@ class TBlock : public TSectionBase {
   void MeasureWidths(TSurface& s, int& minW, int& maxW) override;
   bool MinWidthWithin(TSurface& s, int limit) override;
   void RegisterPositions() override { MyCell->RegisterPositions(); }
+  // The sides and the set width, in pixels, that measuring counts (a
+  // percentage of nothing is nothing).
+  void MeasuredSides(int& left, int& right, int& width) const;
   void TakeChildren(TPoolVector<SectionPtr>& out) override;
   void BindTo(TSectionList* doc) override;
   void Dump(TDumpOut& out, int depth) const override;

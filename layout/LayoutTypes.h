@@ -14,14 +14,11 @@ namespace kniga {
 
 // A link as the builder hands it to font runs. The number ties together the
 // runs of one link, so hover and visited state change it as a whole.
-struct TUrlTarget {
+// Link runs hold theirs on the heap, tens of thousands on a large page.
+struct TUrlTarget : TPooled {
   std::string Url;
   std::string Target;
   int ID = 0;
-
-  // Link runs hold theirs on the heap, tens of thousands on a large page.
-  static void* operator new(std::size_t size) { return smallpool::Allocate(size); }
-  static void operator delete(void* p, std::size_t size) noexcept { smallpool::Release(p, size); }
 
   // The process-wide link counter; starts at 10 like the frame history's.
   static int& NextLinkID() {

@@ -166,15 +166,16 @@ void TProperties::Inherit(const TProperties& parent) {
   // Every value the font is made from is inherited: until one of them
   // changes, this entry's font is its parent's, and most elements change
   // none of them.
+  const TMyFont& parentFont = parent.GetFont();
   if (Fonts == parent.Fonts)
-    CachedFont = parent.GetFont();
+    CachedFont = parentFont;
   else
     DropFont();
   // The em is the parent's: the height of its font less the internal
   // leading, as the screen measures it.
   EmSize = parent.EmSize;
   if (Fonts) {
-    const FontRef& face = parent.GetFont().Font(*Fonts);
+    const FontRef& face = parentFont.Font(*Fonts);
     if (face) EmSize = face->Metrics().Height - face->Metrics().InternalLeading;
   }
   ExSize = EmSize / 2;

@@ -51,14 +51,19 @@ const TProperties* TStyleList::Find(std::string_view key) const {
   return it->second.get();
 }
 
+std::unique_ptr<TProperties> TStyleList::CopyOf(const TProperties& rule, std::string_view tag) const {
+  auto copy = std::make_unique<TProperties>(Fonts);
+  copy->CopyValuesFrom(rule);
+  copy->PropTag = tag;
+  return copy;
+}
+
 TStyleList::TRules& TStyleList::Own() {
   if (rules_.use_count() > 1) {
     auto copy = std::make_shared<TRules>();
     for (const auto& [key, rule] : *rules_) {
-      auto p = std::make_unique<TProperties>(Fonts);
-      p->CopyValuesFrom(*rule);
+      std::unique_ptr<TProperties> p = CopyOf(*rule, rule->PropTag);
       p->PropSet = rule->PropSet;
-      p->PropTag = rule->PropTag;
       copy->emplace_hint(copy->end(), key, std::move(p));
     }
     rules_ = std::move(copy);
@@ -89,9 +94,7 @@ TProperties* TStyleList::RuleFor(std::string_view key) {
 }
 
 TProperties& TStyleList::AddDuplicate(std::string_view key, const TProperties& props) {
-  auto copy = std::make_unique<TProperties>(Fonts);
-  copy->CopyValuesFrom(props);
-  copy->PropTag = key;
+  std::unique_ptr<TProperties> copy = CopyOf(props, key);
   TProperties& ref = *copy;
   Own().emplace(std::string(key), std::move(copy));
   generation_ = NextGeneration();

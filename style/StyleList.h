@@ -79,6 +79,8 @@ class TStyleList {
   TProperties* RuleFor(std::string_view key);
   // The rules, to be changed: a list still sharing them copies them first.
   TRules& Own();
+  // A rule with the values of `rule`, under `tag`.
+  std::unique_ptr<TProperties> CopyOf(const TProperties& rule, std::string_view tag) const;
   // The default rules are the same for every page read with the same
   // settings, and making them writes tens of kilobytes: the lists of one
   // thread share the last ones made until a page's own styles change them.
