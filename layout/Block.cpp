@@ -113,13 +113,13 @@ void TBlock::CollapseTopMargin(TCellBasic* owner) {
   if (owner) {
     auto& items = owner->Items();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-      auto* b = dynamic_cast<TBlock*>(it->get());
+      auto* b = (*it)->AsBlock();
       if (b && b->Positioning == TPositioning::Absolute) continue;
       last = it->get();
       break;
     }
   }
-  if (auto* prev = dynamic_cast<TBlock*>(last)) {
+  if (auto* prev = (last ? last->AsBlock() : nullptr)) {
     if (prev->IsTableBlock() && prev->Floats()) {
       if (TopAuto) top = 0;
       return;
@@ -141,7 +141,7 @@ void TBlock::CollapseTopMargin(TCellBasic* owner) {
 void ZeroLastDefaultMargin(TCellBasic& cell) {
   auto& items = cell.Items();
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    auto* b = dynamic_cast<TBlock*>(it->get());
+    auto* b = (*it)->AsBlock();
     if (b && b->Positioning == TPositioning::Absolute) continue;
     if (b && b->BottomAuto) b->MargArray[piMarginBottom] = 0;
     if (b && b->IsListItem()) ZeroLastDefaultMargin(*b->MyCell);

@@ -62,6 +62,7 @@ class TBlock : public TSectionBase {
   virtual bool IsListItem() const { return false; }
 
   SectionPtr Clone(TSectionList* doc) const override;
+  TBlock* AsBlock() override { return this; }
   void CollectSelectedText() override { MyCell->CollectSelectedText(); }
   int LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt, int width,
              int yRef, int xRef, int y) override;

@@ -37,7 +37,7 @@ TBlockLI::TBlockLI(TSectionList* doc, int level, int number, char listType, bool
       ListKind = TListKind::Outside;
       ListStyle = lsDisc;
       if (IsIntValue(MargArrayO()[piMarginLeft])) {
-        const int m = std::get<int>(MargArrayO()[piMarginLeft]);
+        const int m = MargArrayO()[piMarginLeft].Int();
         if (m == 0 || m == UnsetInt) SetSourceValue(piMarginLeft, 16);
       } else if (IsEmptyValue(MargArrayO()[piMarginLeft])) {
         SetSourceValue(piMarginLeft, 16);

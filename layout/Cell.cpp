@@ -41,7 +41,7 @@ void TCellBasic::Add(SectionPtr sec) {
   if (!sec) return;
   if (!sec->FinishBuilding()) return;  // the section removed itself from the document's lists
   // The first line of a block's text is the one a text-indent moves.
-  if (auto* text = dynamic_cast<TSection*>(sec.get())) text->FirstInBlock = items_.empty();
+  if (auto* text = sec->AsTextSection()) text->FirstInBlock = items_.empty();
   sec->BindTo(Doc);
   items_.push_back(std::move(sec));
 }

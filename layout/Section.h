@@ -117,6 +117,7 @@ class TSection : public TSectionBase {
   int Length() const { return int(Buff.size()); }
 
   SectionPtr Clone(TSectionList* doc) const override;
+  TSection* AsTextSection() override { return this; }
   bool FinishBuilding() override;
   int LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt, int width,
              int yRef, int xRef, int y) override;

@@ -18,6 +18,8 @@ class TSectionList;
 class IndentManager;
 class TFloatingObj;
 class TSectionBase;
+class TSection;
+class TBlock;
 class TDumpOut;
 
 using SectionPtr = std::unique_ptr<TSectionBase>;
@@ -58,6 +60,10 @@ class TSectionBase : public TIDObject {
 
   int AnchorY() const override { return YValue; }
   virtual SectionPtr Clone(TSectionList* doc) const = 0;
+  // The two kinds the builder and the margin rules ask about for every
+  // section, answered without a run-time type search.
+  virtual TSection* AsTextSection() { return nullptr; }
+  virtual TBlock* AsBlock() { return nullptr; }
   virtual void CollectSelectedText() {}
   virtual int LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt,
                      int width, int yRef, int xRef, int y);

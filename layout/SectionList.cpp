@@ -79,6 +79,12 @@ std::shared_ptr<const std::array<TRunFont, 4>> TSectionList::ShareLinkFonts(cons
   return stored;
 }
 
+std::size_t TSectionList::MarginsHash::operator()(const TVMarginArray& a) const {
+  std::size_t h = 0;
+  for (const TPropValue& v : a) h = h * 31 + v.Hash();
+  return h;
+}
+
 std::shared_ptr<const TVMarginArray> TSectionList::ShareMargins(const TVMarginArray& values) {
   if (auto it = sharedMargins_.find(values); it != sharedMargins_.end()) return *it;
   auto stored = std::make_shared<const TVMarginArray>(values);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "layout/Cell.h"
@@ -195,15 +196,20 @@ class TSectionList : public TCell {
   smallpool::TPool* pool_ = smallpool::NewPool();
   std::vector<std::unique_ptr<IndentManager>> spareManagers_;
   TPoolVector<LineRec> lineScratch_;
-  struct MarginsLess {
+  struct MarginsHash {
+    using is_transparent = void;
+    std::size_t operator()(const TVMarginArray& a) const;
+    std::size_t operator()(const std::shared_ptr<const TVMarginArray>& a) const { return (*this)(*a); }
+  };
+  struct MarginsEqual {
     using is_transparent = void;
     bool operator()(const std::shared_ptr<const TVMarginArray>& a, const std::shared_ptr<const TVMarginArray>& b) const {
-      return *a < *b;
+      return *a == *b;
     }
-    bool operator()(const TVMarginArray& a, const std::shared_ptr<const TVMarginArray>& b) const { return a < *b; }
-    bool operator()(const std::shared_ptr<const TVMarginArray>& a, const TVMarginArray& b) const { return *a < b; }
+    bool operator()(const TVMarginArray& a, const std::shared_ptr<const TVMarginArray>& b) const { return a == *b; }
+    bool operator()(const std::shared_ptr<const TVMarginArray>& a, const TVMarginArray& b) const { return *a == b; }
   };
-  std::set<std::shared_ptr<const TVMarginArray>, MarginsLess> sharedMargins_;
+  std::unordered_set<std::shared_ptr<const TVMarginArray>, MarginsHash, MarginsEqual> sharedMargins_;
   // The link fonts handed out last; a page rarely has more than a few kinds.
   std::vector<std::shared_ptr<const std::array<TRunFont, 4>>> sharedLinkFonts_;
   int layoutPasses_ = 0;

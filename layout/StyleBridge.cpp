@@ -2,6 +2,7 @@
 
 #include "base/StringHelpers.h"
 #include "style/Properties.h"
+#include "style/StyleText.h"
 
 namespace kniga {
 
@@ -44,10 +45,16 @@ TClearKind ClearKindOf(int clear) {
 TJustify JustifyOf(const TProperties& props) {
   const std::string* a = props.Text(piTextAlign);
   if (!a) return TJustify::Left;
-  const std::string v = LowerAscii(*a);
-  if (v == "right") return TJustify::Right;
-  if (v == "center") return TJustify::Center;
-  if (v == "justify") return TJustify::Justify;
+  // Asked for every section: compared in place rather than lowered first.
+  auto is = [a](std::string_view word) {
+    if (a->size() != word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+      if (LowerChar((*a)[i]) != word[i]) return false;
+    return true;
+  };
+  if (is("right")) return TJustify::Right;
+  if (is("center")) return TJustify::Center;
+  if (is("justify")) return TJustify::Justify;
   return TJustify::Left;
 }
 

@@ -14,7 +14,7 @@ namespace kniga {
 namespace {
 
 bool Unset(const TPropValue& v) {
-  return IsEmptyValue(v) || (IsIntValue(v) && std::get<int>(v) == UnsetInt);
+  return IsEmptyValue(v) || (IsIntValue(v) && v.Int() == UnsetInt);
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ SectionPtr TTableBlock::Clone(TSectionList* doc) const { return std::make_unique
 void TTableBlock::ApplyBackground() {
   if (!Table) return;
   TColor bg = NoColor;
-  if (const TPropValue& v = MargArrayO()[piBackgroundColor]; IsIntValue(v)) bg = TColor(std::get<int>(v));
+  if (const TPropValue& v = MargArrayO()[piBackgroundColor]; IsIntValue(v)) bg = TColor(v.Int());
   if (bg == NoColor && HasBkColorAttr) bg = BkColorAttr;
   Table->BkGnd = bg != NoColor && !Background;
   Table->BkColor = bg;

@@ -89,16 +89,16 @@ TCellObj::TCellObj(TSectionList* doc, TProperties& props, const TAttributeList* 
         AsPercent = false;
       }
     }
-  } else if (IsIntValue(w) && std::get<int>(w) > 0) {
-    WidthRequest = std::min(std::get<int>(w), MaxTablePixels);
+  } else if (IsIntValue(w) && w.Int() > 0) {
+    WidthRequest = std::min(w.Int(), MaxTablePixels);
     AsPercent = false;
   }
   const TPropValue& h = props.Props[piHeight];
   if (const std::string* s = StringOf(h)) {
     const int px = LengthConv(*s, false, 0, 0, ExSize, EmSize);
     if (px > 0) HtRequest = std::min(px, MaxTablePixels);
-  } else if (IsIntValue(h) && std::get<int>(h) > 0) {
-    HtRequest = std::min(std::get<int>(h), MaxTablePixels);
+  } else if (IsIntValue(h) && h.Int() > 0) {
+    HtRequest = std::min(h.Int(), MaxTablePixels);
   }
   std::string url;
   if (props.GetBackgroundImageUrl(url) && !url.empty()) {

@@ -5,13 +5,13 @@ namespace kniga {
 namespace {
 
 const std::string* Str(const TVMarginArray& a, int i) { return StringOf(a[size_t(i)]); }
-const int* Int(const TVMarginArray& a, int i) { return std::get_if<int>(&a[size_t(i)]); }
+const int* Int(const TVMarginArray& a, int i) { return a[size_t(i)].IntIf(); }
 
 void VertMargin(const TPropValue& v, int emSize, int exSize, int width, int& out, bool& isAuto) {
   isAuto = false;
   if (const std::string* s = StringOf(v)) {
     out = LengthConv(*s, false, width, 0, exSize, emSize);
-  } else if (const int* n = std::get_if<int>(&v)) {
+  } else if (const int* n = v.IntIf()) {
     if (*n == UnsetInt) {
       out = 0;
     } else if (*n == ParaSpaceValue) {

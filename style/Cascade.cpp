@@ -1,5 +1,7 @@
 // The cascade: which style rules an element receives, and in what order.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,9 +52,11 @@ constexpr size_t kMaxCachedKinds = 2048;
 void AppendKeyPart(std::string& key, std::string_view part) {
   // The length first, so that no two kinds share a key whatever bytes
   // their names hold.
-  key += std::to_string(part.size());
-  key += ':';
-  key += part;
+  const uint32_t size = uint32_t(part.size());
+  char bytes[4];
+  std::memcpy(bytes, &size, sizeof bytes);
+  key.append(bytes, sizeof bytes);
+  key.append(part);
 }
 
 // The reading-order number of a contextual key: the digits before its
@@ -210,7 +214,7 @@ void AssignProps(TPropStack& stack, int index, std::string_view tag, std::shared
                  std::string_view pseudo, std::string_view id, std::string_view cls) {
   TProperties& e = stack[index];
   const TPropValue& inherited = e.Props[piFontSize];
-  const double base = (IsRealValue(inherited) && std::get<double>(inherited) > 0) ? std::get<double>(inherited)
+  const double base = (IsRealValue(inherited) && inherited.Real() > 0) ? inherited.Real()
                                                                                    : StyleDefFontSize();
   if (const TStyleList* styles = stack.Styles()) {
     const TElementRules& rules = stack.Cascade().RulesFor(*styles, tag, pseudo, id, cls);

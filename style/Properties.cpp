@@ -21,7 +21,7 @@ const char* const kPropNames[PropCount] = {
     "vertical-align", "position", "z-index", "list-style-type", "list-style-image", "float", "clear",
     "text-indent"};
 
-bool IsBoxIndex(int i) { return i >= piMarginTop && i <= piLeft; }
+constexpr bool IsBoxIndex(int i) { return i >= piMarginTop && i <= piLeft; }
 
 // The values an entry's font is made from (with the charset and the text
 // background, which are not among the values).
@@ -31,7 +31,7 @@ bool AffectsFont(int i) {
 }
 
 // Properties a child takes over from its parent when it is pushed.
-bool IsInherited(int i) {
+constexpr bool IsInherited(int i) {
   return (i >= piFontFamily && i <= piTextDecoration) || i == piColor || i == piVisibility ||
          i == piLineHeight || i == piZIndex || i == piListStyleType || i == piListStyleImage ||
          i == piTextIndent;
@@ -40,28 +40,11 @@ bool IsInherited(int i) {
 // Assignments that keep what the value already holds where they can: a
 // stack entry is refilled for every element, and most of its values keep
 // their kind from one element to the next.
-void SetEmpty(TPropValue& v) {
-  if (!IsEmptyValue(v)) v.emplace<std::monostate>();
-}
+void SetEmpty(TPropValue& v) { v.SetEmpty(); }
 
-void SetInt(TPropValue& v, int n) {
-  if (int* p = std::get_if<int>(&v)) *p = n;
-  else v.emplace<int>(n);
-}
+void SetInt(TPropValue& v, int n) { v.SetInt(n); }
 
-void CopyValue(TPropValue& to, const TPropValue& from) {
-  switch (from.index()) {
-    case 0: SetEmpty(to); break;
-    case 1: SetInt(to, *std::get_if<int>(&from)); break;
-    case 2:
-      if (double* p = std::get_if<double>(&to)) *p = *std::get_if<double>(&from);
-      else to.emplace<double>(*std::get_if<double>(&from));
-      break;
-    default:
-      if (std::string* p = std::get_if<std::string>(&to)) *p = *std::get_if<std::string>(&from);
-      else to = from;
-  }
-}
+void CopyValue(TPropValue& to, const TPropValue& from) { to = from; }
 
 bool IsBoldWeight(const TPropValue& v) {
   if (const std::string* s = StringOf(v)) {
@@ -69,14 +52,14 @@ bool IsBoldWeight(const TPropValue& v) {
     double n = 0;
     return ReadReal(*s, n) && n > 599;
   }
-  if (const int* n = std::get_if<int>(&v)) return *n > 599;
-  if (const double* d = std::get_if<double>(&v)) return *d > 599;
+  if (const int* n = v.IntIf()) return *n > 599;
+  if (const double* d = v.RealIf()) return *d > 599;
   return false;
 }
 
 double NumberOf(const TPropValue& v, double otherwise) {
-  if (const int* n = std::get_if<int>(&v)) return *n;
-  if (const double* d = std::get_if<double>(&v)) return *d;
+  if (const int* n = v.IntIf()) return *n;
+  if (const double* d = v.RealIf()) return *d;
   return otherwise;
 }
 
@@ -151,10 +134,22 @@ void TProperties::SetValue(int index, TPropValue value) {
 }
 
 void TProperties::Inherit(const TProperties& parent) {
+  // Runs for every element: the inherited values are copied and the rest
+  // start from the values of a fresh entry.
+  static constexpr auto kInherited = [] {
+    std::array<uint8_t, PropCount> list{};
+    size_t n = 0;
+    for (int i = 0; i < PropCount; ++i)
+      if (IsInherited(i)) list[n++] = uint8_t(i);
+    return std::pair{list, n};
+  }();
   for (int i = 0; i < PropCount; ++i) {
     if (IsBoxIndex(i)) SetInt(Props[size_t(i)], UnsetInt);
-    else if (IsInherited(i)) CopyValue(Props[size_t(i)], parent.Props[size_t(i)]);
     else SetEmpty(Props[size_t(i)]);
+  }
+  for (size_t k = 0; k < kInherited.second; ++k) {
+    const size_t i = kInherited.first[k];
+    Props[i] = parent.Props[i];
   }
   FontBG = parent.FontBG;
   Charset = parent.Charset;
@@ -227,10 +222,10 @@ void TProperties::UpdateLinkFonts(int index) {
         else if (s && *s == "none") info.Style &= uint8_t(~(fsUnderline | fsStrikeOut));
         break;
       case piColor:
-        if (IsIntValue(v)) info.Color = TColor(std::get<int>(v));
+        if (IsIntValue(v)) info.Color = TColor(v.Int());
         break;
       case piBackgroundColor:
-        if (IsIntValue(v)) info.BGColor = TColor(std::get<int>(v));
+        if (IsIntValue(v)) info.BGColor = TColor(v.Int());
         break;
       default:
         break;
@@ -243,7 +238,7 @@ void TProperties::MergeProps(const TProperties& source) {
   for (int i = 0; i < PropCount; ++i) {
     const TPropValue& v = source.Props[size_t(i)];
     if (IsEmptyValue(v)) continue;
-    if (IsBoxIndex(i) && IsIntValue(v) && std::get<int>(v) == UnsetInt) continue;
+    if (IsBoxIndex(i) && IsIntValue(v) && v.Int() == UnsetInt) continue;
     CopyValue(Props[size_t(i)], v);
     PropSet[size_t(i)] = true;
     fontChanged = fontChanged || AffectsFont(i);
@@ -272,7 +267,7 @@ void TProperties::SetPropIfUnset(int index, const TPropValue& value) {
       if (const std::string* s = StringOf(value)) info.Size = RoundEven(FontSizeConv(*s, info.Size));
       else info.Size = RoundEven(NumberOf(value, info.Size));
     } else if (index == piColor && IsIntValue(value)) {
-      info.Color = TColor(std::get<int>(value));
+      info.Color = TColor(value.Int());
     }
   }
 }
@@ -318,7 +313,7 @@ double TProperties::FontSizePoints() const {
 
 void TProperties::GetFontInfo(ThtFontInfo& info) const {
   info.BGColor = FontBG;
-  info.Color = IsIntValue(Props[piColor]) ? TColor(std::get<int>(Props[piColor])) : 0;
+  info.Color = IsIntValue(Props[piColor]) ? TColor(Props[piColor].Int()) : 0;
   info.Charset = Charset;
   info.Size = RoundEven(FontSizePoints());
   uint8_t style = 0;
@@ -472,7 +467,7 @@ int TProperties::GetPosition() const {
 
 int TProperties::GetVisibility() const {
   const TPropValue& v = Props[piVisibility];
-  return IsIntValue(v) && std::get<int>(v) == 1 ? 1 : 2;
+  return IsIntValue(v) && v.Int() == 1 ? 1 : 2;
 }
 
 int TProperties::GetZIndex() const {
@@ -494,12 +489,12 @@ int TProperties::GetLineHeight(int normalHeight) const {
 
 TColor TProperties::GetBackgroundColor() const {
   const TPropValue& v = Props[piBackgroundColor];
-  return IsIntValue(v) && PropSet[piBackgroundColor] ? TColor(std::get<int>(v)) : NoColor;
+  return IsIntValue(v) && PropSet[piBackgroundColor] ? TColor(v.Int()) : NoColor;
 }
 
 TColor TProperties::GetOriginalForegroundColor() const {
   const TPropValue& v = Props[piColor];
-  return IsIntValue(v) && PropSet[piColor] ? TColor(std::get<int>(v)) : NoColor;
+  return IsIntValue(v) && PropSet[piColor] ? TColor(v.Int()) : NoColor;
 }
 
 bool TProperties::HasBorderStyle() const {
@@ -510,7 +505,7 @@ bool TProperties::HasBorderStyle() const {
 void TProperties::SetFontBG() {
   const TPropValue& v = Props[piBackgroundColor];
   if (IsIntValue(v) && PropSet[piBackgroundColor]) {
-    FontBG = TColor(std::get<int>(v));
+    FontBG = TColor(v.Int());
     DropFont();
   }
 }

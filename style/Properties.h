@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "base/ObjAlign.h"
 #include "base/Surface.h"
 #include "style/Fonts.h"
 #include "style/Lengths.h"
+#include "style/PropValue.h"
 
 namespace kniga {
 
@@ -41,15 +41,11 @@ enum TPropIndex : int {
 const char* PropName(int index);
 bool PropIndexOf(std::string_view name, int& index);
 
-// One property value: empty (not set), an integer (colours, pixels, the
-// special integers), a real (font size in points) or a text.
-using TPropValue = std::variant<std::monostate, int, double, std::string>;
-
-inline bool IsEmptyValue(const TPropValue& v) { return std::holds_alternative<std::monostate>(v); }
-inline bool IsIntValue(const TPropValue& v) { return std::holds_alternative<int>(v); }
-inline bool IsRealValue(const TPropValue& v) { return std::holds_alternative<double>(v); }
-inline bool IsStringValue(const TPropValue& v) { return std::holds_alternative<std::string>(v); }
-inline const std::string* StringOf(const TPropValue& v) { return std::get_if<std::string>(&v); }
+inline bool IsEmptyValue(const TPropValue& v) { return v.IsEmpty(); }
+inline bool IsIntValue(const TPropValue& v) { return v.IsInt(); }
+inline bool IsRealValue(const TPropValue& v) { return v.IsReal(); }
+inline bool IsStringValue(const TPropValue& v) { return v.IsText(); }
+inline const std::string* StringOf(const TPropValue& v) { return v.TextIf(); }
 inline TPropValue ColorValue(TColor c) { return TPropValue(static_cast<int>(c)); }
 
 // One axis of a background position.

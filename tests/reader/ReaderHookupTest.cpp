@@ -5,12 +5,15 @@
 #include "base/FixedSurface.h"
 #include "reader/Attributes.h"
 #include "reader/HtmlReader.h"
+#include "support/HeldValue.h"
 #include "style/Colors.h"
 #include "style/CssParser.h"
 #include "style/PropStack.h"
 
 namespace kniga {
 namespace {
+
+using test::Held;
 
 TEST(TheStyle, ParsesTheStyleAttributeAndKeepsIt) {
   TAttributeList attrs;
@@ -19,7 +22,7 @@ TEST(TheStyle, ParsesTheStyleAttributeAndKeepsIt) {
   TProperties* props = attrs.TheStyle();
   ASSERT_NE(props, nullptr);
   EXPECT_EQ(props, attrs.InlineProps.get());
-  EXPECT_EQ(std::get<int>(props->Props[piColor]), int(MakeRGB(0, 0, 255)));
+  EXPECT_EQ(Held(props->Props[piColor].IntIf()), int(MakeRGB(0, 0, 255)));
   EXPECT_EQ(*props->Text(piMarginLeft), "2px");
 
   // A property entry keeps the parsed style alive after the list moves on.
@@ -37,7 +40,7 @@ TEST(TheStyle, ParsesTheStyleAttributeAndKeepsIt) {
   attrs.Add({syStyle, 0, "color: red"});
   attrs.TheStyle();
   EXPECT_NE(attrs.InlineProps.get(), props);
-  EXPECT_EQ(std::get<int>(stack.Last().InlineStyle->Props[piColor]), int(MakeRGB(0, 0, 255)));
+  EXPECT_EQ(Held(stack.Last().InlineStyle->Props[piColor].IntIf()), int(MakeRGB(0, 0, 255)));
 }
 
 TEST(StyleElement, ReadsFromTheTokenizersCharacters) {
@@ -54,7 +57,7 @@ TEST(StyleElement, ReadsFromTheTokenizersCharacters) {
   EXPECT_EQ(reader.Current(), '<');
   EXPECT_EQ(reader.GetChar(), '/');
   ASSERT_NE(styles.Find("p"), nullptr);
-  EXPECT_EQ(std::get<int>(styles.Find("p")->Props[piColor]), int(MakeRGB(255, 0, 0)));
+  EXPECT_EQ(Held(styles.Find("p")->Props[piColor].IntIf()), int(MakeRGB(255, 0, 0)));
   ASSERT_NE(styles.Find(".x"), nullptr);
   EXPECT_EQ(*styles.Find(".x")->Text(piMarginLeft), "3px");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/FixedSurface.h"
+#include "support/HeldValue.h"
 #include "style/Colors.h"
 #include "style/CssParser.h"
 #include "style/PropStack.h"
@@ -10,6 +11,8 @@
 
 namespace kniga {
 namespace {
+
+using test::Held;
 
 constexpr TColor Blue = MakeRGB(0, 0, 255), Purple = MakeRGB(128, 0, 128), Red = MakeRGB(255, 0, 0);
 constexpr TColor Green = MakeRGB(0, 128, 0);
@@ -24,9 +27,9 @@ class CascadeTest : public ::testing::Test {
     ParseStyleSheetText(styles, sheet, "");
     stack.Start(styles);
   }
-  TColor ColorOf(int index) { return TColor(std::get<int>(stack[index].Props[piColor])); }
+  TColor ColorOf(int index) { return TColor(Held(stack[index].Props[piColor].IntIf())); }
   TColor TopColor() { return ColorOf(stack.TopIndex()); }
-  double TopSize() { return std::get<double>(stack.Last().Props[piFontSize]); }
+  double TopSize() { return Held(stack.Last().Props[piFontSize].RealIf()); }
   bool TopBold() {
     ThtFontInfo info;
     stack.Last().GetFontInfo(info);
@@ -82,13 +85,13 @@ TEST_F(CascadeTest, BaseEntryAndDefaultRules) {
   Load("");
   ASSERT_EQ(stack.TopIndex(), 0);
   EXPECT_EQ(stack[0].PropTag, "default");
-  EXPECT_EQ(std::get<double>(stack[0].Props[piFontSize]), 12);
-  EXPECT_EQ(std::get<int>(stack[0].Props[piMarginLeft]), 10);
+  EXPECT_EQ(Held(stack[0].Props[piFontSize].RealIf()), 12);
+  EXPECT_EQ(Held(stack[0].Props[piMarginLeft].IntIf()), 10);
   EXPECT_EQ(stack[0].EmSize, 16);
 
   stack.PushProps("p");
-  EXPECT_EQ(std::get<int>(stack.Last().Props[piMarginTop]), ParaSpaceValue);
-  EXPECT_EQ(std::get<int>(stack.Last().Props[piMarginLeft]), UnsetInt);
+  EXPECT_EQ(Held(stack.Last().Props[piMarginTop].IntIf()), ParaSpaceValue);
+  EXPECT_EQ(Held(stack.Last().Props[piMarginLeft].IntIf()), UnsetInt);
   stack.PushProps("code");
   EXPECT_NEAR(TopSize(), 12 * 0.833, 1e-9);
   EXPECT_EQ(stack.Last().GetFont().Name, "Courier New");
@@ -168,9 +171,9 @@ TEST_F(CascadeTest, ContextualSelectorsMatchAncestorsInOrder) {
   stack.Start(styles);
   stack.PushProps("pre");
   stack.PushProps("p");
-  EXPECT_EQ(std::get<int>(stack.Last().Props[piMarginTop]), 0);
+  EXPECT_EQ(Held(stack.Last().Props[piMarginTop].IntIf()), 0);
   EXPECT_EQ(*stack.Last().Text(piMarginLeft), "4px");
-  EXPECT_EQ(std::get<int>(stack.Last().Props[piMarginBottom]), ParaSpaceValue);
+  EXPECT_EQ(Held(stack.Last().Props[piMarginBottom].IntIf()), ParaSpaceValue);
 }
 
 TEST_F(CascadeTest, OnePageReusesWhatItFoundForAKindOfElement) {

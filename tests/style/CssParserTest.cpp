@@ -4,6 +4,7 @@
 #include <random>
 
 #include "base/FixedSurface.h"
+#include "support/HeldValue.h"
 #include "style/Colors.h"
 #include "style/CssParser.h"
 #include "style/StyleList.h"
@@ -11,6 +12,8 @@
 
 namespace kniga {
 namespace {
+
+using test::Held;
 
 class CssParserTest : public ::testing::Test {
  protected:
@@ -36,7 +39,7 @@ class CssParserTest : public ::testing::Test {
   }
   TColor Color(std::string_view key, int index) {
     const TPropValue& v = Value(key, index);
-    return IsIntValue(v) ? TColor(std::get<int>(v)) : 0xBAD;
+    return IsIntValue(v) ? TColor(Held(v.IntIf())) : 0xBAD;
   }
 
   TFixedFontSystem fonts;
@@ -103,8 +106,8 @@ TEST_F(CssParserTest, BadColoursAndVisibility) {
                               " q {visibility: visible; color: red; color: bogus}", "");
   EXPECT_TRUE(IsEmptyValue(Value("p", piColor)));  // a bad colour is not stored
   EXPECT_EQ(Color("p", piBackgroundColor), NoColor);
-  EXPECT_EQ(std::get<int>(Value("p", piVisibility)), 1);
-  EXPECT_EQ(std::get<int>(Value("q", piVisibility)), 2);
+  EXPECT_EQ(Held(Value("p", piVisibility).IntIf()), 1);
+  EXPECT_EQ(Held(Value("q", piVisibility).IntIf()), 2);
   EXPECT_EQ(Color("q", piColor), MakeRGB(255, 0, 0));
 }
 
@@ -194,7 +197,7 @@ TEST_F(CssParserTest, AtRulesAndComments) {
   ParseStyleSheetText(comments, "/* a **/ p {color:red} /* x */ q /* y */ {color: /* z */ blue}", "");
   EXPECT_NE(comments.Find("p"), nullptr);
   ASSERT_NE(comments.Find("q"), nullptr);
-  EXPECT_EQ(std::get<int>(comments.Find("q")->Props[piColor]), int(MakeRGB(0, 0, 255)));
+  EXPECT_EQ(Held(comments.Find("q")->Props[piColor].IntIf()), int(MakeRGB(0, 0, 255)));
 }
 
 TEST_F(CssParserTest, MalformedSheetsEndCleanly) {
@@ -247,7 +250,7 @@ TEST(ParseInlineStyle, DeclarationsAndShorthands) {
   ParseInlineStyle("COLOR: Red; font-size: 120%;MARGIN:1px 2px; bogus: 1; border-style: dotted;"
                    " font-family: 'Arial'; background: url(x.gif)",
                    p);
-  EXPECT_EQ(std::get<int>(p.Props[piColor]), int(MakeRGB(255, 0, 0)));
+  EXPECT_EQ(Held(p.Props[piColor].IntIf()), int(MakeRGB(255, 0, 0)));
   EXPECT_EQ(*p.Text(piFontSize), "120%");
   EXPECT_EQ(*p.Text(piMarginTop), "1px");
   EXPECT_EQ(*p.Text(piMarginRight), "2px");
@@ -258,7 +261,7 @@ TEST(ParseInlineStyle, DeclarationsAndShorthands) {
   TProperties bad;
   for (const char* text : {"", ";;;", ":", "color", "color:", "a:b:c;;d", "\r\ncolor\r\n:\r\nblue"})
     ParseInlineStyle(text, bad);
-  EXPECT_EQ(std::get<int>(bad.Props[piColor]), int(MakeRGB(0, 0, 255)));
+  EXPECT_EQ(Held(bad.Props[piColor].IntIf()), int(MakeRGB(0, 0, 255)));
 }
 
 }  // namespace
@@ -382,7 +385,7 @@ TEST(StyleListDefaults, ListsWithTheSameSettingsChangeOnlyTheirOwnRules) {
   EXPECT_NE(b.Generation(), before);  // what was looked up in b is stale
   ParseStyleSheetText(c, "p {color: red} h1 {font-size: 40pt}", "");
   EXPECT_EQ(b.Find("::link")->Props[piColor], ColorValue(MakeRGB(9, 9, 9)));
-  EXPECT_EQ(std::get<int>(c.Find("p")->Props[piColor]), int(MakeRGB(255, 0, 0)));
+  EXPECT_EQ(Held(c.Find("p")->Props[piColor].IntIf()), int(MakeRGB(255, 0, 0)));
   for (TStyleList* s : {&a, &b}) {
     EXPECT_FALSE(IsIntValue(s->Find("p")->Props[piColor]));
     EXPECT_EQ(s->Find("h1")->Props[piFontSize], TPropValue(24.0));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/FixedSurface.h"
+#include "support/HeldValue.h"
 #include "style/Colors.h"
 #include "style/Fonts.h"
 #include "style/Properties.h"
@@ -9,13 +10,15 @@
 namespace kniga {
 namespace {
 
+using test::Held;
+
 TEST(Properties, NewAndInheritedValues) {
   TFixedFontSystem fonts;
   TProperties parent(&fonts), child(&fonts);
   EXPECT_TRUE(IsEmptyValue(parent.Props[piFontFamily]));
-  EXPECT_EQ(std::get<int>(parent.Props[piMarginTop]), UnsetInt);
-  EXPECT_EQ(std::get<int>(parent.Props[piLeft]), UnsetInt);
-  EXPECT_EQ(std::get<int>(parent.Props[piZIndex]), 0);
+  EXPECT_EQ(Held(parent.Props[piMarginTop].IntIf()), UnsetInt);
+  EXPECT_EQ(Held(parent.Props[piLeft].IntIf()), UnsetInt);
+  EXPECT_EQ(Held(parent.Props[piZIndex].IntIf()), 0);
   EXPECT_EQ(parent.FontBG, NoColor);
 
   for (int i = 0; i < PropCount; ++i) parent.SetValue(i, std::string("v") + std::to_string(i));
@@ -46,9 +49,9 @@ TEST(Properties, SetPropByIndexRules) {
   EXPECT_EQ(*p.Text(piBorderStyle), "dotted");
   EXPECT_EQ(*p.Text(piBorderTopStyle), "solid");
   p.SetPropByName("color", "junk");
-  EXPECT_EQ(std::get<int>(p.Props[piColor]), 0);
+  EXPECT_EQ(Held(p.Props[piColor].IntIf()), 0);
   p.SetPropByName("background-color", "junk");
-  EXPECT_EQ(TColor(std::get<int>(p.Props[piBackgroundColor])), NoColor);
+  EXPECT_EQ(TColor(Held(p.Props[piBackgroundColor].IntIf())), NoColor);
   p.SetPropByName("visibility", "hidden");
   p.SetPropByName("visibility", "collapse");  // unknown: unchanged
   EXPECT_EQ(p.GetVisibility(), 1);
@@ -71,7 +74,7 @@ TEST(Properties, MergeAndAttributePriority) {
   TProperties empty;
   entry.SetValue(piMarginLeft, 7);
   entry.MergeProps(empty);
-  EXPECT_EQ(std::get<int>(entry.Props[piMarginLeft]), 7);
+  EXPECT_EQ(Held(entry.Props[piMarginLeft].IntIf()), 7);
   EXPECT_FALSE(entry.PropSet[piMarginLeft]);
   EXPECT_EQ(entry.GetOriginalForegroundColor(), NoColor);
 }
