@@ -108,6 +108,7 @@ int TSection::CountThatFits(LayoutState& st, int p, int remaining, int& floatHt)
   bool atLineStart = true;
   int total = 0;
   TFloatingObj* unplaced = nullptr;
+  const bool hasObjects = !Images.empty() || !FormControls.empty();
   while (total < remaining) {
     const int i = p + total;
     if (TInlineControl* ctl = ControlAt(i)) {
@@ -148,14 +149,24 @@ int TSection::CountThatFits(LayoutState& st, int p, int remaining, int& floatHt)
     // adding them up until the room is exceeded: the same answer as a
     // bisection over the run, in time proportional to the line.
     int width = 0, c = 0;
-    for (; c < k; ++c) {
-      const char b = Buff[size_t(i + c)];
-      if (IsObjectCode(b) && (ImageAt(i + c) || ControlAt(i + c))) break;
-      const int next = width + (f ? f->Advance(uint8_t(b)) : 0);
-      if (next > room) break;
-      width = next;
+    const char* text = Buff.data() + i;
+    static constexpr int kNoAdvances[256] = {};
+    const int* advances = f ? f->Advances() : kNoAdvances;
+    if (!hasObjects) {
+      for (; c < k; ++c) {
+        const int next = width + advances[uint8_t(text[c])];
+        if (next > room) break;
+        width = next;
+      }
+    } else {
+      for (; c < k; ++c) {
+        if (IsObjectCode(text[c]) && (ImageAt(i + c) || ControlAt(i + c))) break;
+        const int next = width + advances[uint8_t(text[c])];
+        if (next > room) break;
+        width = next;
+      }
     }
-    const bool objectStop = c < k && (ImageAt(i + c) || ControlAt(i + c));
+    const bool objectStop = hasObjects && c < k && (ImageAt(i + c) || ControlAt(i + c));
     if (!objectStop && c < k) return total + c + plus;
     used += width - overhang;
     if (c > 0) atLineStart = false;
