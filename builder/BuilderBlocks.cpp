@@ -280,7 +280,7 @@ void THtmlBuilder::DoHeading() {
   R.SkipWhite();
   GetSymbol();
   if (Sy() == syCenter) {
-    Top().SetPropIfUnset(piTextAlign, TPropValue(std::string("center")));
+    Top().SetPropIfUnset(piTextAlign, TextValue("center"));
     GetSymbol();
   }
   auto block = std::make_unique<TBlock>(CurDoc, &Cell(), Top());
@@ -401,7 +401,7 @@ void THtmlBuilder::ApplyBulletType(TProperties& entry) {
   if (name != "disc" && name != "circle" && name != "square") return;
   if (entry.PropSet[piListStyleType] && entry.GetListStyleType() != lsBlank) return;
   entry.PropSet[piListStyleType] = false;
-  entry.SetPropIfUnset(piListStyleType, TPropValue(name));
+  entry.SetPropIfUnset(piListStyleType, TextValue(name));
 }
 
 void THtmlBuilder::DoListItem(THtmlSymbol listSym, THtmlSymbol itemSym, int number, const TSymbolSet& termSet,

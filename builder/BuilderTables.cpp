@@ -152,7 +152,7 @@ void THtmlBuilder::DoTable() {
           ApplyAlign(AlignValue());
           // The default "table" rule leaves text-align at "none".
           if (const std::string* a = Top().Text(piTextAlign); a && *a == "none")
-            Top().SetPropIfUnset(piTextAlign, TPropValue(std::string(th ? "center" : "left")));
+            Top().SetPropIfUnset(piTextAlign, TextValue(th ? "center" : "left"));
           t.Cell = std::make_unique<TCellObj>(CurDoc, Top(), &R.Attributes, CellVAlign(R.Attributes, t.RowVAlign));
           CurCell = t.Cell->Cell.get();
           SetNoBreak(R.Attributes.Find(syNowrap) != nullptr && !t.Cell->HasPixelWidth());

@@ -198,7 +198,7 @@ std::string THtmlBuilder::AlignValue() const {
 }
 
 void THtmlBuilder::ApplyAlign(const std::string& align) {
-  if (!align.empty()) Top().SetPropIfUnset(piTextAlign, TPropValue(align));
+  if (!align.empty()) Top().SetPropIfUnset(piTextAlign, TextValue(align));
 }
 
 void THtmlBuilder::ChangeFontIfOpen() {

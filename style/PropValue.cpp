@@ -1,5 +1,6 @@
 #include "style/PropValue.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -52,6 +53,24 @@ std::strong_ordering operator<=>(const TPropValue& a, const TPropValue& b) {
       return a.u_.Text->Text.compare(b.u_.Text->Text) <=> 0;
   }
   return std::strong_ordering::equal;
+}
+
+TPropValue TextValue(std::string_view text) {
+  static constexpr std::string_view kWords[] = {
+      "left",   "center", "right",  "justify", "top",    "middle", "bottom", "baseline", "none",
+      "auto",   "normal", "bold",   "italic",  "underline", "disc", "circle", "square",  "decimal",
+      "solid",  "hidden", "visible", "absolute", "relative", "both", "inherit"};
+  // Made once and never freed: values copied from them may outlive any
+  // static object.
+  static const auto* shared = [] {
+    auto* values = new std::array<TPropValue, std::size(kWords)>;
+    for (size_t i = 0; i < std::size(kWords); ++i) (*values)[i] = TPropValue(kWords[i]);
+    return values;
+  }();
+  if (text.size() <= 9)
+    for (size_t i = 0; i < std::size(kWords); ++i)
+      if (kWords[i] == text) return (*shared)[i];
+  return TPropValue(text);
 }
 
 }  // namespace kniga

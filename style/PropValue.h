@@ -107,4 +107,9 @@ class TPropValue {
   TData u_;
 };
 
+// A text value; the keywords pages repeat on every element (alignments,
+// list marks, "none", "auto" and the like) come from one shared copy each
+// rather than being made again.
+TPropValue TextValue(std::string_view text);
+
 }  // namespace kniga

@@ -281,13 +281,15 @@ void TProperties::SetPropByIndex(int index, std::string_view text) {
   if (index < 0 || index >= PropCount) return;
   if (AffectsFont(index)) DropFont();
   switch (index) {
-    case piBorderStyle:
-      Props[piBorderStyle] = std::string(text);
-      for (int i = piBorderTopStyle; i <= piBorderLeftStyle; ++i) Props[size_t(i)] = std::string(text);
+    case piBorderStyle: {
+      const TPropValue value = TextValue(text);
+      Props[piBorderStyle] = value;
+      for (int i = piBorderTopStyle; i <= piBorderLeftStyle; ++i) Props[size_t(i)] = value;
       break;
+    }
     case piBorderTopStyle: case piBorderRightStyle: case piBorderBottomStyle: case piBorderLeftStyle:
-      Props[size_t(index)] = std::string(text);
-      Props[piBorderStyle] = std::string(text);
+      Props[size_t(index)] = TextValue(text);
+      Props[piBorderStyle] = Props[size_t(index)];
       break;
     case piColor: case piBackgroundColor: case piBorderColor: {
       TColor c = index == piColor ? 0 : NoColor;
@@ -300,7 +302,7 @@ void TProperties::SetPropByIndex(int index, std::string_view text) {
       else if (text == "hidden") Props[piVisibility] = 1;
       break;
     default:
-      Props[size_t(index)] = std::string(text);
+      Props[size_t(index)] = TextValue(text);
       break;
   }
 }
