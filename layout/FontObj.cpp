@@ -85,7 +85,9 @@ void TFontObj::SetLinkHover(std::vector<TFontObj*>& linkList, bool hover) {
 }
 
 int TFontList::RunIndexAt(int index) const {
-  // Runs are in increasing start order; the first starts at 0.
+  // Runs are in increasing start order; the first starts at 0. Most
+  // sections have one run, and layout asks for every piece of text.
+  if (items_.size() <= 1) return items_.empty() ? -1 : 0;
   auto it = std::upper_bound(items_.begin(), items_.end(), index,
                              [](int i, const std::unique_ptr<TFontObj>& r) { return i < r->Pos; });
   if (it == items_.begin()) return items_.empty() ? -1 : 0;

@@ -81,8 +81,14 @@ std::shared_ptr<const std::array<TRunFont, 4>> TSectionList::ShareLinkFonts(cons
 
 std::size_t TSectionList::MarginsHash::operator()(const TVMarginArray& a) const {
   std::size_t h = 0;
-  for (const TPropValue& v : a) h = h * 31 + v.Hash();
+  for (const TPropValue& v : a) h = h * 31 + v.IdentityHash();
   return h;
+}
+
+bool TSectionList::MarginsEqual::Same(const TVMarginArray& a, const TVMarginArray& b) {
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!a[i].SameAs(b[i])) return false;
+  return true;
 }
 
 std::shared_ptr<const TVMarginArray> TSectionList::ShareMargins(const TVMarginArray& values) {
@@ -152,7 +158,6 @@ int TSectionList::LayOut(TSurface& s, int y, int width, int availHt, int& maxWid
   YOffChange = true;
   for (TPlacedControl* c : FormControlList) c->ShownInPaint = false;
   for (TPanelObj* p : PanelList) p->ShownInPaint = false;
-  if (PositionList.empty()) RegisterPositions();
   return height;
 }
 
@@ -220,7 +225,13 @@ void TSectionList::UpdateHover(TFontObj* oldLink, TFloatingObj* oldImage) {
   }
 }
 
-bool TSectionList::SectionAtY(int y, TSectionBase*& sec, int& secY, int& index) const {
+const std::vector<TSectionBase*>& TSectionList::Positions() {
+  if (PositionList.empty()) RegisterPositions();
+  return PositionList;
+}
+
+bool TSectionList::SectionAtY(int y, TSectionBase*& sec, int& secY, int& index) {
+  Positions();
   for (int i = int(PositionList.size()) - 1; i >= 0; --i) {
     const int ay = PositionList[size_t(i)]->AnchorY();
     if (ay <= y) {

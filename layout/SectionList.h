@@ -106,6 +106,7 @@ class TSectionList : public TCell {
   std::vector<TPanelObj*> PanelList;
   std::vector<std::pair<std::string, void*>> MissingImages;
   std::vector<TFontObj*> LinkList;
+  // Filled by RegisterPositions; read it through Positions().
   std::vector<TSectionBase*> PositionList;
 
   TFontObj* ActiveLink = nullptr;
@@ -158,7 +159,11 @@ class TSectionList : public TCell {
   void HideUnpaintedControls();
   bool LinkAtPoint(TSurface& s, int x, int y, TInlineControl*& ctl, TUrlTarget& link);
   void ClearHover();
-  bool SectionAtY(int y, TSectionBase*& sec, int& secY, int& index) const;
+  bool SectionAtY(int y, TSectionBase*& sec, int& secY, int& index);
+  // The sections in document order, for keeping a place on the page across
+  // layouts; gathered when first asked for, since most pages are read
+  // without a place being kept.
+  const std::vector<TSectionBase*>& Positions();
   void AnimationStep();
 
   // Default font sizes and the defaults handed to a style sheet.
@@ -175,7 +180,9 @@ class TSectionList : public TCell {
   int PageCodePage = 0;
 
   // One stored copy of each distinct set of box source values: the blocks
-  // of a page mostly repeat a few styles, and a set is large.
+  // of a page mostly repeat a few styles, and a set is large. Texts count
+  // as the same when they are the same stored text, as the values of one
+  // rule are wherever it applies.
   std::shared_ptr<const TVMarginArray> ShareMargins(const TVMarginArray& values);
   // The same for the four fonts of link runs.
   std::shared_ptr<const std::array<TRunFont, 4>> ShareLinkFonts(const std::array<TRunFont, 4>& fonts);
@@ -203,11 +210,12 @@ class TSectionList : public TCell {
   };
   struct MarginsEqual {
     using is_transparent = void;
+    static bool Same(const TVMarginArray& a, const TVMarginArray& b);
     bool operator()(const std::shared_ptr<const TVMarginArray>& a, const std::shared_ptr<const TVMarginArray>& b) const {
-      return *a == *b;
+      return Same(*a, *b);
     }
-    bool operator()(const TVMarginArray& a, const std::shared_ptr<const TVMarginArray>& b) const { return a == *b; }
-    bool operator()(const std::shared_ptr<const TVMarginArray>& a, const TVMarginArray& b) const { return *a == b; }
+    bool operator()(const TVMarginArray& a, const std::shared_ptr<const TVMarginArray>& b) const { return Same(a, *b); }
+    bool operator()(const std::shared_ptr<const TVMarginArray>& a, const TVMarginArray& b) const { return Same(*a, b); }
   };
   std::unordered_set<std::shared_ptr<const TVMarginArray>, MarginsHash, MarginsEqual> sharedMargins_;
   // The link fonts handed out last; a page rarely has more than a few kinds.

@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,6 +32,9 @@ class TPropValue {
   TPropValue(const TPropValue& other) noexcept : kind_(other.kind_), u_(other.u_) { Retain(); }
   TPropValue(TPropValue&& other) noexcept : kind_(other.kind_), u_(other.u_) { other.kind_ = TKind::Empty; }
   TPropValue& operator=(const TPropValue& other) noexcept {
+    // An entry refilled from the same parent mostly receives the very texts
+    // it holds: no count changes then.
+    if (kind_ == TKind::Text && other.kind_ == TKind::Text && u_.Text == other.u_.Text) return *this;
     other.Retain();
     Release();
     kind_ = other.kind_;
@@ -82,6 +86,30 @@ class TPropValue {
   friend std::strong_ordering operator<=>(const TPropValue& a, const TPropValue& b);
   // Equal values hash alike.
   std::size_t Hash() const;
+  // The same value object: the same kind and number, or the very same
+  // stored text (texts with equal characters stored apart are not). A
+  // cheaper test than equality where telling such texts apart costs only
+  // some sharing.
+  bool SameAs(const TPropValue& other) const {
+    if (kind_ != other.kind_) return false;
+    switch (kind_) {
+      case TKind::Empty: return true;
+      case TKind::Int: return u_.Int == other.u_.Int;
+      case TKind::Real: return u_.Real == other.u_.Real || (u_.Real != u_.Real && other.u_.Real != other.u_.Real);
+      case TKind::Text: return u_.Text == other.u_.Text;
+    }
+    return false;
+  }
+  // A hash that agrees with SameAs.
+  std::size_t IdentityHash() const {
+    switch (kind_) {
+      case TKind::Empty: return 0x9e37;
+      case TKind::Int: return std::size_t(uint32_t(u_.Int)) * 3 + 1;
+      case TKind::Real: return u_.Real != u_.Real ? 7 : std::hash<double>()(u_.Real) * 3 + 2;
+      case TKind::Text: return (reinterpret_cast<std::uintptr_t>(u_.Text) >> 4) * 3;
+    }
+    return 0;
+  }
 
  private:
   struct TShared {

@@ -134,22 +134,13 @@ void TProperties::SetValue(int index, TPropValue value) {
 }
 
 void TProperties::Inherit(const TProperties& parent) {
-  // Runs for every element: the inherited values are copied and the rest
-  // start from the values of a fresh entry.
-  static constexpr auto kInherited = [] {
-    std::array<uint8_t, PropCount> list{};
-    size_t n = 0;
-    for (int i = 0; i < PropCount; ++i)
-      if (IsInherited(i)) list[n++] = uint8_t(i);
-    return std::pair{list, n};
-  }();
+  // Runs for every element, mostly on an entry that held a sibling of the
+  // same parent: the inherited values are copied (the same texts again,
+  // which costs no count changes) and the rest start as in a fresh entry.
   for (int i = 0; i < PropCount; ++i) {
     if (IsBoxIndex(i)) SetInt(Props[size_t(i)], UnsetInt);
+    else if (IsInherited(i)) Props[size_t(i)] = parent.Props[size_t(i)];
     else SetEmpty(Props[size_t(i)]);
-  }
-  for (size_t k = 0; k < kInherited.second; ++k) {
-    const size_t i = kInherited.first[k];
-    Props[i] = parent.Props[i];
   }
   FontBG = parent.FontBG;
   Charset = parent.Charset;

@@ -151,8 +151,8 @@ TDocViewer::TKeptPlace TDocViewer::KeepPlace() const {
 void TDocViewer::ReturnToPlace(const TKeptPlace& place) {
   if (place.anchor < 0) {
     ScrollTo(place.offset);
-  } else if (size_t(place.anchor) < doc_->PositionList.size()) {
-    const int64_t y = int64_t(doc_->PositionList[size_t(place.anchor)]->AnchorY()) + place.offset;
+  } else if (size_t(place.anchor) < doc_->Positions().size()) {
+    const int64_t y = int64_t(doc_->Positions()[size_t(place.anchor)]->AnchorY()) + place.offset;
     ScrollTo(int(std::clamp<int64_t>(y, 0, INT_MAX)));
   }
 }

@@ -71,7 +71,7 @@ TEST(Document, LaterAnchorWithTheSameNameWins) {
 TEST(Document, PositionListAndSectionAtY) {
   TDocBuilder b;
   b.Run("text one\nflush\nblock p\ntext two\nend\nhr\n");
-  ASSERT_EQ(b.Doc->PositionList.size(), 3u);  // blocks register their children
+  ASSERT_EQ(b.Doc->Positions().size(), 3u);  // blocks register their children
   TSectionBase* sec = nullptr;
   int y = 0, index = -1;
   ASSERT_TRUE(b.Doc->SectionAtY(40, sec, y, index));

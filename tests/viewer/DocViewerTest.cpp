@@ -222,11 +222,11 @@ TEST_F(DocViewerTest, ResizeKeepsTheSameTextAtTheTop) {
   v.resize(600, 300);
   v.show();  // resize events reach a shown control at once
   v.OpenFile(LongPage("resize.htm", 300));
-  ASSERT_FALSE(v.Document().PositionList.empty());
+  ASSERT_FALSE(v.Document().Positions().empty());
   v.SetScrollTop(3000);
   const int saved = v.SavedPosition();
   ASSERT_GE(saved, 65536);
-  TSectionBase* anchor = v.Document().PositionList[size_t(saved / 65536 - 1)];
+  TSectionBase* anchor = v.Document().Positions()[size_t(saved / 65536 - 1)];
   const int offset = v.ScrollTop() - anchor->AnchorY();
   v.resize(250, 300);
   EXPECT_EQ(v.ScrollTop() - anchor->AnchorY(), offset);
