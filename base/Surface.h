@@ -129,9 +129,17 @@ class TFontFace {
   }
   // Width of the first n bytes of s (n may be 0).
   int TextWidth(const char* s, size_t n) const {
-    int w = 0;
-    for (size_t i = 0; i < n; ++i) w += advances_[static_cast<uint8_t>(s[i])];
-    return w;
+    // Four sums, so that the loads do not wait on one another's additions.
+    int w0 = 0, w1 = 0, w2 = 0, w3 = 0;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      w0 += advances_[static_cast<uint8_t>(s[i])];
+      w1 += advances_[static_cast<uint8_t>(s[i + 1])];
+      w2 += advances_[static_cast<uint8_t>(s[i + 2])];
+      w3 += advances_[static_cast<uint8_t>(s[i + 3])];
+    }
+    for (; i < n; ++i) w0 += advances_[static_cast<uint8_t>(s[i])];
+    return w0 + w1 + w2 + w3;
   }
   int TextWidth(std::string_view s) const { return TextWidth(s.data(), s.size()); }
 

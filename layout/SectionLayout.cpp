@@ -153,6 +153,14 @@ int TSection::CountThatFits(LayoutState& st, int p, int remaining, int& floatHt)
     static constexpr int kNoAdvances[256] = {};
     const int* advances = f ? f->Advances() : kNoAdvances;
     if (!hasObjects) {
+      // Four at a time while all four fit: their advances are independent
+      // loads, and as none is negative, every shorter prefix fits too.
+      for (; c + 4 <= k; c += 4) {
+        const int four = advances[uint8_t(text[c])] + advances[uint8_t(text[c + 1])] +
+                         advances[uint8_t(text[c + 2])] + advances[uint8_t(text[c + 3])];
+        if (width + four > room) break;
+        width += four;
+      }
       for (; c < k; ++c) {
         const int next = width + advances[uint8_t(text[c])];
         if (next > room) break;
