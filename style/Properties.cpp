@@ -37,15 +37,6 @@ constexpr bool IsInherited(int i) {
          i == piTextIndent;
 }
 
-// Assignments that keep what the value already holds where they can: a
-// stack entry is refilled for every element, and most of its values keep
-// their kind from one element to the next.
-void SetEmpty(TPropValue& v) { v.SetEmpty(); }
-
-void SetInt(TPropValue& v, int n) { v.SetInt(n); }
-
-void CopyValue(TPropValue& to, const TPropValue& from) { to = from; }
-
 bool IsBoldWeight(const TPropValue& v) {
   if (const std::string* s = StringOf(v)) {
     if (Contains(*s, "bold")) return true;
@@ -112,9 +103,9 @@ void TProperties::Reset(bool values) {
   ExSize = 6;
   if (values) {
     for (int i = 0; i < PropCount; ++i) {
-      if (IsBoxIndex(i)) SetInt(Props[size_t(i)], UnsetInt);
-      else if (i == piZIndex) SetInt(Props[size_t(i)], 0);
-      else SetEmpty(Props[size_t(i)]);
+      if (IsBoxIndex(i)) Props[size_t(i)].SetInt(UnsetInt);
+      else if (i == piZIndex) Props[size_t(i)].SetInt(0);
+      else Props[size_t(i)].SetEmpty();
     }
   }
   PropSet.fill(false);
@@ -138,9 +129,9 @@ void TProperties::Inherit(const TProperties& parent) {
   // same parent: the inherited values are copied (the same texts again,
   // which costs no count changes) and the rest start as in a fresh entry.
   for (int i = 0; i < PropCount; ++i) {
-    if (IsBoxIndex(i)) SetInt(Props[size_t(i)], UnsetInt);
+    if (IsBoxIndex(i)) Props[size_t(i)].SetInt(UnsetInt);
     else if (IsInherited(i)) Props[size_t(i)] = parent.Props[size_t(i)];
-    else SetEmpty(Props[size_t(i)]);
+    else Props[size_t(i)].SetEmpty();
   }
   FontBG = parent.FontBG;
   Charset = parent.Charset;
@@ -169,7 +160,7 @@ void TProperties::Inherit(const TProperties& parent) {
 
 bool TProperties::UpdateFromParent(const TProperties& parent) {
   for (int i = 0; i < PropCount; ++i)
-    if (!PropSet[size_t(i)]) CopyValue(Props[size_t(i)], parent.Props[size_t(i)]);
+    if (!PropSet[size_t(i)]) Props[size_t(i)] = parent.Props[size_t(i)];
   DropFont();
   if (!FontInfos) return false;
   if (parent.HasLinkFonts && parent.FontInfos) {
@@ -230,7 +221,7 @@ void TProperties::MergeProps(const TProperties& source) {
     const TPropValue& v = source.Props[size_t(i)];
     if (IsEmptyValue(v)) continue;
     if (IsBoxIndex(i) && IsIntValue(v) && v.Int() == UnsetInt) continue;
-    CopyValue(Props[size_t(i)], v);
+    Props[size_t(i)] = v;
     PropSet[size_t(i)] = true;
     fontChanged = fontChanged || AffectsFont(i);
     switch (i) {
