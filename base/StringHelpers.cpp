@@ -118,6 +118,14 @@ std::string UpperAscii(std::string_view s) {
   return r;
 }
 
+bool SameTextNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 std::string LowerAscii(std::string_view s) {
   std::string r(s);
   for (char& c : r)

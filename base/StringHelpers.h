@@ -31,6 +31,8 @@ std::string UrlToFileNameBase(std::string_view s, std::string_view base);
 // classes and ids are compared.
 std::string UpperAscii(std::string_view s);
 std::string LowerAscii(std::string_view s);
+// Equal but for the case of A-Z, without making lowered copies.
+bool SameTextNoCase(std::string_view a, std::string_view b);
 
 // A decimal real number ("12", "-3.5", "1e2", "+.5") rounded to the nearest
 // integer with halves to even and clamped to the int range; nothing when the

@@ -11,6 +11,8 @@ namespace kniga {
 
 namespace {
 bool IsWordSeparator(char c) { return c == 0 || c == ch::Object || c == ch::Break || c == ch::Space; }
+// The advances of text that has no face: it measures nothing.
+constexpr int kNoAdvances[256] = {};
 bool IsObjectCode(char c) {
   return c == ch::Control || c == ch::Object || c == ch::ControlNoBr || c == ch::ObjectNoBr;
 }
@@ -150,7 +152,6 @@ int TSection::CountThatFits(LayoutState& st, int p, int remaining, int& floatHt)
     // bisection over the run, in time proportional to the line.
     int width = 0, c = 0;
     const char* text = Buff.data() + i;
-    static constexpr int kNoAdvances[256] = {};
     const int* advances = f ? f->Advances() : kNoAdvances;
     if (!hasObjects) {
       // Four at a time while all four fit: their advances are independent
@@ -449,7 +450,6 @@ int TSection::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager
 // gives for each line and word: a piece of text of one run loses its run's
 // overhang once.
 void TSection::MeasurePlainText(int indent, int& widestWord, int& widestLine) const {
-  static constexpr int kNoAdvances[256] = {};
   const auto& runs = Fonts.Items();
   const int len = Length();
   const char* buf = Buff.data();

@@ -2,7 +2,6 @@
 
 #include "base/StringHelpers.h"
 #include "style/Properties.h"
-#include "style/StyleText.h"
 
 namespace kniga {
 
@@ -46,15 +45,9 @@ TJustify JustifyOf(const TProperties& props) {
   const std::string* a = props.Text(piTextAlign);
   if (!a) return TJustify::Left;
   // Asked for every section: compared in place rather than lowered first.
-  auto is = [a](std::string_view word) {
-    if (a->size() != word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-      if (LowerChar((*a)[i]) != word[i]) return false;
-    return true;
-  };
-  if (is("right")) return TJustify::Right;
-  if (is("center")) return TJustify::Center;
-  if (is("justify")) return TJustify::Justify;
+  if (SameTextNoCase(*a, "right")) return TJustify::Right;
+  if (SameTextNoCase(*a, "center")) return TJustify::Center;
+  if (SameTextNoCase(*a, "justify")) return TJustify::Justify;
   return TJustify::Left;
 }
 

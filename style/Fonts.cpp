@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/StringHelpers.h"
 #include "style/StyleText.h"
 
 namespace kniga {
@@ -32,13 +33,6 @@ FontRef TMyFont::Font(TFontSystem& fonts) const {
 }
 
 namespace {
-
-bool SameTextNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
-  return true;
-}
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 

@@ -6,7 +6,6 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -91,24 +90,12 @@ class TPropValue {
   // cheaper test than equality where telling such texts apart costs only
   // some sharing.
   bool SameAs(const TPropValue& other) const {
-    if (kind_ != other.kind_) return false;
-    switch (kind_) {
-      case TKind::Empty: return true;
-      case TKind::Int: return u_.Int == other.u_.Int;
-      case TKind::Real: return u_.Real == other.u_.Real || (u_.Real != u_.Real && other.u_.Real != other.u_.Real);
-      case TKind::Text: return u_.Text == other.u_.Text;
-    }
-    return false;
+    if (kind_ == TKind::Text && other.kind_ == TKind::Text) return u_.Text == other.u_.Text;
+    return *this == other;
   }
   // A hash that agrees with SameAs.
   std::size_t IdentityHash() const {
-    switch (kind_) {
-      case TKind::Empty: return 0x9e37;
-      case TKind::Int: return std::size_t(uint32_t(u_.Int)) * 3 + 1;
-      case TKind::Real: return u_.Real != u_.Real ? 7 : std::hash<double>()(u_.Real) * 3 + 2;
-      case TKind::Text: return (reinterpret_cast<std::uintptr_t>(u_.Text) >> 4) * 3;
-    }
-    return 0;
+    return kind_ == TKind::Text ? (reinterpret_cast<std::uintptr_t>(u_.Text) >> 4) * 3 : Hash();
   }
 
  private:
