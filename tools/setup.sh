@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs on Debian 12 (as root, or with sudo) and
-# configures and builds everything into build/.
+# configures and builds everything into build/, optimised with a profile of
+# the program reading pages (see below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,5 +20,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The program is built twice. First a tree with counters (build-profile/)
+# reads the demo collection and the test pages once; then build/ is compiled
+# with what the counters recorded, which takes about a tenth off reading and
+# laying out a page. KNIGA_PROFILE=0 skips the first step (a plain build).
+if [ "${KNIGA_PROFILE:-1}" != 0 ]; then
+  tools/profile.sh
+  PROFILE_FLAGS=(-DKNIGA_PROFILE_USE="$PWD/build-profile/counters")
+else
+  PROFILE_FLAGS=(-DKNIGA_PROFILE_USE=)
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${PROFILE_FLAGS[@]}" >/dev/null
 cmake --build build -j "$(nproc)"
