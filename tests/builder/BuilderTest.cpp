@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "BuilderTestUtil.h"
+#include "base/SmallObjectPool.h"
 #include "layout/BlockLI.h"
 #include "style/Fonts.h"
 #include "style/StyleList.h"
@@ -288,6 +289,31 @@ TEST(Builder, EachParseStartsAfresh) {
   EXPECT_EQ(page.Results.DocTitleText, "");
   EXPECT_EQ(page.Texts(), std::vector<std::string>{"plain"});
   EXPECT_FALSE(Bold(page.RunAt("plain")));
+}
+
+
+// The viewer reads page after page into one document, clearing it in
+// between: what a page leaves behind must not add up, and the room its
+// objects had serves the next one.
+TEST(Builder, ADocumentReadAgainAndAgainKeepsTheRoomOfOnePage) {
+  if (!smallpool::Pooling()) GTEST_SKIP() << "sanitizer build: the general allocator serves";
+  std::string html = "<style>p.note { margin-left: 2em; color: #336 }</style><h1>Title</h1>";
+  for (int i = 0; i < 40; ++i)
+    html += "<p class=note>Paragraph <a href=\"p" + std::to_string(i) + ".htm\">link <b>bold</b></a> text" +
+            "<ul><li>one<li>two</ul><table border=1><tr><td>cell<td width=50%>other</table>";
+  TBuiltPage page;
+  size_t reservedByPage = 0;
+  for (int round = 0; round < 6; ++round) {
+    page.Parse(html);
+    page.LayOut();
+    {
+      const smallpool::TUse use(page.Doc->Pool());
+      if (round == 0) reservedByPage = smallpool::ReservedBytes();
+      EXPECT_EQ(smallpool::ReservedBytes(), reservedByPage) << round;
+    }
+    page.Doc->Clear();
+  }
+  EXPECT_GT(reservedByPage, 16u * 1024);
 }
 
 }  // namespace
