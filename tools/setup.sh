@@ -22,8 +22,9 @@ fi
 
 # The program is built twice. First a tree with counters (build-profile/)
 # reads the demo collection and the test pages once; then build/ is compiled
-# with what the counters recorded, which takes about a tenth off reading and
-# laying out a page. KNIGA_PROFILE=0 skips the first step (a plain build).
+# with what the counters recorded and the reader linked with link-time
+# optimisation (CMakeLists.txt), which together take about a sixth off
+# reading and laying out a page. KNIGA_PROFILE=0 skips the first step.
 if [ "${KNIGA_PROFILE:-1}" != 0 ]; then
   tools/profile.sh
   PROFILE_FLAGS=(-DKNIGA_PROFILE_USE="$PWD/build-profile/counters")
