@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the build needs on Debian 12 (as root, or with sudo) and
-# configures and builds everything into build/, optimised with a profile of
-# the program reading pages (see below).
+# configures and builds everything into build/: one plain optimised tree
+# (RelWithDebInfo), compiled through ccache so that a second set-up, or a
+# fresh clone on a machine that built before, recompiles only what changed.
+# The profiled, link-time-optimised reader is a separate step:
+# tools/release.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libjpeg-dev libpng-dev libgtest-dev libgmock-dev \
+PACKAGES="g++ cmake ninja-build pkg-config ccache qt6-base-dev libgl-dev libjpeg-dev libpng-dev libgtest-dev libgmock-dev \
 libbenchmark-dev libgif-dev libsqlite3-dev fonts-liberation fonts-dejavu-core xvfb xauth xdotool imagemagick"
 
 missing=()
@@ -20,16 +23,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
 
-# The program is built twice. First a tree with counters (build-profile/)
-# reads the demo collection and the test pages once; then build/ is compiled
-# with what the counters recorded and the reader linked with link-time
-# optimisation (CMakeLists.txt), which together take about a sixth off
-# reading and laying out a page. KNIGA_PROFILE=0 skips the first step.
-if [ "${KNIGA_PROFILE:-1}" != 0 ]; then
-  tools/profile.sh
-  PROFILE_FLAGS=(-DKNIGA_PROFILE_USE="$PWD/build-profile/counters")
-else
-  PROFILE_FLAGS=(-DKNIGA_PROFILE_USE=)
-fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${PROFILE_FLAGS[@]}" >/dev/null
+# Paths below the checkout are hashed relative to it, so two clones share
+# the compiler cache.
+export CCACHE_BASEDIR="$PWD"
+LAUNCHER=()
+command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# The options are given every time so that a tree configured otherwise
+# before (profile, link-time optimisation) becomes the plain one again.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKNIGA_LTO=OFF \
+  -DKNIGA_PROFILE_USE= -DKNIGA_PROFILE_GENERATE= "${LAUNCHER[@]}" ${KNIGA_CMAKE_ARGS:-} >/dev/null
 cmake --build build -j "$(nproc)"
