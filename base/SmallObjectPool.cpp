@@ -7,13 +7,7 @@
 
 #include <sys/mman.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KNIGA_POOL_PASSTHROUGH 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KNIGA_POOL_PASSTHROUGH 1
-#endif
-#endif
+#include "base/PoolChecks.h"
 
 namespace kniga::smallpool {
 
@@ -103,6 +97,8 @@ class TPool {
   explicit TPool(bool threadBound) : threadBound_(threadBound) {}
   ~TPool() { FreeBlocks(); }
 
+  void CheckOwner() const noexcept { owner_.Check(); }
+
   bool ThreadBound() const { return threadBound_; }
 
   void* Take(std::size_t size) {
@@ -114,20 +110,26 @@ class TPool {
     }
     ++live_;
     if (f) {
+      UnpoisonMemory(f, sizeof(TFree));
       free_[c] = f->Next;
+      PoisonMemory(f, c * kGrain);
+      UnpoisonMemory(f, size);
       return f;
     }
     const std::size_t bytes = c * kGrain;
     if (std::size_t(end_ - next_) < bytes) NewBlock();
     void* p = next_;
     next_ += bytes;
+    UnpoisonMemory(p, size);
     return p;
   }
 
   void Give(void* p, std::size_t size) noexcept {
     const std::size_t c = (size + kGrain - 1) / kGrain;
     auto* f = static_cast<TFree*>(p);
+    UnpoisonMemory(f, sizeof(TFree));
     f->Next = free_[c];
+    PoisonMemory(f, c * kGrain);
     free_[c] = f;
     if (--live_ == 0) {
       if (dropped_) {
@@ -151,19 +153,27 @@ class TPool {
   // over when it next runs short.
   void GiveRemote(void* p, std::size_t size) noexcept {
     auto* f = static_cast<TRemote*>(p);
-    f->Class = (size + kGrain - 1) / kGrain;
-    f->Next = remote_.load(std::memory_order_relaxed);
-    while (!remote_.compare_exchange_weak(f->Next, f, std::memory_order_release, std::memory_order_relaxed)) {
-    }
+    const std::size_t c = (size + kGrain - 1) / kGrain;
+    TRemote* head = remote_.load(std::memory_order_relaxed);
+    // The link is written, and the object poisoned, before it is published:
+    // once it is on the list the owner may take it at any moment.
+    do {
+      UnpoisonMemory(f, sizeof(TRemote));
+      f->Class = c;
+      f->Next = head;
+      PoisonMemory(f, c * kGrain);
+    } while (!remote_.compare_exchange_weak(head, f, std::memory_order_release, std::memory_order_relaxed));
   }
 
   void DrainRemote() noexcept {
     TRemote* r = remote_.exchange(nullptr, std::memory_order_acquire);
     while (r) {
+      UnpoisonMemory(r, sizeof(TRemote));
       TRemote* next = r->Next;
       const std::size_t c = r->Class;
       auto* f = reinterpret_cast<TFree*>(r);
       f->Next = free_[c];
+      PoisonMemory(f, c * kGrain);
       free_[c] = f;
       --live_;
       r = next;
@@ -213,6 +223,9 @@ class TPool {
     current_ = head;
     next_ = reinterpret_cast<char*>(head) + kHeadRoom;
     end_ = reinterpret_cast<char*>(head) + kBlockSize;
+    // Under AddressSanitizer nothing of a block is addressable until it is
+    // handed out, whatever it held for an earlier page.
+    PoisonMemory(next_, std::size_t(end_ - next_));
   }
 
   // With nothing in use, the next page's objects are carved afresh, in the
@@ -240,6 +253,7 @@ class TPool {
   std::size_t live_ = 0;
   std::size_t reserved_ = 0;
   std::atomic<TRemote*> remote_{nullptr};
+  TOwnerCheck owner_;
   bool threadBound_;
   bool dropped_ = false;
 };
@@ -260,7 +274,7 @@ struct TThreadEnd {
   }
 };
 
-[[maybe_unused]] TPool& ThisThreadPool() {
+TPool& ThisThreadPool() {
   if (!tlsPool) {
     tlsPool = new TPool(true);
     // After the thread's end has run (objects made while static objects
@@ -281,17 +295,6 @@ TUse::TUse(TPool* pool) noexcept : saved_(tlsInUse) {
 
 TUse::~TUse() { tlsInUse = saved_; }
 
-#ifdef KNIGA_POOL_PASSTHROUGH
-
-void* Allocate(std::size_t size) { return ::operator new(size); }
-void Release(void* p, std::size_t) noexcept { ::operator delete(p); }
-TPool* NewPool() { return nullptr; }
-void DropPool(TPool*) noexcept {}
-bool Pooling() { return false; }
-std::size_t LiveObjects() { return 0; }
-std::size_t ReservedBytes() { return 0; }
-
-#else
 
 namespace {
 TPool& PoolInUse() { return tlsInUse ? *tlsInUse : ThisThreadPool(); }
@@ -299,7 +302,9 @@ TPool& PoolInUse() { return tlsInUse ? *tlsInUse : ThisThreadPool(); }
 
 void* Allocate(std::size_t size) {
   if (size > MaxSize) return ::operator new(size);
-  return PoolInUse().Take(size == 0 ? 1 : size);
+  TPool& pool = PoolInUse();
+  pool.CheckOwner();
+  return pool.Take(size == 0 ? 1 : size);
 }
 
 void Release(void* p, std::size_t size) noexcept {
@@ -312,9 +317,10 @@ void Release(void* p, std::size_t size) noexcept {
   auto* head = reinterpret_cast<TBlockHead*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlockSize - 1));
   // A document's pool is used by one thread at a time, like the document.
   TPool* owner = head->Owner;
-  if (owner == tlsPool || !owner->ThreadBound())
+  if (owner == tlsPool || !owner->ThreadBound()) {
+    owner->CheckOwner();
     owner->Give(p, size);
-  else
+  } else
     owner->GiveRemote(p, size);
 }
 
@@ -324,10 +330,7 @@ void DropPool(TPool* pool) noexcept {
   if (pool) pool->Drop();
 }
 
-bool Pooling() { return true; }
 std::size_t LiveObjects() { return PoolInUse().Live(); }
 std::size_t ReservedBytes() { return PoolInUse().Reserved(); }
-
-#endif
 
 }  // namespace kniga::smallpool

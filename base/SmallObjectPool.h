@@ -10,8 +10,8 @@
 // layout. When a pool has nothing left in use, its blocks go to a shared
 // list of spares and its next objects are carved afresh, in the order they
 // are made. Larger objects go to the general allocator. Under
-// AddressSanitizer everything goes to the general allocator, so that use
-// after free is still caught.
+// AddressSanitizer free and unused room is poisoned (base/PoolChecks.h), so
+// that use after free is still caught.
 #pragma once
 
 #include <cstddef>
@@ -50,8 +50,6 @@ class TUse {
 void* Allocate(std::size_t size);
 void Release(void* p, std::size_t size) noexcept;
 
-// False when every request goes to the general allocator (sanitizer builds).
-bool Pooling();
 // Objects now alive of the pool in use, and the bytes its blocks hold.
 std::size_t LiveObjects();
 std::size_t ReservedBytes();

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/PoolChecks.h"
 #include "base/SmallObjectPool.h"
 
 namespace kniga {
@@ -15,7 +16,6 @@ namespace {
 // Objects of every size class and beyond, each filled with its own byte:
 // no two may overlap, and freed ones are handed out again.
 TEST(SmallObjectPool, ObjectsOfEverySizeKeepTheirBytesAndMemoryIsReused) {
-  if (!smallpool::Pooling()) GTEST_SKIP() << "sanitizer build: the general allocator serves";
   const std::size_t before = smallpool::LiveObjects();
   std::size_t reservedAfterFirst = 0;
   for (int round = 0; round < 3; ++round) {
@@ -56,7 +56,6 @@ struct TBigNode : TNode {
 // Deleted through a base pointer, an object returns the size of its own
 // class, including one too large for the pool.
 TEST(SmallObjectPool, DerivedObjectsDeletedThroughTheirBase) {
-  if (!smallpool::Pooling()) GTEST_SKIP() << "sanitizer build: the general allocator serves";
   const std::size_t before = smallpool::LiveObjects();
   std::vector<std::unique_ptr<TNode>> nodes;
   for (int i = 0; i < 100; ++i) {
@@ -81,7 +80,6 @@ TEST(SmallObjectPool, DerivedObjectsDeletedThroughTheirBase) {
 // A document's own pool serves while it is in use, and stays after its
 // owner lets it go for as long as one of its objects is alive.
 TEST(SmallObjectPool, APoolOfOnesOwnLastsAsLongAsItsObjects) {
-  if (!smallpool::Pooling()) GTEST_SKIP() << "sanitizer build: the general allocator serves";
   const std::size_t outside = smallpool::LiveObjects();
   smallpool::TPool* pool = smallpool::NewPool();
   std::vector<TNode*> kept;
@@ -108,7 +106,6 @@ TEST(SmallObjectPool, APoolOfOnesOwnLastsAsLongAsItsObjects) {
 // page kept by the window, say): the objects go back to the pool that made
 // them, which hands them out again.
 TEST(SmallObjectPool, ObjectsFreedOnAnotherThreadReturnToTheirPool) {
-  if (!smallpool::Pooling()) GTEST_SKIP() << "sanitizer build: the general allocator serves";
   std::promise<std::vector<TNode*>> made;
   std::promise<void> freed;
   std::promise<std::size_t> liveAfter;
@@ -128,6 +125,49 @@ TEST(SmallObjectPool, ObjectsFreedOnAnotherThreadReturnToTheirPool) {
   freed.set_value();
   EXPECT_EQ(liveAfter.get_future().get(), 5000u);
   worker.join();
+}
+
+// Under AddressSanitizer the pool stays in use, and what it holds free is
+// poisoned: reading a freed object, or past the end of a live one into the
+// room of its size class, is reported as with malloc.
+TEST(SmallObjectPoolDeathTest, FreedAndUnusedRoomIsPoisonedUnderAddressSanitizer) {
+#if defined(KNIGA_POOL_POISON)
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto* node = new TNode;
+  node->Value = 7;
+  volatile int* value = &node->Value;
+  delete node;
+  EXPECT_DEATH((void)*value, "use-after-poison");
+  auto* bytes = static_cast<volatile char*>(smallpool::Allocate(20));  // a 32-byte slot
+  bytes[19] = 1;
+  EXPECT_DEATH((void)bytes[24], "use-after-poison");
+  smallpool::Release(const_cast<char*>(bytes), 20);
+#else
+  GTEST_SKIP() << "not an AddressSanitizer build";
+#endif
+}
+
+// In checking builds a document's pool belongs to the thread that made it.
+TEST(SmallObjectPoolDeathTest, APoolUsedOffItsThreadStopsTheProgram) {
+#if defined(KNIGA_POOL_OWNER_CHECK)
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  smallpool::TPool* pool = smallpool::NewPool();
+  auto useElsewhere = [pool] {
+    std::thread other([pool] {
+      smallpool::TUse use(pool);
+      delete new TNode;
+    });
+    other.join();
+  };
+  EXPECT_DEATH(useElsewhere(), "other than its owner");
+  {
+    smallpool::TUse use(pool);
+    delete new TNode;  // its own thread: fine
+  }
+  smallpool::DropPool(pool);
+#else
+  GTEST_SKIP() << "a plain release build does not check";
+#endif
 }
 
 }  // namespace

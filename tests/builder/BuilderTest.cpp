@@ -296,7 +296,6 @@ TEST(Builder, EachParseStartsAfresh) {
 // between: what a page leaves behind must not add up, and the room its
 // objects had serves the next one.
 TEST(Builder, ADocumentReadAgainAndAgainKeepsTheRoomOfOnePage) {
-  if (!smallpool::Pooling()) GTEST_SKIP() << "sanitizer build: the general allocator serves";
   std::string html = "<style>p.note { margin-left: 2em; color: #336 }</style><h1>Title</h1>";
   for (int i = 0; i < 40; ++i)
     html += "<p class=note>Paragraph <a href=\"p" + std::to_string(i) + ".htm\">link <b>bold</b></a> text" +
