@@ -1,0 +1,37 @@
+# Checks the layer order on the sources: the engine never includes the
+# toolkit, and no folder includes one above it. Run as a script, on every
+# build (the check_layers target) and as a test:
+#   cmake -DSOURCE_DIR=... -DLAYERS=base,style,... -DENGINE_DIRS=... [-DSTAMP=file] -P CheckLayers.cmake
+# It fails naming the file and line of the first include that breaks it.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" LAYERS "${LAYERS}")
+string(REPLACE "," ";" ENGINE_DIRS "${ENGINE_DIRS}")
+foreach(dir ${LAYERS})
+  list(FIND LAYERS ${dir} _rank)
+  file(GLOB _all ${SOURCE_DIR}/${dir}/*.cpp ${SOURCE_DIR}/${dir}/*.h)
+  foreach(f ${_all})
+    file(STRINGS ${f} _lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line ${_lines})
+      set(_why "")
+      if(dir IN_LIST ENGINE_DIRS AND line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"]Q")
+        set(_why "includes Qt; the engine must stay toolkit-free")
+      elseif(line MATCHES "#[ \t]*include[ \t]*\"([a-z]+)/")
+        list(FIND LAYERS ${CMAKE_MATCH_1} _target_rank)
+        if(_target_rank GREATER _rank)
+          string(REPLACE ";" " < " _order "${LAYERS}")
+          set(_why "reaches up from ${dir}/ to ${CMAKE_MATCH_1}/ (layers: ${_order})")
+        endif()
+      endif()
+      if(_why)
+        # Only on failure: find the line number for the message.
+        file(STRINGS ${f} _every)
+        list(FIND _every "${line}" _idx)
+        math(EXPR _lineno "${_idx} + 1")
+        message(FATAL_ERROR "${f}:${_lineno}: ${line}\n${_why}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(STAMP)
+  file(TOUCH ${STAMP})
+endif()

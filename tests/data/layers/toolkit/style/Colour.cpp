@@ -1,0 +1,2 @@
+#include "style/Colour.h"
+#include <QColor>

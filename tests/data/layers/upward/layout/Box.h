@@ -1,0 +1,3 @@
+#pragma once
+#include "base/Value.h"
+#include "shell/MainWindow.h"
