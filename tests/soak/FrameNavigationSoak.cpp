@@ -3,8 +3,8 @@
 // trees owned is given back: the process's memory after 1,000 navigations
 // must stay within 10% of that after 50, once the history (12 entries) has
 // filled and the memory pools have reached the most the pages need at once.
-// Built with AddressSanitizer by tools/fuzz.sh, where LeakSanitizer checks
-// the end as well.
+// Also run in the sanitizer trees (tools/sanitize.sh), where LeakSanitizer
+// checks the end as well.
 #include <QApplication>
 #include <malloc.h>
 
@@ -18,12 +18,13 @@
 
 namespace {
 
-// AddressSanitizer keeps freed memory in quarantine: the process's size
-// then says nothing about what the program holds, and only leaks count.
-#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed memory in quarantine, and ThreadSanitizer
+// its shadow: the process's size then says nothing about what the program
+// holds, and only leaks count.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
