@@ -47,8 +47,7 @@ TFixedFontSystem::TFixedFontSystem()
 
 FontRef TFixedFontSystem::CreateFont(const TFontDesc& desc) { return std::make_shared<TFixedFont>(desc); }
 
-TFixedSurface::TFixedSurface(int width, int height, bool monochrome)
-    : width_(width), height_(height), monochrome_(monochrome) {}
+TFixedSurface::TFixedSurface(int width, int height) : width_(width), height_(height) {}
 
 void TFixedSurface::Record(std::string line) { calls_.push_back(std::move(line)); }
 
@@ -104,8 +103,10 @@ TColor TFixedSurface::ResolveColor(TColor c) const {
   return IsSystemColor(c) ? ClassicSystemColor(c) : c & 0x00FFFFFF;
 }
 
-std::unique_ptr<TSurface> TFixedSurface::CreateBitmap(int width, int height, bool monochrome) {
-  return std::make_unique<TFixedSurface>(width, height, monochrome);
+// A mask records its calls as any bitmap does: its depth changes nothing
+// that a test reads.
+std::unique_ptr<TSurface> TFixedSurface::CreateBitmap(int width, int height, bool /*monochrome*/) {
+  return std::make_unique<TFixedSurface>(width, height);
 }
 
 void TFixedSurface::CopyRect(const TRect& dest, const TSurface&, int srcX, int srcY, TRasterOp op) {

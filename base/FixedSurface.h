@@ -26,7 +26,7 @@ class TFixedFontSystem : public TFontSystem {
 
 class TFixedSurface : public TSurface {
  public:
-  TFixedSurface(int width = 800, int height = 600, bool monochrome = false);
+  TFixedSurface(int width = 800, int height = 600);
 
   void SetFont(const FontRef& font, TColor color) override;
   void TextOut(int x, int yBaseline, const char* s, size_t n, bool opaque,
@@ -58,7 +58,6 @@ class TFixedSurface : public TSurface {
   void Record(std::string line);
 
   int width_, height_;
-  bool monochrome_;
   int colorBits_ = 24;
   TColor pen_ = 0, brush_ = clWhite;
   TBrushStyle brushStyle_ = TBrushStyle::Solid;

@@ -163,7 +163,7 @@ THtmlBuilder::TTextAreaSymbol THtmlBuilder::GetTextAreaSymbol(std::string& piece
     return TTextAreaSymbol::LineEnd;
   }
   if (c == '<') {
-    piece = "<";
+    piece.push_back('<');
     R.NextChar();
     if (R.Ch != EofChar) {
       piece += char(R.Ch);

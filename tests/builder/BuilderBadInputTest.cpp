@@ -124,8 +124,9 @@ TEST(BuilderBadInput, RandomTagSoup) {
     for (const std::string& t : page.Texts()) kept += CountOf(t, "text");
     EXPECT_LE(kept, words);
     if (words > 0 && html.find("<style>") == std::string::npos && html.find("<script>") == std::string::npos &&
-        html.find("<!--") == std::string::npos && html.find("<title>") == std::string::npos)
+        html.find("<!--") == std::string::npos && html.find("<title>") == std::string::npos) {
       EXPECT_EQ(kept, words) << html;
+    }
   }
 }
 

@@ -107,8 +107,12 @@ TEST(ImageObjBuilder, HostilePagesBuildLayOutPaintAndHitTest) {
     // Only a page with a link or a map area may answer with one, and the
     // picture inside a link must.
     const std::string h = html;
-    if (h.find("href") == std::string::npos) EXPECT_EQ(links, 0);
-    if (h.find("<a href") != std::string::npos) EXPECT_GT(links, 0);
+    if (h.find("href") == std::string::npos) {
+      EXPECT_EQ(links, 0);
+    }
+    if (h.find("<a href") != std::string::npos) {
+      EXPECT_GT(links, 0);
+    }
     p.page.Doc->ClearHover();
   }
 }

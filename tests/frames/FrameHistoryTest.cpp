@@ -240,7 +240,9 @@ TEST(FrameHistory, RefreshesLetTheEventLoopRun) {
     // A refresh waits at least a second, so the loop kept turning.
     EXPECT_GT(turns, 20) << file;
     EXPECT_LE(b.fv.HistoryCount(), 12) << file;
-    if (cycle) EXPECT_EQ(shown.count("refresh-b.htm"), 1u);
+    if (cycle) {
+      EXPECT_EQ(shown.count("refresh-b.htm"), 1u);
+    }
   }
 }
 

@@ -135,7 +135,7 @@ class TTableKit {
                                                                 : TTableJustify::None;
       st.PushProps("table", attrs.TheClass(), attrs.TheID(), attrs.TheStyle());
       auto table = std::make_unique<ThtmlTable>(b.Doc.get(), outer, st.Last(), &attrs);
-      Open o{table.get(), nullptr, outer, nullptr, nullptr};
+      Open o{table.get(), nullptr, outer, nullptr, nullptr, nullptr, nullptr, 0, false};
       o.Block = std::make_unique<TTableBlock>(b.Doc.get(), int(open_.size()) + 1, &attrs, table.get(), outer,
                                               st.Last());
       if (!o.Block->CenteredByAttr && !o.Block->Floats()) o.Block->Justify = around;

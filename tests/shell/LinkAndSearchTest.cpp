@@ -201,7 +201,7 @@ TEST_F(ShellRunTest, VanishedAndOddPagesAreSkippedAndOddTextsEndCleanly) {
   f.Edit1->setText("needle");
   f.find_butClick();
   EXPECT_EQ(Shown(), "three/late.htm");
-  for (const std::string text : {std::string(10000, 'x'), std::string("    ")}) {
+  for (const std::string& text : {std::string(10000, 'x'), std::string("    ")}) {
     f.Edit1->setText(QString::fromStdString(text));
     f.find_butClick();
     EXPECT_FALSE(f.Search().Running());

@@ -59,7 +59,9 @@ struct TIndexed {
     ASSERT_TRUE(answer) << text;
     for (const std::string& f : files) {
       const auto m = MatchPage(f, text, false, 0);
-      if (m && m->Hits > 0) EXPECT_TRUE(answer->Candidates.count(f)) << text << " in " << f;
+      if (m && m->Hits > 0) {
+        EXPECT_TRUE(answer->Candidates.count(f)) << text << " in " << f;
+      }
     }
   }
 };

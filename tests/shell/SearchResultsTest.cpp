@@ -182,8 +182,9 @@ TEST_P(SearchResultsExactness, ListsWhatTheHitByHitSearchFinds) {
       }
     }
     // Texts of three characters and more are looked up in the index.
-    if (withIndex && SearchSkeleton(text, 1251).size() >= 3 && text.size() <= TDocViewer::MaxSearchText)
+    if (withIndex && SearchSkeleton(text, 1251).size() >= 3 && text.size() <= TDocViewer::MaxSearchText) {
       EXPECT_TRUE(f.SearchResults->UsedIndex()) << q.text;
+    }
     if (q.matchCase) f.flag_butClick();
   }
   EXPECT_GT(listed, 15);

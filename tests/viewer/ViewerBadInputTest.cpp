@@ -244,7 +244,9 @@ TEST_F(ViewerBadInput, OddLoadCalls) {
     } catch (const std::exception&) {
       raised = true;
     }
-    if (!c.raises) EXPECT_FALSE(raised);
+    if (!c.raises) {
+      EXPECT_FALSE(raised);
+    }
     EXPECT_FALSE(v.Processing());
     EXPECT_EQ(v.ScrollTop(), 0);
     v.PaintPanel()->grab();
