@@ -91,7 +91,6 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
 
   // --- Text of the active frame; with no active viewer nothing happens.
   void SelectAllInPage();
-  // Raises EBufferError for a selection longer than the copy buffer.
   void CopyFromPage();
   bool FindInPage(const std::string& text, bool matchCase);
 

@@ -16,8 +16,6 @@
 #include "shell/PlasmaForm.h"
 #include "shell/Skin.h"
 #include "shell/ViewBox.h"
-#include "platform/ReaderApplication.h"
-#include "viewer/PageText.h"
 
 namespace kniga {
 
@@ -147,15 +145,7 @@ void TForm1::close_butClick() { QApplication::quit(); }
 void TForm1::N1Click() { wb->SelectAllInPage(); }
 void TForm1::N2Click() { CopyPage(); }
 
-void TForm1::CopyPage() {
-  // A selection too long for the copy buffer is an error for the user, not
-  // for the event loop.
-  try {
-    wb->CopyFromPage();
-  } catch (const EBufferError& e) {
-    ReportToUser(QString::fromUtf8(e.what()));
-  }
-}
+void TForm1::CopyPage() { wb->CopyFromPage(); }
 
 void TForm1::FocusSearchField() {
   QLineEdit* field = fullMode_ ? ToolBar1->Edit2 : Edit1;

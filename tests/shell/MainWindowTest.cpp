@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <functional>
 
 #include "ShellFixture.h"
 #include "layout/SectionList.h"
@@ -247,6 +249,38 @@ TEST_F(MainWindowTest, KeysOfTheWindow) {
   f.wb->Widget()->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(QApplication::focusWidget(), f.ToolBar1->Edit2);
+}
+
+TEST_F(MainWindowTest, EveryCopyPathCopiesTheWholeSelection) {
+  // Far more than the 31,999 characters an old copy buffer held.
+  const QString text(100000, QLatin1Char('x'));
+  c_.Write("one/long.htm", "<P>" + text.toStdString() + "</P>");
+  TForm1& f = Start();
+  f.show();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.wb->OpenFile(c_.Path("one/long.htm"));
+  f.wb->SelectAllInPage();
+  QClipboard* clip = QApplication::clipboard();
+  const std::function<void()> paths[] = {
+      // Ctrl+C in the search field (nothing selected there): the window's keys.
+      [&] {
+        f.Edit1->setFocus();
+        QTest::keyClick(f.Edit1, Qt::Key_C, Qt::ControlModifier);
+      },
+      // Ctrl+C in the page: the window's keys and then the viewer's own.
+      [&] {
+        f.wb->Widget()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+      },
+      // The context menu's "Копировать".
+      [&] { f.N2->trigger(); },
+  };
+  for (size_t i = 0; i < std::size(paths); ++i) {
+    clip->setText("before");
+    paths[i]();
+    EXPECT_EQ(clip->text().trimmed(), text) << "path " << i;
+  }
 }
 
 }  // namespace
