@@ -61,9 +61,12 @@ void TForm1::wbHistoryChange() {
 }
 
 void TForm1::FormActivate() {
-  // Only the top-level history counts here, and the tool bar is left alone.
-  forw_but->setEnabled(wb->HistoryIndex() > 0);
-  back_but->setEnabled(wb->HistoryIndex() < wb->HistoryCount() - 1);
+  // The same question as after a history change: a step back or forward
+  // exists at either level, the frames' as well as the top documents'.
+  // Asking the top level alone disabled Back after a link in a frame,
+  // although Back still went back.
+  forw_but->setEnabled(wb->FwdButtonEnabled());
+  back_but->setEnabled(wb->BackButtonEnabled());
 }
 
 void TForm1::LoadFlagPicture() {

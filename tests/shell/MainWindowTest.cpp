@@ -14,6 +14,8 @@
 #include <functional>
 
 #include "ShellFixture.h"
+#include "frames/FrameTree.h"
+#include "frames/FrameViewer.h"
 #include "layout/SectionList.h"
 #include "shell/EzRgnBtn.h"
 #include "shell/FullToolBar.h"
@@ -21,6 +23,7 @@
 #include "shell/PageView.h"
 #include "shell/PlasmaForm.h"
 #include "shell/ViewBox.h"
+#include "viewer/DocViewer.h"
 
 namespace kniga::test {
 namespace {
@@ -44,6 +47,28 @@ class MainWindowTest : public ::testing::Test {
     std::vector<bool> v;
     for (TEzRgnBtn* b : form_->but) v.push_back(b->isEnabled());
     return v;
+  }
+  // A link clicked in the named frame of the frame set shown, followed as
+  // the window follows it (the route runs once the click is over).
+  void ClickInFrame(const std::string& frame, const std::string& url, const std::string& target) {
+    auto* fv = qobject_cast<TFrameViewer*>(form_->wb->Widget());
+    ASSERT_NE(fv, nullptr);
+    const auto it = fv->CurrentSet()->FrameNames.find(frame);
+    ASSERT_NE(it, fv->CurrentSet()->FrameNames.end()) << frame;
+    TDocViewer* v = it->second->Viewer;
+    ASSERT_NE(v, nullptr) << frame;
+    v->LinkTarget = target;
+    bool handled = false;
+    v->OnHotSpotClick(v, url, handled);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  // The page shown in the named frame, relative to the collection.
+  std::string InFrame(const std::string& frame) const {
+    auto* fv = qobject_cast<TFrameViewer*>(form_->wb->Widget());
+    const auto it = fv->CurrentSet()->FrameNames.find(frame);
+    if (it == fv->CurrentSet()->FrameNames.end()) return "";
+    const std::string& f = it->second->Source;
+    return f.substr(std::min(f.size(), c_.Root().string().size() + 1));
   }
   TCollection c_;
   std::unique_ptr<TForm1> form_;
@@ -138,6 +163,51 @@ TEST_F(MainWindowTest, SectionsAndHistoryKeepTheButtonsInStep) {
   std::filesystem::remove(c_.Root() / "four" / "index.htm");
   EXPECT_THROW(f.buttonsclick(f.but[3]), std::exception);
   EXPECT_TRUE(f.but[3]->isEnabled());
+}
+
+TEST_F(MainWindowTest, ActivationShowsTheStepsOfFramesAsWellAsOfTopDocuments) {
+  // The first section starts on a frame set: its one top-level entry has
+  // nowhere to go, only the frames have.
+  c_.Write("one/index.htm",
+           "<HTML><FRAMESET COLS=\"40%,*\"><FRAME NAME=toc SRC=toc.htm><FRAME NAME=main SRC=first.htm>"
+           "</FRAMESET></HTML>");
+  c_.Write("one/toc.htm", "<P><A HREF=\"second.htm\" TARGET=main>second</A>");
+  c_.Write("one/first.htm", "<P>First page");
+  c_.Write("one/second.htm", "<P>Second page");
+  TForm1& f = Start();
+  f.show();
+  QWidget other;
+  other.resize(100, 100);
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  // The window loses and regains the front, as after alt-tab or when a
+  // message box closes.
+  auto activate = [&] {
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  };
+  activate();
+  ASSERT_EQ(f.wb->HistoryCount(), 1);
+  EXPECT_FALSE(f.back_but->isEnabled());
+  EXPECT_FALSE(f.forw_but->isEnabled());
+
+  ClickInFrame("TOC", "second.htm", "main");
+  ASSERT_EQ(InFrame("MAIN"), "one/second.htm");
+  ASSERT_EQ(f.wb->HistoryCount(), 1);
+  activate();
+  EXPECT_TRUE(f.back_but->isEnabled());
+  EXPECT_FALSE(f.forw_but->isEnabled());
+
+  f.back_butClick();
+  EXPECT_EQ(InFrame("MAIN"), "one/first.htm");
+  activate();
+  EXPECT_FALSE(f.back_but->isEnabled());
+  EXPECT_TRUE(f.forw_but->isEnabled());
+  // And what the buttons show is what they do.
+  f.forw_butClick();
+  EXPECT_EQ(InFrame("MAIN"), "one/second.htm");
 }
 
 TEST(SectionOfPage, LaterSectionsWinAndOnlyLatinLettersFold) {
