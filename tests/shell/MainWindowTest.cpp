@@ -210,6 +210,31 @@ TEST_F(MainWindowTest, ActivationShowsTheStepsOfFramesAsWellAsOfTopDocuments) {
   EXPECT_EQ(InFrame("MAIN"), "one/second.htm");
 }
 
+TEST_F(MainWindowTest, ALinkForAnotherWindowOpensInTheWholeView) {
+  c_.Write("one/index.htm",
+           "<HTML><FRAMESET COLS=\"40%,*\"><FRAME NAME=toc SRC=toc.htm><FRAME NAME=main SRC=first.htm>"
+           "</FRAMESET></HTML>");
+  c_.Write("one/toc.htm", "<P>contents");
+  c_.Write("one/first.htm", "<P>First page");
+  std::string tall = "<P>top";
+  for (int i = 0; i < 200; ++i) tall += "<P>line " + std::to_string(i);
+  c_.Write("one/second.htm", tall + "<P><A NAME=x>x</A>");
+  TForm1& f = Start();
+  for (const char* target : {"_blank", "_new", "nosuchframe"}) {
+    f.wb->OpenFile(c_.Path("one/index.htm"));
+    const int entries = f.wb->HistoryCount();
+    // A page at an anchor: the window leaves it to the view, which has no
+    // window to open and so shows it whole.
+    ClickInFrame("TOC", "second.htm#x", target);
+    EXPECT_EQ(Shown(), "one/second.htm") << target;
+    EXPECT_EQ(f.wb->HistoryCount(), entries + 1) << target;
+    auto* fv = qobject_cast<TFrameViewer*>(f.wb->Widget());
+    ASSERT_NE(fv->ActiveViewer(), nullptr);
+    EXPECT_GT(fv->ActiveViewer()->ScrollTop(), 0) << target;
+    EXPECT_TRUE(f.back_but->isEnabled());
+  }
+}
+
 TEST(SectionOfPage, LaterSectionsWinAndOnlyLatinLettersFold) {
   const std::array<std::string, 4> dirs{"A", "AB", "", "Книга"};
   const std::array<std::string, 4> none{"x", "y", "z", "w"};
