@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "shell/CollectionSearch.h"
 #include "shell/EzRgnBtn.h"
 #include "shell/FullToolBar.h"
 #include "shell/MainWindow.h"
@@ -58,6 +59,7 @@ void TForm1::wbHistoryChange() {
   back_but->setEnabled(wb->BackButtonEnabled());
   ToolBar1->SpeedButton1->setEnabled(wb->BackButtonEnabled());
   UpdateSectionButtons();
+  search_->Navigated();
 }
 
 void TForm1::FormActivate() {
