@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "platform/QtFormWidgets.h"
 #include "shell/CollectionSearch.h"
 #include "shell/EzRgnBtn.h"
 #include "shell/FullToolBar.h"
@@ -171,6 +172,9 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 bool TForm1::HandleKey(QWidget* receiver, QKeyEvent* key) {
   const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
   const int k = key->key();
+  // In a page's form control selecting all and copying are the control's
+  // own, as in any text field: the page neither selects nor takes the focus.
+  if (mods == Qt::ControlModifier && (k == Qt::Key_A || k == Qt::Key_C) && IsPageFormControl(receiver)) return false;
   if (mods == Qt::ControlModifier && k == Qt::Key_A) {
     wb->Widget()->setFocus(Qt::ShortcutFocusReason);
     wb->SelectAllInPage();

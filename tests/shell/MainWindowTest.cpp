@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -232,6 +233,74 @@ TEST_F(MainWindowTest, ALinkForAnotherWindowOpensInTheWholeView) {
     ASSERT_NE(fv->ActiveViewer(), nullptr);
     EXPECT_GT(fv->ActiveViewer()->ScrollTop(), 0) << target;
     EXPECT_TRUE(f.back_but->isEnabled());
+  }
+}
+
+TEST_F(MainWindowTest, KeysTypedInAPageFieldAreTheFields) {
+  std::string page = "<FORM><INPUT NAME=q VALUE=\"hello world\"><TEXTAREA NAME=t>two words</TEXTAREA></FORM>";
+  for (int i = 0; i < 100; ++i) page += "<P>line " + std::to_string(i);
+  c_.Write("one/form.htm", page);
+  TForm1& f = Start();
+  f.show();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.wb->OpenFile(c_.Path("one/form.htm"));
+  auto* fv = qobject_cast<TFrameViewer*>(f.wb->Widget());
+  TDocViewer* viewer = fv->ActiveViewer();
+  ASSERT_NE(viewer, nullptr);
+  // The page's widgets are made as they are first painted.
+  QLineEdit* field = nullptr;
+  QPlainTextEdit* memo = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    for (QLineEdit* e : viewer->findChildren<QLineEdit*>())
+      if (e->text() == "hello world") field = e;
+    const auto memos = viewer->findChildren<QPlainTextEdit*>();
+    memo = memos.isEmpty() ? nullptr : memos.front();
+    return field && memo;
+  }));
+  auto focusOn = [&](QWidget* w) {
+    w->setFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor([&] { return QApplication::focusWidget() == w; });
+  };
+
+  // Ctrl+A selects the field's text; the focus and the page stay as they were.
+  ASSERT_TRUE(focusOn(field));
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(field->selectedText(), "hello world");
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  EXPECT_EQ(viewer->SelectionLength(), 0);
+  ASSERT_TRUE(focusOn(memo));
+  QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(memo->textCursor().selectedText(), "two words");
+  EXPECT_EQ(QApplication::focusWidget(), memo);
+  EXPECT_EQ(viewer->SelectionLength(), 0);
+
+  // Ctrl+C copies what the field has selected, and nothing of the page.
+  QClipboard* clip = QApplication::clipboard();
+  ASSERT_TRUE(focusOn(field));
+  field->setSelection(0, 5);
+  QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clip->text(), "hello");
+  f.wb->SelectAllInPage();
+  ASSERT_NE(viewer->SelectionLength(), 0);
+  field->deselect();
+  clip->setText("before");
+  QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clip->text(), "before");
+
+  // The arrows, Home and End move the caret in the field and never scroll
+  // the page.
+  field->setCursorPosition(0);
+  const struct {
+    Qt::Key key;
+    int caret;
+  } moves[] = {{Qt::Key_End, 11}, {Qt::Key_Left, 10}, {Qt::Key_Home, 0}, {Qt::Key_Right, 1},
+               {Qt::Key_Down, 1},  {Qt::Key_Up, 1}};
+  for (const auto& m : moves) {
+    QTest::keyClick(field, m.key);
+    EXPECT_EQ(field->cursorPosition(), m.caret) << m.key;
+    EXPECT_EQ(viewer->ScrollTop(), 0) << m.key;
+    EXPECT_EQ(QApplication::focusWidget(), field) << m.key;
   }
 }
 
