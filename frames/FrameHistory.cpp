@@ -442,13 +442,22 @@ void TFrameViewer::FollowLink(TDocViewer* viewer, const std::string& url, const 
     while (w && !qobject_cast<TfvFrame*>(w) && !qobject_cast<TFrameSet*>(w)) w = w->parentWidget();
     dest = qobject_cast<TfvFrame*>(w);
     top = !dest;
-  } else {
-    if (OnBlankWindowRequest) {
-      RecordVisit(name + query + anchor);
-      MarkVisitedLinks();
-      OnBlankWindowRequest(this, target, url);
-    }
+  } else if (OnBlankWindowRequest) {
+    RecordVisit(name + query + anchor);
+    MarkVisitedLinks();
+    OnBlankWindowRequest(this, target, url);
     return;
+  } else {
+    // A window this viewer does not have ("_blank", "_new", a name no frame
+    // bears): with no host to open one, the link opens in the whole view,
+    // as it would without a target at the top level. A link that is only
+    // an anchor means the page that holds it.
+    if (currentSet_->IsFrameSetDoc || !frame) {
+      top = true;
+      if (name.empty()) name = viewer->CurrentFile();
+    } else {
+      dest = frame;
+    }
   }
   TProcessingScope busy([this](bool on) { SetProcessing(on); });
   if (dest && currentSet_->Viewers.size() == 1 && !name.empty() && !SameNameNoCase(name, currentSet_->CurrentFile))

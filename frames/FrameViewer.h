@@ -91,7 +91,6 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
 
   // --- Text of the active frame; with no active viewer nothing happens.
   void SelectAllInPage();
-  // Raises EBufferError for a selection longer than the copy buffer.
   void CopyFromPage();
   bool FindInPage(const std::string& text, bool matchCase);
 
@@ -141,7 +140,8 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
   std::function<void(TDocViewer* sender, const std::string& target, const std::string& url)> OnHotSpotTargetCovered;
   std::function<void(TFrameViewer*)> OnHistoryChange;
   std::function<void(TFrameViewer*, bool)> OnProcessing;
-  // A link whose target names no frame of the page.
+  // A link whose target names no frame of the page. Without a handler such
+  // a link opens in the whole view.
   std::function<void(TFrameViewer*, const std::string& target, const std::string& url)> OnBlankWindowRequest;
   // META elements of frame-set documents (the set read is the sender).
   std::function<void(TSubFrameSet*, const std::string& httpEq, const std::string& name, const std::string& content)>

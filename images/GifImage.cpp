@@ -476,7 +476,11 @@ bool TGIFImage::Parse() {
           break;
         }
         default:
-          stop = true;
+          // Every extension is a label and sub-blocks, so one this reader
+          // does not know is passed over as GIF89a asks, not taken for the
+          // end of the file.
+          stop = !in.SkipSubBlocks();
+          break;
       }
     } else if (b == 0x2C) {
       if (FFrameCount >= MaxFrames) break;

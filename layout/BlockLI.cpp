@@ -87,31 +87,49 @@ int TBlockLI::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager
 
 namespace {
 
-const char* const kRoman[21] = {"",   "i",   "ii",   "iii", "iv", "v",   "vi",   "vii",   "viii", "ix", "x",
-                                "xi", "xii", "xiii", "xiv", "xv", "xvi", "xvii", "xviii", "xix", "xx"};
-
 std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return s;
 }
 
+// Roman numerals as CSS counters write them: 1 to 3999, subtractive
+// pairs (iv, ix, xl, xc, cd, cm); outside that range there is no numeral.
+std::string Roman(int number) {
+  static constexpr struct {
+    int value;
+    const char* text;
+  } steps[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+               {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+  std::string r;
+  for (const auto& step : steps)
+    for (; number >= step.value; number -= step.value) r += step.text;
+  return r;
+}
+
+// Letters as a bijective base 26: a..z, then aa, ab.. az, ba.. zz, aaa..
+std::string Letters(int number) {
+  std::string r;
+  for (; number > 0; number = (number - 1) / 26) r.insert(r.begin(), char('a' + (number - 1) % 26));
+  return r;
+}
+
 }  // namespace
 
 std::string TBlockLI::MarkerText(TListStyleType style, int number) {
-  // Letters and numerals start at 1; an item numbered below that shows its
-  // number, which at least keeps the items apart.
+  // Letters start at 1 and numerals run from 1 to 3999; outside that an
+  // item shows its decimal number, as browsers fall back to it.
   switch (style) {
     case lsLowerAlpha:
     case lsUpperAlpha: {
       if (number < 1) return std::to_string(number);
-      const std::string a(1, char('a' + std::min(number - 1, 25)));
+      const std::string a = Letters(number);
       return style == lsUpperAlpha ? Upper(a) : a;
     }
     case lsLowerRoman:
     case lsUpperRoman: {
-      if (number < 1) return std::to_string(number);
-      const std::string r = kRoman[std::min(number, 20)];
+      if (number < 1 || number > 3999) return std::to_string(number);
+      const std::string r = Roman(number);
       return style == lsUpperRoman ? Upper(r) : r;
     }
     default:

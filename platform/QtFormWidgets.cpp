@@ -56,6 +56,9 @@ class TEventRelay : public QObject {
   TFormWidgetEvents* events_;
 };
 
+// The name of the outermost widget of every page control.
+const QString kFormControlName = QStringLiteral("kniga-form-control");
+
 // A one-line edit that asks before it lets Return through.
 class TPageLineEdit : public QLineEdit {
  public:
@@ -69,6 +72,11 @@ class TPageLineEdit : public QLineEdit {
       return;
     }
     QLineEdit::keyPressEvent(e);
+    // A line has no up or down, but the arrows are still the field's: passed
+    // on they would scroll the page under the caret.
+    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) &&
+        (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0)
+      e->accept();
   }
   void mousePressEvent(QMouseEvent* e) override {
     QLineEdit::mousePressEvent(e);
@@ -447,7 +455,7 @@ std::unique_ptr<TQtFormWidget> MakeQtWidget(QWidget* parent, TFontSystem& fonts,
   root->setFont(font);
   if (focusable != root) focusable->setFont(font);
   focusable->installEventFilter(relay);
-  root->setObjectName("kniga-form-control");
+  root->setObjectName(kFormControlName);
   root->hide();
   return made;
 }
@@ -618,6 +626,12 @@ std::unique_ptr<TFormWidget> TQtFormWidgetFactory::CreateWidget(const TWidgetTra
 QWidget* QtWidgetOf(TFormWidget* widget) {
   auto* w = dynamic_cast<TLazyQtWidget*>(widget);
   return w ? w->Root() : nullptr;
+}
+
+bool IsPageFormControl(const QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (w->objectName() == kFormControlName) return true;
+  return false;
 }
 
 }  // namespace kniga

@@ -35,4 +35,8 @@ class TQtFormWidgetFactory : public TFormWidgetFactory {
 // was not yet), or null.
 QWidget* QtWidgetOf(TFormWidget* widget);
 
+// Whether w is the widget of a page's form control or lies inside one: the
+// editing and moving keys typed there are the control's, not the page's.
+bool IsPageFormControl(const QWidget* w);
+
 }  // namespace kniga

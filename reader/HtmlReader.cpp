@@ -478,7 +478,7 @@ void THtmlReader::ReadEntityInto(TokenObj& out) {
     for (int i = 0; i < raw.Count; ++i) out.AddChar(raw.Chars[i], raw.Pos[i]);
     return;
   }
-  // "&hellip;" and the fallbacks expand to several characters; they take
+  // A stand-in ("->" for an arrow) expands to several characters; they take
   // the positions from the reference on. An invisible character (a
   // zero-width joiner) adds nothing.
   for (size_t i = 0; i < decoded.size(); ++i) out.AddChar(uint8_t(decoded[i]), refPos + int(i));

@@ -183,11 +183,11 @@ constexpr TEntityRow kHtml4Entities[] = {
     {"tau", 0x03C4}, {"upsilon", 0x03C5}, {"phi", 0x03C6}, {"chi", 0x03C7}, {"psi", 0x03C8},
     {"omega", 0x03C9}, {"thetasym", 0x03D1}, {"upsih", 0x03D2}, {"piv", 0x03D6}, {"ensp", 0x2002},
     {"emsp", 0x2003}, {"thinsp", 0x2009}, {"zwnj", 0x200C}, {"zwj", 0x200D}, {"lrm", 0x200E},
-    {"rlm", 0x200F}, {"mdash", 0x2014}, {"lsquo", 0x2018}, {"sbquo", 0x201A}, {"ldquo", 0x201C},
+    {"rlm", 0x200F}, {"ndash", 0x2013}, {"mdash", 0x2014}, {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"sbquo", 0x201A}, {"ldquo", 0x201C},
     {"rdquo", 0x201D}, {"bdquo", 0x201E}, {"dagger", 0x2020}, {"Dagger", 0x2021}, {"bull", 0x2022},
-    {"permil", 0x2030}, {"prime", 0x2032}, {"Prime", 0x2033}, {"lsaquo", 0x2039}, {"rsaquo", 0x203A},
+    {"hellip", 0x2026}, {"permil", 0x2030}, {"prime", 0x2032}, {"Prime", 0x2033}, {"lsaquo", 0x2039}, {"rsaquo", 0x203A},
     {"oline", 0x203E}, {"frasl", 0x2044}, {"euro", 0x20AC}, {"image", 0x2111}, {"weierp", 0x2118},
-    {"real", 0x211C}, {"alefsym", 0x2135}, {"larr", 0x2190}, {"uarr", 0x2191}, {"rarr", 0x2192},
+    {"real", 0x211C}, {"trade", 0x2122}, {"alefsym", 0x2135}, {"larr", 0x2190}, {"uarr", 0x2191}, {"rarr", 0x2192},
     {"darr", 0x2193}, {"harr", 0x2194}, {"crarr", 0x21B5}, {"lArr", 0x21D0}, {"uArr", 0x21D1},
     {"rArr", 0x21D2}, {"dArr", 0x21D3}, {"hArr", 0x21D4}, {"forall", 0x2200}, {"part", 0x2202},
     {"exist", 0x2203}, {"empty", 0x2205}, {"nabla", 0x2207}, {"isin", 0x2208}, {"notin", 0x2209},
@@ -232,15 +232,12 @@ struct TTables {
     Entities.emplace("lt", "<");
     Entities.emplace("gt", ">");
     Entities.emplace("quot", "\"");
-    Entities.emplace("rsquo", "'");
-    Entities.emplace("ndash", "-");
-    Entities.emplace("trade", std::string(1, char(153)));
-    Entities.emplace("hellip", "...");
-    // The no-break space stays the byte layout knows as one. The other
-    // Latin-1 names are characters, not bytes: written as bytes they would
-    // turn into other letters in a Cyrillic page ("&times;" into "Ч",
-    // "&sup2;" into "І"), so they are written in the page's code page, with
-    // a close fallback where it lacks them, as the other HTML 4 names are.
+    // The no-break space stays the byte layout knows as one. Every other
+    // name is a character, not a byte: written as a fixed byte it would turn
+    // into another letter in a Cyrillic page ("&times;" into "Ч", "&sup2;"
+    // into "І"), and written as an ASCII stand-in it would lose the dash or
+    // ellipsis the page's code page has. So each is written in the page's
+    // code page, with a close fallback only where the page lacks it.
     Entities.emplace(kLatin1Entities[0], std::string(1, char(160)));
     for (int i = 1; i < 96; ++i) EntityChars.emplace(kLatin1Entities[i], char32_t(160 + i));
     for (const TEntityRow& row : kHtml4Entities) EntityChars.emplace(row.Name, row.Ch);

@@ -84,11 +84,12 @@ std::string_view SymbolName(THtmlSymbol s);
 THtmlSymbol TagSymbol(std::string_view upperName, bool isEnd);
 // Attribute look-up by the upper-cased name; syUnknownAttr when not found.
 THtmlSymbol AttributeSymbol(std::string_view upperName);
-// The decoded text of a named character reference (compared with case), or
-// an empty view when the name is not a known reference.
+// The decoded text of the named references that are markup characters or
+// the no-break space (amp, lt, gt, quot, nbsp; compared with case), or an
+// empty view for any other name.
 std::string_view EntityText(std::string_view name);
 // The Unicode character of one of the other named references of HTML 4
-// (the Latin-1 ones but nbsp, and mdash, ldquo, bull, euro, alpha...),
+// (the Latin-1 ones but nbsp, and ndash, hellip, rsquo, euro, alpha...),
 // compared with case; 0 when `name` is none of them. EntityText is asked
 // first: its names keep their text.
 char32_t EntityCodePoint(std::string_view name);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "base/FileLookup.h"
+#include "frames/FrameNames.h"
 #include "shell/PageFiles.h"
 #include "shell/PageView.h"
 #include "shell/ProgressForm.h"
@@ -19,6 +20,20 @@ TCollectionSearch::TCollectionSearch(TShellState& state, std::vector<std::string
 void TCollectionSearch::TextChanged() {
   state_.SearchResumeIndex = 0;
   resumeInShownPage_ = false;
+}
+
+void TCollectionSearch::Navigated() {
+  // The search's own opening of a hit is no move of the reader's.
+  if (running_ || !resumeInShownPage_) return;
+  const std::string shown = wb_.CurrentFileName();
+  for (size_t i = 0; i < list_.size(); ++i) {
+    const std::string name = AbsoluteName(list_[i]);
+    if (name == shown || SameNameNoCase(name, shown)) {
+      state_.SearchResumeIndex = int(i);
+      return;
+    }
+  }
+  TextChanged();
 }
 
 bool TCollectionSearch::Tick() {

@@ -29,6 +29,12 @@ class TCollectionSearch {
   TOutcome Run(const std::string& text, bool matchCase);
   // The search text changed: the next search starts afresh.
   void TextChanged();
+  // The reader moved (a link, a history step, a section, another page's
+  // hit): after a hit, the next search goes on in the page now shown and
+  // then in the files after it, not after the old hit's file. A page that
+  // is not in the list leaves no place to go on from: the next search
+  // starts afresh.
+  void Navigated();
   // Asks a running search to stop at the next file.
   void Cancel() { cancelled_ = true; }
   bool Running() const { return running_; }

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "platform/QtFormWidgets.h"
+#include "shell/CollectionSearch.h"
 #include "shell/EzRgnBtn.h"
 #include "shell/FullToolBar.h"
 #include "shell/MainWindow.h"
@@ -16,8 +18,6 @@
 #include "shell/PlasmaForm.h"
 #include "shell/Skin.h"
 #include "shell/ViewBox.h"
-#include "platform/ReaderApplication.h"
-#include "viewer/PageText.h"
 
 namespace kniga {
 
@@ -60,12 +60,16 @@ void TForm1::wbHistoryChange() {
   back_but->setEnabled(wb->BackButtonEnabled());
   ToolBar1->SpeedButton1->setEnabled(wb->BackButtonEnabled());
   UpdateSectionButtons();
+  search_->Navigated();
 }
 
 void TForm1::FormActivate() {
-  // Only the top-level history counts here, and the tool bar is left alone.
-  forw_but->setEnabled(wb->HistoryIndex() > 0);
-  back_but->setEnabled(wb->HistoryIndex() < wb->HistoryCount() - 1);
+  // The same question as after a history change: a step back or forward
+  // exists at either level, the frames' as well as the top documents'.
+  // Asking the top level alone disabled Back after a link in a frame,
+  // although Back still went back.
+  forw_but->setEnabled(wb->FwdButtonEnabled());
+  back_but->setEnabled(wb->BackButtonEnabled());
 }
 
 void TForm1::LoadFlagPicture() {
@@ -147,15 +151,7 @@ void TForm1::close_butClick() { QApplication::quit(); }
 void TForm1::N1Click() { wb->SelectAllInPage(); }
 void TForm1::N2Click() { CopyPage(); }
 
-void TForm1::CopyPage() {
-  // A selection too long for the copy buffer is an error for the user, not
-  // for the event loop.
-  try {
-    wb->CopyFromPage();
-  } catch (const EBufferError& e) {
-    ReportToUser(QString::fromUtf8(e.what()));
-  }
-}
+void TForm1::CopyPage() { wb->CopyFromPage(); }
 
 void TForm1::FocusSearchField() {
   QLineEdit* field = fullMode_ ? ToolBar1->Edit2 : Edit1;
@@ -176,6 +172,9 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 bool TForm1::HandleKey(QWidget* receiver, QKeyEvent* key) {
   const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
   const int k = key->key();
+  // In a page's form control selecting all and copying are the control's
+  // own, as in any text field: the page neither selects nor takes the focus.
+  if (mods == Qt::ControlModifier && (k == Qt::Key_A || k == Qt::Key_C) && IsPageFormControl(receiver)) return false;
   if (mods == Qt::ControlModifier && k == Qt::Key_A) {
     wb->Widget()->setFocus(Qt::ShortcutFocusReason);
     wb->SelectAllInPage();

@@ -8,6 +8,6 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target test_reader
-KNIGA_REGEN=1 "$build/tests/test_reader" --gtest_filter='Pages/PageDump.*' >/dev/null
+cmake --build "$build" --target test_builder
+KNIGA_REGEN=1 "$build/tests/test_builder" --gtest_filter='Pages/PageDump.*' >/dev/null
 git -C "$root" status --short -- tests/data/pages

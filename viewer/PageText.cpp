@@ -1,7 +1,5 @@
 #include "viewer/PageText.h"
 
-#include <cstdlib>
-
 #include "viewer/DocViewer.h"
 
 namespace kniga {
@@ -11,11 +9,9 @@ void SelectAllInPage(TDocViewer* active) {
 }
 
 void CopyFromPage(TDocViewer* active) {
-  if (!active) return;
-  const int length = active->SelectionLength();
-  if (length == 0) return;
-  if (std::abs(length) > MaxPageCopy) throw EBufferError("Selected text exceeds buffer size");
-  active->CopySelected();
+  // The clipboard holds any length: every copy path copies the whole
+  // selection, as the viewer's own Ctrl+C does.
+  if (active && active->SelectionLength() != 0) active->CopySelected();
 }
 
 bool FindInPage(TDocViewer* active, const std::string& text, bool matchCase) {

@@ -113,10 +113,17 @@ TEST(FrameHistory, LinksAndBackAndForward) {
       // In a plain page a link to another file replaces the top document.
       {"open page1.htm; click - page2.htm", "page2.htm|page2.htm|B-|0/2"},
       {"open page1.htm; click - page2.htm; back", "page1.htm|page1.htm|-F|1/2"},
-      // _top and _parent leave the frame set; a missing frame name does nothing.
+      // _top and _parent leave the frame set.
       {"open two.htm; click TOC page2.htm _top", "page2.htm|page2.htm|B-|0/2"},
       {"open two.htm; click TOC page2.htm _parent", "page2.htm|page2.htm|B-|0/2"},
-      {"open two.htm; click TOC page2.htm nowhere", "two.htm|toc.htm,page1.htm|--|0/1"},
+      // A window that does not exist (a new one, a name no frame bears):
+      // the whole view takes the page, anchor or not; an anchor alone means
+      // the page of the frame that holds the link.
+      {"open two.htm; click TOC page2.htm nowhere", "page2.htm|page2.htm|B-|0/2"},
+      {"open two.htm; click TOC page2.htm#x _blank", "page2.htm|page2.htm|B-|0/2"},
+      {"open two.htm; click MAIN #x _new", "page1.htm|page1.htm|B-|0/2"},
+      {"open page1.htm; click - page2.htm#x _blank", "page2.htm|page2.htm|B-|0/2"},
+      {"open page1.htm; click - page2.htm#x _blank; back", "page1.htm|page1.htm|-F|1/2"},
       // A target frame inside a nested frame-set document, and _parent from
       // inside it: the frame that holds the document takes the page.
       {"open rows.htm; click MAIN page2.htm toc", "rows.htm|page1.htm,two.htm,page2.htm,page1.htm|B-|0/1"},
@@ -170,6 +177,21 @@ TEST(FrameHistory, ScrollPlacesComeBack) {
   EXPECT_EQ(b.ViewerOf("-")->ScrollTop(), 0);
   b.Run("fwd");
   EXPECT_GT(b.ViewerOf("-")->ScrollTop(), 0);
+
+  // A link for another window goes to its anchor in the whole view: out of
+  // a frame set to the page, and within a plain page as a step of its own.
+  for (const char* target : {"_blank", "_new", "elsewhere"}) {
+    b.Run("open two.htm");
+    b.Click(b.ViewerOf("TOC"), "long.htm#end", target);
+    EXPECT_EQ(BaseName(b.fv.CurrentFileName()), "long.htm") << target;
+    ASSERT_NE(b.ViewerOf("-"), nullptr);
+    EXPECT_GT(b.ViewerOf("-")->ScrollTop(), 0) << target;
+    b.Run("open long.htm");
+    b.Click(b.ViewerOf("-"), "#end", target);
+    EXPECT_GT(b.ViewerOf("-")->ScrollTop(), 0) << target;
+    b.Run("back");
+    EXPECT_EQ(b.ViewerOf("-")->ScrollTop(), 0) << target;
+  }
 }
 
 TEST(FrameHistory, VisitedLinksTakeTheVisitedColour) {

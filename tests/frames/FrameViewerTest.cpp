@@ -221,36 +221,24 @@ TEST(FrameViewer, ActiveFrameTakesTheTextOperations) {
   EXPECT_EQ(v.fv.ActiveViewer(), v.Set().Viewers[0]);
 }
 
-TEST(FrameViewer, CopyFromPageRefusesASelectionPastTheCopyBuffer) {
+TEST(FrameViewer, CopyFromPageCopiesASelectionOfAnyLength) {
   TView v(600, 300);
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "kniga_copy_limit";
+  const fs::path dir = fs::temp_directory_path() / "kniga_copy_long";
   fs::create_directories(dir);
-  // 31,999 characters copy; one more is refused and the clipboard keeps
-  // what it had.
-  for (int length : {MaxPageCopy, MaxPageCopy + 1}) {
-    const std::string page = (dir / ("page" + std::to_string(length) + ".htm")).string();
-    {
-      std::ofstream out(page, std::ios::binary);
-      out << "<p>" << std::string(length, 'x') << "</p>";
-    }
-    v.fv.OpenFile(page);
-    v.fv.SelectAllInPage();
-    ASSERT_EQ(std::abs(v.fv.ActiveViewer()->SelectionLength()), length);
-    QApplication::clipboard()->setText(QStringLiteral("before"));
-    if (length <= MaxPageCopy) {
-      v.fv.CopyFromPage();
-      EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QString(length, QLatin1Char('x')));
-    } else {
-      try {
-        v.fv.CopyFromPage();
-        ADD_FAILURE() << "a copy past the buffer went through";
-      } catch (const EBufferError& e) {
-        EXPECT_STREQ(e.what(), "Selected text exceeds buffer size");
-      }
-      EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
-    }
+  // Well past the 31,999 characters an old copy buffer held.
+  const int length = 200000;
+  const std::string page = (dir / "page.htm").string();
+  {
+    std::ofstream out(page, std::ios::binary);
+    out << "<p>" << std::string(length, 'x') << "</p>";
   }
+  v.fv.OpenFile(page);
+  v.fv.SelectAllInPage();
+  ASSERT_EQ(std::abs(v.fv.ActiveViewer()->SelectionLength()), length);
+  QApplication::clipboard()->setText(QStringLiteral("before"));
+  v.fv.CopyFromPage();
+  EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QString(length, QLatin1Char('x')));
   fs::remove_all(dir);
 }
 

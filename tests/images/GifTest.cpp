@@ -169,14 +169,47 @@ TEST_F(GifTest, ScreenWidensToCoverFramesAndFrameCountStopsAt256) {
   EXPECT_EQ(gif->Height(), 6);
 }
 
-TEST_F(GifTest, StrayBytesAndUnknownExtensionsEndTheParseKeepingFrames) {
+TEST_F(GifTest, UnknownExtensionsAreSkippedAndStrayBytesEndTheParseKeepingFrames) {
   const std::string twoFrames =
       TGifBuilder(2, 1, 2, Colors).Comment("hello").Image(0, 0, 2, 1, {1, 2}).Image(0, 0, 2, 1, {2, 1}).Bytes();
-  for (const std::string& tail : {std::string("\x21\x99\x01x\x00", 5), std::string("Z"), std::string()}) {
-    auto gif = Load(twoFrames + tail + TGifBuilder(2, 1, 0).Image(0, 0, 1, 1, {0}).Done().substr(13));
-    ASSERT_NE(gif, nullptr);
-    EXPECT_EQ(gif->FrameCount(), tail.empty() ? 3 : 2);
+  const std::string third = TGifBuilder(2, 1, 0).Image(0, 0, 1, 1, {0}).Done().substr(13);
+  struct Case {
+    std::string between;
+    int frames;
+  } cases[] = {
+      {"", 3},
+      // Extensions of labels no version defines, passed by their sub-blocks.
+      {std::string("\x21\x99\x01x\x00", 5), 3},
+      {std::string("\x21\x2A\x0BHello World\x02" "ab\x00", 18), 3},
+      {std::string("\x21\x00\x00", 3), 3},
+      // A stray byte between blocks ends the parse.
+      {"Z", 2},
+  };
+  for (const Case& c : cases) {
+    auto gif = Load(twoFrames + c.between + third);
+    ASSERT_NE(gif, nullptr) << c.between;
+    EXPECT_EQ(gif->FrameCount(), c.frames) << c.between;
   }
+  // An unknown extension whose sub-blocks run past the end keeps the frames
+  // before it.
+  auto cut = Load(twoFrames + std::string("\x21\x2A\x0BHello", 8));
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->FrameCount(), 2);
+}
+
+TEST_F(GifTest, APictureAfterAnUnknownExtensionShows) {
+  // A 1 x 1 white dot behind an extension labelled 0x2A holding "Hello World".
+  const std::string dot = TGifBuilder(1, 1, 1, {0xFFFFFF, 0x000000})
+                              .Raw(std::string("\x21\x2A\x0BHello World\x00", 15))
+                              .Image(0, 0, 1, 1, {0})
+                              .Done();
+  bool single = false;
+  auto gif = Load(dot, &single);
+  ASSERT_NE(gif, nullptr);
+  EXPECT_TRUE(single);
+  EXPECT_EQ(gif->Width(), 1);
+  EXPECT_EQ(gif->Height(), 1);
+  EXPECT_EQ(gif->Composite().At(0, 0), 0xFFFFFFu);
 }
 
 TEST_F(GifTest, OtherApplicationAndPlainTextBlocksAreSkipped) {

@@ -85,9 +85,19 @@ TEST(ListMarkers, TextOfNumberedMarkers) {
     TListStyleType style;
     int number;
     const char* text;
-  } cases[] = {{lsDecimal, 7, "7"},       {lsLowerAlpha, 1, "a"},  {lsUpperAlpha, 26, "Z"},
-               {lsUpperAlpha, 40, "Z"},   {lsLowerRoman, 4, "iv"}, {lsUpperRoman, 19, "XIX"},
-               {lsLowerRoman, 21, "xx"},  {lsLowerRoman, 0, "0"},  {lsLowerAlpha, -2, "-2"}};
+  } cases[] = {{lsDecimal, 7, "7"},
+               // Letters: a bijective base 26 past z.
+               {lsLowerAlpha, 1, "a"},       {lsUpperAlpha, 26, "Z"},       {lsLowerAlpha, 27, "aa"},
+               {lsUpperAlpha, 28, "AB"},     {lsLowerAlpha, 52, "az"},      {lsLowerAlpha, 53, "ba"},
+               {lsLowerAlpha, 702, "zz"},    {lsUpperAlpha, 703, "AAA"},    {lsLowerAlpha, 18278, "zzz"},
+               {lsLowerAlpha, 2147483647, "fxshrxw"},
+               // Roman numerals up to 3999, with their subtractive pairs.
+               {lsLowerRoman, 4, "iv"},      {lsUpperRoman, 19, "XIX"},     {lsLowerRoman, 21, "xxi"},
+               {lsLowerRoman, 22, "xxii"},   {lsUpperRoman, 40, "XL"},      {lsLowerRoman, 49, "xlix"},
+               {lsUpperRoman, 90, "XC"},     {lsLowerRoman, 444, "cdxliv"}, {lsUpperRoman, 1994, "MCMXCIV"},
+               {lsUpperRoman, 3999, "MMMCMXCIX"},
+               // Outside the range of letters and numerals: the decimal number.
+               {lsUpperRoman, 4000, "4000"}, {lsLowerRoman, 0, "0"},        {lsLowerAlpha, -2, "-2"}};
   for (const Case& c : cases) EXPECT_EQ(TBlockLI::MarkerText(c.style, c.number), c.text) << c.number;
 }
 
@@ -104,9 +114,9 @@ TEST(ListMarkers, PaintedAtTheFirstBaseline) {
   const auto& calls = b.Surface.Calls();
   std::string all;
   for (const auto& c : calls) all += c + "\n";
-  // "xx." right-aligned 10 pixels left of the content (x 45), on baseline 20.
-  EXPECT_TRUE(HasCall(b.Surface, "text 11,20")) << all;
-  EXPECT_NE(all.find("xx."), std::string::npos) << all;
+  // "xxi." right-aligned 10 pixels left of the content (x 45), on baseline 20.
+  EXPECT_TRUE(HasCall(b.Surface, "text 3,20")) << all;
+  EXPECT_NE(all.find("xxi."), std::string::npos) << all;
   // The disc of a first-level bullet list, and the one of a loose item,
   // which stands right of the content's left edge.
   EXPECT_NE(all.find("ellipse 30,32,35,37"), std::string::npos) << all;

@@ -71,7 +71,11 @@ TEST(HtmlSymbols, AttributeAndEntityLookups) {
   EXPECT_EQ(EntityCodePoint("Agrave"), 0xC0u);
   EXPECT_EQ(EntityCodePoint("times"), 0xD7u);
   EXPECT_EQ(EntityCodePoint("yuml"), 0xFFu);
-  EXPECT_EQ(EntityText("hellip"), "...");
+  EXPECT_EQ(EntityText("hellip"), "");
+  EXPECT_EQ(EntityCodePoint("hellip"), 0x2026u);
+  EXPECT_EQ(EntityCodePoint("ndash"), 0x2013u);
+  EXPECT_EQ(EntityCodePoint("rsquo"), 0x2019u);
+  EXPECT_EQ(EntityCodePoint("trade"), 0x2122u);
   EXPECT_EQ(EntityText("AMP"), "");
   EXPECT_EQ(EntityText("euro"), "");
 }

@@ -279,13 +279,17 @@ TEST(Tokenizer, CharacterReferences) {
       {"&thetasym;&alpha;&rarr;&le;&zwnj;|", "th" "a->" "<=|"},
       {"&Alpha;&Mdash;", "A&Mdash;"},
       {"&apos;&lsquo;&sbquo;&dagger;", "'\x91\x82\x86"},
-      {"&hellip;", "..."},
       // Latin-1 names are characters: in 1251 a close fallback, never the
       // Cyrillic letter that has their Latin-1 code.
       {"&nbsp;&times;&divide;&yuml;", "\xA0x/y"},
       {"&sup2;&frac12;&eacute;&deg;&copy;&laquo;", "2" "1/2" "e\xB0\xA9\xAB"},
       {"<meta charset=windows-1252>&times;&eacute;&nbsp;", "\xD7\xE9\xA0"},
-      {"&trade;&ndash;&rsquo;&quot;&lt;&gt;&amp;", "\x99-'\"<>&"},
+      // Dash, ellipsis, quotes and trade mark are the page's own where it
+      // has them; a page without them gets a stand-in (Thai has no "™" and
+      // no "«").
+      {"&ndash;&hellip;&rsquo;&laquo;&raquo;&trade;", "\x96\x85\x92\xAB\xBB\x99"},
+      {"<meta charset=windows-874>&ndash;&hellip;&rsquo;&trade;&laquo;", "\x96\x85\x92(TM)<<"},
+      {"&quot;&lt;&gt;&amp;", "\"<>&"},
       {"a & b", "a & b"},
       {"&abcdefgh;", "&abcdefgh;"},
       {"&", "&"},
@@ -309,13 +313,13 @@ TEST(Tokenizer, WhiteSpaceCollapsesToTheFirstSpaceOfARun) {
 
 TEST(Tokenizer, EntityPositions) {
   THtmlReader reader;
-  StartReader(reader, "x&hellip;&bogus");
+  StartReader(reader, "x&rarr;&bogus");
   reader.GetSymbol();
-  ASSERT_EQ(reader.CurToken.AsString(), "...");
-  EXPECT_EQ(reader.CurToken.Positions(), (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(reader.CurToken.AsString(), "->");  // no arrow in 1251: a stand-in of two
+  EXPECT_EQ(reader.CurToken.Positions(), (std::vector<int>{1, 2}));
   reader.GetSymbol();
   ASSERT_EQ(reader.CurToken.AsString(), "&bogus");
-  EXPECT_EQ(reader.CurToken.Positions(), (std::vector<int>{9, 10, 11, 12, 13, 14}));
+  EXPECT_EQ(reader.CurToken.Positions(), (std::vector<int>{7, 8, 9, 10, 11, 12}));
 }
 
 TEST(Tokenizer, ControlCharactersAreOtherChars) {

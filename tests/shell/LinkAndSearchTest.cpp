@@ -191,6 +191,57 @@ TEST_F(ShellRunTest, SearchFindsEachHitInTurnThenSaysItIsOver) {
   EXPECT_EQ(Shown(), "two/cats.htm");
 }
 
+TEST_F(ShellRunTest, FindAgainGoesOnFromThePageTheReaderMovedTo) {
+  for (const char* section : {"one", "two", "three"})
+    c_.Write(std::string(section) + "/cat.htm", "<HTML><BODY><P>A cat in " + std::string(section) + ".</BODY></HTML>");
+  TForm1& f = Start();
+  f.Edit1->setText("cat");
+  f.find_butClick();
+  ASSERT_TRUE(f.State().SearchListBuilt);
+  // The pages with the text, in the order the search goes through them
+  // (the file system's).
+  std::vector<std::string> cats;
+  for (const std::string& file : f.List)
+    if (file.size() > 8 && file.substr(file.size() - 8) == "/cat.htm")
+      cats.push_back(file.substr(c_.Root().string().size() + 1));
+  ASSERT_EQ(cats.size(), 3u);
+  ASSERT_EQ(Shown(), cats[0]);
+
+  // The reader goes to the last of them by a link: the search goes on
+  // there, and after it there is nothing more (not the pages after the
+  // first hit).
+  f.wb->OpenFile(c_.Path("one/index.htm"));
+  bool handled = false;
+  f.wbHotSpotTargetClick("", "../" + cats[2], handled);
+  ASSERT_EQ(Shown(), cats[2]);
+  f.find_butClick();
+  EXPECT_EQ(Shown(), cats[2]);
+  EXPECT_FALSE(f.Form2->isVisible());
+  f.find_butClick();
+  EXPECT_TRUE(f.Form2->Button1->isVisible());
+  EXPECT_EQ(f.Form2->Label1->text(), QString::fromUtf8("Поиск завершен"));
+  f.Form2->Button1->click();
+
+  // Back to the first hit's page by the history: it is searched from its
+  // start again, then the page after it.
+  f.find_butClick();
+  ASSERT_EQ(Shown(), cats[0]);
+  f.wb->OpenFile(c_.Path(cats[2]));
+  f.back_butClick();
+  ASSERT_EQ(Shown(), cats[0]);
+  f.find_butClick();
+  EXPECT_EQ(Shown(), cats[0]);
+  f.find_butClick();
+  EXPECT_EQ(Shown(), cats[1]);
+
+  // A page that is not one of the collection's leaves no place to go on
+  // from: the next search starts at the first file.
+  c_.Write("loose.txt", "cat");
+  f.wb->OpenFile(c_.Path("loose.txt"));
+  f.find_butClick();
+  EXPECT_EQ(Shown(), cats[0]);
+}
+
 TEST_F(ShellRunTest, VanishedAndOddPagesAreSkippedAndOddTextsEndCleanly) {
   c_.Write("three/late.htm", "<P>needle</P>");
   TForm1& f = Start();

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
 #include <filesystem>
+#include <functional>
 
 #include "ShellFixture.h"
+#include "frames/FrameTree.h"
+#include "frames/FrameViewer.h"
 #include "layout/SectionList.h"
 #include "shell/EzRgnBtn.h"
 #include "shell/FullToolBar.h"
@@ -19,6 +24,7 @@
 #include "shell/PageView.h"
 #include "shell/PlasmaForm.h"
 #include "shell/ViewBox.h"
+#include "viewer/DocViewer.h"
 
 namespace kniga::test {
 namespace {
@@ -42,6 +48,28 @@ class MainWindowTest : public ::testing::Test {
     std::vector<bool> v;
     for (TEzRgnBtn* b : form_->but) v.push_back(b->isEnabled());
     return v;
+  }
+  // A link clicked in the named frame of the frame set shown, followed as
+  // the window follows it (the route runs once the click is over).
+  void ClickInFrame(const std::string& frame, const std::string& url, const std::string& target) {
+    auto* fv = qobject_cast<TFrameViewer*>(form_->wb->Widget());
+    ASSERT_NE(fv, nullptr);
+    const auto it = fv->CurrentSet()->FrameNames.find(frame);
+    ASSERT_NE(it, fv->CurrentSet()->FrameNames.end()) << frame;
+    TDocViewer* v = it->second->Viewer;
+    ASSERT_NE(v, nullptr) << frame;
+    v->LinkTarget = target;
+    bool handled = false;
+    v->OnHotSpotClick(v, url, handled);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  // The page shown in the named frame, relative to the collection.
+  std::string InFrame(const std::string& frame) const {
+    auto* fv = qobject_cast<TFrameViewer*>(form_->wb->Widget());
+    const auto it = fv->CurrentSet()->FrameNames.find(frame);
+    if (it == fv->CurrentSet()->FrameNames.end()) return "";
+    const std::string& f = it->second->Source;
+    return f.substr(std::min(f.size(), c_.Root().string().size() + 1));
   }
   TCollection c_;
   std::unique_ptr<TForm1> form_;
@@ -136,6 +164,144 @@ TEST_F(MainWindowTest, SectionsAndHistoryKeepTheButtonsInStep) {
   std::filesystem::remove(c_.Root() / "four" / "index.htm");
   EXPECT_THROW(f.buttonsclick(f.but[3]), std::exception);
   EXPECT_TRUE(f.but[3]->isEnabled());
+}
+
+TEST_F(MainWindowTest, ActivationShowsTheStepsOfFramesAsWellAsOfTopDocuments) {
+  // The first section starts on a frame set: its one top-level entry has
+  // nowhere to go, only the frames have.
+  c_.Write("one/index.htm",
+           "<HTML><FRAMESET COLS=\"40%,*\"><FRAME NAME=toc SRC=toc.htm><FRAME NAME=main SRC=first.htm>"
+           "</FRAMESET></HTML>");
+  c_.Write("one/toc.htm", "<P><A HREF=\"second.htm\" TARGET=main>second</A>");
+  c_.Write("one/first.htm", "<P>First page");
+  c_.Write("one/second.htm", "<P>Second page");
+  TForm1& f = Start();
+  f.show();
+  QWidget other;
+  other.resize(100, 100);
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  // The window loses and regains the front, as after alt-tab or when a
+  // message box closes.
+  auto activate = [&] {
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  };
+  activate();
+  ASSERT_EQ(f.wb->HistoryCount(), 1);
+  EXPECT_FALSE(f.back_but->isEnabled());
+  EXPECT_FALSE(f.forw_but->isEnabled());
+
+  ClickInFrame("TOC", "second.htm", "main");
+  ASSERT_EQ(InFrame("MAIN"), "one/second.htm");
+  ASSERT_EQ(f.wb->HistoryCount(), 1);
+  activate();
+  EXPECT_TRUE(f.back_but->isEnabled());
+  EXPECT_FALSE(f.forw_but->isEnabled());
+
+  f.back_butClick();
+  EXPECT_EQ(InFrame("MAIN"), "one/first.htm");
+  activate();
+  EXPECT_FALSE(f.back_but->isEnabled());
+  EXPECT_TRUE(f.forw_but->isEnabled());
+  // And what the buttons show is what they do.
+  f.forw_butClick();
+  EXPECT_EQ(InFrame("MAIN"), "one/second.htm");
+}
+
+TEST_F(MainWindowTest, ALinkForAnotherWindowOpensInTheWholeView) {
+  c_.Write("one/index.htm",
+           "<HTML><FRAMESET COLS=\"40%,*\"><FRAME NAME=toc SRC=toc.htm><FRAME NAME=main SRC=first.htm>"
+           "</FRAMESET></HTML>");
+  c_.Write("one/toc.htm", "<P>contents");
+  c_.Write("one/first.htm", "<P>First page");
+  std::string tall = "<P>top";
+  for (int i = 0; i < 200; ++i) tall += "<P>line " + std::to_string(i);
+  c_.Write("one/second.htm", tall + "<P><A NAME=x>x</A>");
+  TForm1& f = Start();
+  for (const char* target : {"_blank", "_new", "nosuchframe"}) {
+    f.wb->OpenFile(c_.Path("one/index.htm"));
+    const int entries = f.wb->HistoryCount();
+    // A page at an anchor: the window leaves it to the view, which has no
+    // window to open and so shows it whole.
+    ClickInFrame("TOC", "second.htm#x", target);
+    EXPECT_EQ(Shown(), "one/second.htm") << target;
+    EXPECT_EQ(f.wb->HistoryCount(), entries + 1) << target;
+    auto* fv = qobject_cast<TFrameViewer*>(f.wb->Widget());
+    ASSERT_NE(fv->ActiveViewer(), nullptr);
+    EXPECT_GT(fv->ActiveViewer()->ScrollTop(), 0) << target;
+    EXPECT_TRUE(f.back_but->isEnabled());
+  }
+}
+
+TEST_F(MainWindowTest, KeysTypedInAPageFieldAreTheFields) {
+  std::string page = "<FORM><INPUT NAME=q VALUE=\"hello world\"><TEXTAREA NAME=t>two words</TEXTAREA></FORM>";
+  for (int i = 0; i < 100; ++i) page += "<P>line " + std::to_string(i);
+  c_.Write("one/form.htm", page);
+  TForm1& f = Start();
+  f.show();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.wb->OpenFile(c_.Path("one/form.htm"));
+  auto* fv = qobject_cast<TFrameViewer*>(f.wb->Widget());
+  TDocViewer* viewer = fv->ActiveViewer();
+  ASSERT_NE(viewer, nullptr);
+  // The page's widgets are made as they are first painted.
+  QLineEdit* field = nullptr;
+  QPlainTextEdit* memo = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    for (QLineEdit* e : viewer->findChildren<QLineEdit*>())
+      if (e->text() == "hello world") field = e;
+    const auto memos = viewer->findChildren<QPlainTextEdit*>();
+    memo = memos.isEmpty() ? nullptr : memos.front();
+    return field && memo;
+  }));
+  auto focusOn = [&](QWidget* w) {
+    w->setFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor([&] { return QApplication::focusWidget() == w; });
+  };
+
+  // Ctrl+A selects the field's text; the focus and the page stay as they were.
+  ASSERT_TRUE(focusOn(field));
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(field->selectedText(), "hello world");
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  EXPECT_EQ(viewer->SelectionLength(), 0);
+  ASSERT_TRUE(focusOn(memo));
+  QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(memo->textCursor().selectedText(), "two words");
+  EXPECT_EQ(QApplication::focusWidget(), memo);
+  EXPECT_EQ(viewer->SelectionLength(), 0);
+
+  // Ctrl+C copies what the field has selected, and nothing of the page.
+  QClipboard* clip = QApplication::clipboard();
+  ASSERT_TRUE(focusOn(field));
+  field->setSelection(0, 5);
+  QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clip->text(), "hello");
+  f.wb->SelectAllInPage();
+  ASSERT_NE(viewer->SelectionLength(), 0);
+  field->deselect();
+  clip->setText("before");
+  QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clip->text(), "before");
+
+  // The arrows, Home and End move the caret in the field and never scroll
+  // the page.
+  field->setCursorPosition(0);
+  const struct {
+    Qt::Key key;
+    int caret;
+  } moves[] = {{Qt::Key_End, 11}, {Qt::Key_Left, 10}, {Qt::Key_Home, 0}, {Qt::Key_Right, 1},
+               {Qt::Key_Down, 1},  {Qt::Key_Up, 1}};
+  for (const auto& m : moves) {
+    QTest::keyClick(field, m.key);
+    EXPECT_EQ(field->cursorPosition(), m.caret) << m.key;
+    EXPECT_EQ(viewer->ScrollTop(), 0) << m.key;
+    EXPECT_EQ(QApplication::focusWidget(), field) << m.key;
+  }
 }
 
 TEST(SectionOfPage, LaterSectionsWinAndOnlyLatinLettersFold) {
@@ -247,6 +413,38 @@ TEST_F(MainWindowTest, KeysOfTheWindow) {
   f.wb->Widget()->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(QApplication::focusWidget(), f.ToolBar1->Edit2);
+}
+
+TEST_F(MainWindowTest, EveryCopyPathCopiesTheWholeSelection) {
+  // Far more than the 31,999 characters an old copy buffer held.
+  const QString text(100000, QLatin1Char('x'));
+  c_.Write("one/long.htm", "<P>" + text.toStdString() + "</P>");
+  TForm1& f = Start();
+  f.show();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.wb->OpenFile(c_.Path("one/long.htm"));
+  f.wb->SelectAllInPage();
+  QClipboard* clip = QApplication::clipboard();
+  const std::function<void()> paths[] = {
+      // Ctrl+C in the search field (nothing selected there): the window's keys.
+      [&] {
+        f.Edit1->setFocus();
+        QTest::keyClick(f.Edit1, Qt::Key_C, Qt::ControlModifier);
+      },
+      // Ctrl+C in the page: the window's keys and then the viewer's own.
+      [&] {
+        f.wb->Widget()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+      },
+      // The context menu's "Копировать".
+      [&] { f.N2->trigger(); },
+  };
+  for (size_t i = 0; i < std::size(paths); ++i) {
+    clip->setText("before");
+    paths[i]();
+    EXPECT_EQ(clip->text().trimmed(), text) << "path " << i;
+  }
 }
 
 }  // namespace

@@ -223,17 +223,15 @@ TEST_F(InteractionTest, PageTextOperationsOfTheFrameViewer) {
   CopyFromPage(v_.get());  // no selection
   EXPECT_EQ(clip->text(), "before");
 
+  // Any length copies whole, the caret at either end (here the first
+  // paragraph with its end).
   Doc().SelStart = 0;
-  Doc().SelEnd = 31999;
-  v_->CaretPos = 0;
-  CopyFromPage(v_.get());
-  EXPECT_EQ(clip->text().size(), 31999);
   Doc().SelEnd = 32000;
-  try {
+  for (int caret : {0, 32000}) {
+    clip->setText("before");
+    v_->CaretPos = caret;
     CopyFromPage(v_.get());
-    ADD_FAILURE() << "no error";
-  } catch (const EBufferError& e) {
-    EXPECT_STREQ(e.what(), "Selected text exceeds buffer size");
+    EXPECT_EQ(clip->text(), QString(32000, QLatin1Char('x')) + "\r\n") << caret;
   }
   SelectAllInPage(v_.get());
   EXPECT_EQ(Doc().SelStart, 0);
