@@ -56,15 +56,19 @@ double FontSizeConv(const TStyleMetrics& metrics, std::string_view text, double 
   if (u == "em") return n * base;
   if (u == "ex") return n * base / 2;
   if (u == "%") return n * base / 100;
-  if (u == "smaller") return base * 0.75;
-  if (u == "larger") return base * 1.25;
-  if (u == "xx-small") return d / 1.5;
-  if (u == "x-small") return d / 1.2;
-  if (u == "small") return d;
-  if (u == "medium") return d * 1.2;
-  if (u == "large") return d * 1.5;
-  if (u == "x-large") return d * 2;
-  if (u == "xx-large") return d * 3;
+  if (u == "inherit") return base;
+  // One step of the keyword scale, from the parent's size as browsers take
+  // it when that size is not on the scale.
+  if (u == "smaller") return base / 1.2;
+  if (u == "larger") return base * 1.2;
+  // The CSS 2.1 scale around medium, the viewer's default size.
+  if (u == "xx-small") return d * 3 / 5;
+  if (u == "x-small") return d * 3 / 4;
+  if (u == "small") return d * 8 / 9;
+  if (u == "medium") return d;
+  if (u == "large") return d * 6 / 5;
+  if (u == "x-large") return d * 3 / 2;
+  if (u == "xx-large") return d * 2;
   return d;
 }
 

@@ -30,9 +30,10 @@ TMeasure SplitMeasure(std::string_view text);
 int LengthConv(const TStyleMetrics& metrics, std::string_view text, bool relative, int base, int def, int exSize,
                int emSize);
 
-// A font size in points relative to `base` points (em, ex, %, smaller,
-// larger) or to the default size of `metrics` (the keywords); anything
-// unknown gives the default size.
+// A font size in points relative to `base`, the parent's size in points
+// (em, ex, %, smaller, larger, inherit), or to the default size of
+// `metrics` (the keywords xx-small to xx-large, medium being the default
+// size itself); anything unknown gives the default size.
 double FontSizeConv(const TStyleMetrics& metrics, std::string_view text, double base);
 
 }  // namespace kniga

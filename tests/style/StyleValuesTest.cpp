@@ -104,10 +104,10 @@ TEST(FontSizeConv, UnitsAndKeywords) {
     const char* text;
     double base, expected;
   } cases[] = {
-      {"150%", 12, 18},  {"larger", 10, 12.5}, {"smaller", 12, 9}, {"medium", 99, 12}, {"12", 0, 9},
-      {"16px", 0, 12},   {"1in", 0, 72},       {"2em", 11, 22},    {"2ex", 11, 11},    {"1pc", 0, 12},
-      {"xx-small", 0, 10 / 1.5}, {"x-small", 0, 10 / 1.2}, {"small", 0, 10}, {"large", 0, 15},
-      {"x-large", 0, 20}, {"xx-large", 0, 30}, {"nonsense", 0, 10}, {"10pt", 0, 10},
+      {"150%", 12, 18},  {"larger", 10, 12},   {"smaller", 12, 10}, {"medium", 99, 10}, {"12", 0, 9},
+      {"16px", 0, 12},   {"1in", 0, 72},       {"2em", 11, 22},     {"2ex", 11, 11},    {"1pc", 0, 12},
+      {"xx-small", 0, 6}, {"x-small", 0, 7.5}, {"small", 0, 80.0 / 9}, {"large", 0, 12},
+      {"x-large", 0, 15}, {"xx-large", 0, 20}, {"inherit", 11, 11}, {"nonsense", 0, 10}, {"10pt", 0, 10},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(FontSizeConv(metrics, c.text, c.base), c.expected) << c.text;
 }
