@@ -579,7 +579,10 @@ bool THtmlBuilder::DoFont(THtmlSymbol sym, bool inPre) {
   TProperties& top = Top();
   top.SetFontBG();
   if (haveColor) top.SetPropIfUnset(piColor, ColorValue(color | ExplicitColorFlag));
-  if (haveSize) top.SetPropIfUnset(piFontSize, TPropValue((inPre ? HtmlPreFontSizes() : HtmlFontSizes())[size]));
+  if (haveSize) {
+    const TStyleMetrics& m = top.Metrics();
+    top.SetPropIfUnset(piFontSize, TPropValue((inPre ? m.HtmlPreSizes() : m.HtmlSizes())[size_t(size)]));
+  }
   if (!face.empty()) {
     std::string family;
     if (!ResolveFamily(face, CurDoc->Fonts, family)) family.clear();

@@ -124,7 +124,7 @@ void TFormControlObj::ApplyStyle(const TProperties& props) {
   TVMarginArray va;
   props.GetVMarginArray(va);
   TMarginArray v{};
-  ConvInlineMargArray(va, 200, props.EmSize, props.ExSize, v);
+  ConvInlineMargArray(props.Metrics(), va, 200, props.EmSize, props.ExSize, v);
   auto given = [](int x) { return x != UnsetInt && x != AutoValue && x > 0; };
   if (v[piMarginLeft] != UnsetInt && v[piMarginLeft] != AutoValue) FSpaceLeft = std::clamp(v[piMarginLeft], 0, MaxSide);
   if (v[piMarginRight] != UnsetInt && v[piMarginRight] != AutoValue)

@@ -158,6 +158,7 @@ void TFrameViewer::ConfigureViewer(TfvFrame* frame, TDocViewer* v) {
   v->SetDefVisitedLinkColor(defVisitedLinkColor_);
   v->SetDefOverLinkColor(defOverLinkColor_);
   v->SetDefFontSize(defFontSize_);
+  v->SetPixelsPerInch(pixelsPerInch_);
   v->SetDefFontName(defFontName_);
   v->SetDefPreFontName(defPreFontName_);
   v->SetDefBackground(defBackground_);
@@ -299,6 +300,7 @@ KNIGA_FORWARD(SetDefHotSpotColor, defHotSpotColor_, TColor)
 KNIGA_FORWARD(SetDefVisitedLinkColor, defVisitedLinkColor_, TColor)
 KNIGA_FORWARD(SetDefOverLinkColor, defOverLinkColor_, TColor)
 KNIGA_FORWARD(SetDefFontSize, defFontSize_, int)
+KNIGA_FORWARD(SetPixelsPerInch, pixelsPerInch_, int)
 KNIGA_FORWARD(SetDefFontName, defFontName_, const std::string&)
 KNIGA_FORWARD(SetDefPreFontName, defPreFontName_, const std::string&)
 KNIGA_FORWARD(SetNoSelect, noSelect_, bool)

@@ -111,6 +111,9 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
   void SetDefOverLinkColor(TColor v);
   int DefFontSize() const { return defFontSize_; }
   void SetDefFontSize(int v);
+  // The resolution the frames' pages are laid out at (0: the screen's).
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  void SetPixelsPerInch(int v);
   std::string DefFontName() const { return defFontName_; }
   void SetDefFontName(const std::string& v);
   std::string DefPreFontName() const { return defPreFontName_; }
@@ -214,6 +217,7 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
   TColor defOverLinkColor_ = 0x00FF0000;
   int visitedMaxCount_ = 50;
   int defFontSize_ = 12;
+  int pixelsPerInch_ = 0;
   std::string defFontName_ = "Times New Roman";
   std::string defPreFontName_ = "Courier New";
   bool noSelect_ = false;

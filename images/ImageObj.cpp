@@ -135,7 +135,7 @@ void TImageObj::ApplyStyle(const TProperties& props) {
   TVMarginArray va;
   props.GetVMarginArray(va);
   TMarginArray v{};
-  ConvInlineMargArray(va, 200, props.EmSize, props.ExSize, v);
+  ConvInlineMargArray(props.Metrics(), va, 200, props.EmSize, props.ExSize, v);
   if (v[piMarginLeft] != UnsetInt) FSpaceLeft = v[piMarginLeft];
   if (v[piMarginRight] != UnsetInt) FSpaceRight = v[piMarginRight];
   if (v[piMarginTop] != UnsetInt) FSpaceTop = v[piMarginTop];

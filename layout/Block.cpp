@@ -68,8 +68,8 @@ TBlock::TBlock(TSectionList* doc, TCellBasic* owner, TProperties& props, bool is
   if (Positioning == TPositioning::Absolute && ZIndex == 0) ZIndex = 1;
   if (Floats() && ZIndex == 0) ZIndex = 1;
 
-  ConvVertMargins(MargArrayO(), EmSize, ExSize, 400, MargArray[piMarginTop], MargArray[piMarginBottom],
-                  TopAuto, BottomAuto);
+  ConvVertMargins(props.Metrics(), MargArrayO(), EmSize, ExSize, 400, MargArray[piMarginTop],
+                  MargArray[piMarginBottom], TopAuto, BottomAuto);
   if (collapse) CollapseTopMargin(owner);
 }
 
@@ -226,7 +226,7 @@ int TBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& 
   maxWidth = width;
 
   int autoCount = 0;
-  ConvMargArray(MargArrayO(), width, availHt, EmSize, ExSize, MargArray, autoCount);
+  ConvMargArray(MetricsOf(Doc), MargArrayO(), width, availHt, EmSize, ExSize, MargArray, autoCount);
   TopP = MargArray[piTop];
   LeftP = MargArray[piLeft];
   if (Positioning == TPositioning::Relative) {
@@ -343,7 +343,7 @@ void TBlock::LoadBackground() {
 void TBlock::MeasuredSides(int& left, int& right, int& width) const {
   TMarginArray v{};
   int autoCount = 0;
-  ConvMargArray(MargArrayO(), 0, 400, EmSize, ExSize, v, autoCount);
+  ConvMargArray(MetricsOf(Doc), MargArrayO(), 0, 400, EmSize, ExSize, v, autoCount);
   left = NotAuto(v[piMarginLeft]) + v[piBorderLeftWidth] + v[piPaddingLeft];
   right = NotAuto(v[piMarginRight]) + v[piBorderRightWidth] + v[piPaddingRight];
   width = NotAuto(v[piWidth]);
@@ -480,7 +480,7 @@ int TBodyBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManag
   StartCurs = curs;
   ClearAddon = 0;
   int autoCount = 0;
-  ConvMargArray(MargArrayO(), width, availHt, EmSize, ExSize, MargArray, autoCount);
+  ConvMargArray(MetricsOf(Doc), MargArrayO(), width, availHt, EmSize, ExSize, MargArray, autoCount);
   const int mt = MargArray[piMarginTop];
   Indent = LeftSide();
   NewWidth = std::max(0, im.Width - LeftSide() - RightSide());

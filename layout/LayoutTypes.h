@@ -3,6 +3,7 @@
 // other layers (copy collectors, embedded form controls).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -21,14 +22,16 @@ struct TUrlTarget : TPooled {
   int ID = 0;
 
   // The process-wide link counter; starts at 10 like the frame history's.
-  static int& NextLinkID() {
-    static int next = 10;
+  // The search reads pages on threads of its own while the window reads
+  // its page.
+  static std::atomic<int>& NextLinkID() {
+    static std::atomic<int> next{10};
     return next;
   }
   void Assign(std::string url, std::string target) {
     Url = std::move(url);
     Target = std::move(target);
-    ID = NextLinkID()++;
+    ID = NextLinkID().fetch_add(1, std::memory_order_relaxed);
   }
   void Copy(const TUrlTarget& src) { *this = src; }
   void Clear() {

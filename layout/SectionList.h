@@ -142,6 +142,9 @@ class TSectionList : public TCell {
                    int marginHeight, int charset, bool linkUnderline, bool overLinksActive,
                    TColor background, TColor hotSpot, TColor visited, TColor linkColor,
                    TColor textColor, double fontSize);
+  // The style sheet's metrics: the resolution and default font size the
+  // document's lengths and font sizes are converted at.
+  const TStyleMetrics& Metrics() const;
   void SetBackground(TColor color);
   void SetBackgroundName(const std::string& name);
   // Loads the page's background picture once, when pictures are shown.
@@ -225,6 +228,10 @@ class TSectionList : public TCell {
   void ClearStyles();
   void UpdateHover(TFontObj* oldLink, TFloatingObj* oldImage);
 };
+
+// The metrics of a section's document; the standard ones for a section
+// made without a document.
+const TStyleMetrics& MetricsOf(const TSectionList* doc);
 
 // Counts nesting of a recursive pass; Ok() is false past the bound.
 class DepthGuard {

@@ -1,6 +1,5 @@
 // The document's style sheet and viewer defaults.
 #include "layout/SectionList.h"
-#include "style/Fonts.h"
 #include "style/StyleList.h"
 
 namespace kniga {
@@ -9,6 +8,12 @@ void TSectionList::InitStyles() {
   Styles = std::make_unique<TStyleList>(&Fonts);
   // A sheet that styles :hover needs links redrawn under the mouse.
   Styles->OnHover = [this] { LinksActive = true; };
+}
+
+const TStyleMetrics& TSectionList::Metrics() const { return Styles->Metrics(); }
+
+const TStyleMetrics& MetricsOf(const TSectionList* doc) {
+  return doc ? doc->Metrics() : TStyleMetrics::Standard();
 }
 
 void TSectionList::ClearStyles() {
@@ -28,7 +33,6 @@ void TSectionList::SetDefaults(const std::string& fontName, const std::string& p
   LinkUnderline = linkUnderline;
   Styles->Initialize(fontName, preFontName, fontSize, textColor, linkColor, visited, overLink,
                      linkUnderline, uint8_t(charset), marginHeight, marginWidth);
-  SetHtmlFontSizes(fontSize);
   PreFontName = preFontName.substr(0, 32);
   OverLinkColor = overLink;
   LinkVisitedColor = visited;

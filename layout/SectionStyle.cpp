@@ -46,7 +46,7 @@ TSection::TSection(TSectionList* doc, TCellBasic* cell, const TUrlTarget* link, 
       TextIndent = int(std::clamp(measure.Number, -100.0, 100.0) * 10);
     } else {
       const int em = m.Height - m.InternalLeading;
-      TextIndent = std::clamp(LengthConv(*indent, false, 0, 0, em / 2, em), -5000, 5000);
+      TextIndent = std::clamp(LengthConv(props.Metrics(), *indent, false, 0, 0, em / 2, em), -5000, 5000);
     }
   }
 }

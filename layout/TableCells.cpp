@@ -83,7 +83,7 @@ TCellObj::TCellObj(TSectionList* doc, TProperties& props, const TAttributeList* 
         AsPercent = WidthRequest > 0;
       }
     } else {
-      const int px = LengthConv(*s, false, 0, 0, ExSize, EmSize);
+      const int px = LengthConv(props.Metrics(), *s, false, 0, 0, ExSize, EmSize);
       if (px > 0) {
         WidthRequest = std::min(px, MaxTablePixels);
         AsPercent = false;
@@ -95,7 +95,7 @@ TCellObj::TCellObj(TSectionList* doc, TProperties& props, const TAttributeList* 
   }
   const TPropValue& h = props.Props[piHeight];
   if (const std::string* s = StringOf(h)) {
-    const int px = LengthConv(*s, false, 0, 0, ExSize, EmSize);
+    const int px = LengthConv(props.Metrics(), *s, false, 0, 0, ExSize, EmSize);
     if (px > 0) HtRequest = std::min(px, MaxTablePixels);
   } else if (IsIntValue(h) && h.Int() > 0) {
     HtRequest = std::min(h.Int(), MaxTablePixels);
@@ -110,7 +110,7 @@ TCellObj::TCellObj(TSectionList* doc, TProperties& props, const TAttributeList* 
   TVMarginArray va;
   props.GetVMarginArray(va);
   TMarginArray pad{};
-  ConvPaddingArray(va, EmSize, ExSize, pad);
+  ConvPaddingArray(props.Metrics(), va, EmSize, ExSize, pad);
   // A percentage comes back negative; like an unset one it takes the
   // table's padding, there being no width to take a percentage of yet.
   Padding[0] = pad[piPaddingTop];
@@ -120,7 +120,7 @@ TCellObj::TCellObj(TSectionList* doc, TProperties& props, const TAttributeList* 
   if (HasBorderStyle) {
     TMarginArray v{};
     int autoCount = 0;
-    ConvMargArray(va, 0, 0, EmSize, ExSize, v, autoCount);
+    ConvMargArray(props.Metrics(), va, 0, 0, EmSize, ExSize, v, autoCount);
     Border[0] = std::max(0, v[piBorderTopWidth]);
     Border[1] = std::max(0, v[piBorderRightWidth]);
     Border[2] = std::max(0, v[piBorderBottomWidth]);

@@ -192,15 +192,21 @@ std::vector<std::pair<std::string, std::string>> FontAliases(const std::vector<s
   return out;
 }
 
-TQtFontSystem::TQtFontSystem(int pixelsPerInch) : ppi_(pixelsPerInch) {
-  if (ppi_ <= 0) {
-    ppi_ = 96;
+TQtFontSystem::TQtFontSystem(int pixelsPerInch) : ppi_(96) { SetPixelsPerInch(pixelsPerInch); }
+
+void TQtFontSystem::SetPixelsPerInch(int pixelsPerInch) {
+  int ppi = pixelsPerInch;
+  if (ppi <= 0) {
+    ppi = 96;
     if (QGuiApplication::instance())
       if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const int dpi = int(std::lround(s->logicalDotsPerInchY()));
-        if (dpi >= 48 && dpi <= 480) ppi_ = dpi;
+        if (dpi >= 48 && dpi <= 480) ppi = dpi;
       }
   }
+  if (ppi == ppi_) return;
+  ppi_ = ppi;
+  cache_.clear();
 }
 
 int TQtFontSystem::PixelSizeOf(double points) const {

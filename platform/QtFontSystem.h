@@ -57,6 +57,9 @@ class TQtFontSystem : public TFontSystem {
   FontRef CreateFont(const TFontDesc& desc) override;
   const std::vector<std::string>& InstalledFamilies() override;
   int PixelsPerInch() const override { return ppi_; }
+  // Fonts made from here on are for this resolution (0: the primary
+  // screen's); the ones already handed out keep theirs.
+  void SetPixelsPerInch(int pixelsPerInch);
 
   // The Qt family a face name stands for: an installed family (any letter
   // case), an alias whose target is installed, else an empty string.

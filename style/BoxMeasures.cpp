@@ -7,10 +7,11 @@ namespace {
 const std::string* Str(const TVMarginArray& a, int i) { return StringOf(a[size_t(i)]); }
 const int* Int(const TVMarginArray& a, int i) { return a[size_t(i)].IntIf(); }
 
-void VertMargin(const TPropValue& v, int emSize, int exSize, int width, int& out, bool& isAuto) {
+void VertMargin(const TStyleMetrics& m, const TPropValue& v, int emSize, int exSize, int width, int& out,
+                bool& isAuto) {
   isAuto = false;
   if (const std::string* s = StringOf(v)) {
-    out = LengthConv(*s, false, width, 0, exSize, emSize);
+    out = LengthConv(m, *s, false, width, 0, exSize, emSize);
   } else if (const int* n = v.IntIf()) {
     if (*n == UnsetInt) {
       out = 0;
@@ -27,14 +28,14 @@ void VertMargin(const TPropValue& v, int emSize, int exSize, int width, int& out
 
 }  // namespace
 
-void ConvVertMargins(const TVMarginArray& a, int emSize, int exSize, int width, int& top, int& bottom,
-                     bool& topAuto, bool& bottomAuto) {
-  VertMargin(a[piMarginTop], emSize, exSize, width, top, topAuto);
-  VertMargin(a[piMarginBottom], emSize, exSize, width, bottom, bottomAuto);
+void ConvVertMargins(const TStyleMetrics& m, const TVMarginArray& a, int emSize, int exSize, int width, int& top,
+                     int& bottom, bool& topAuto, bool& bottomAuto) {
+  VertMargin(m, a[piMarginTop], emSize, exSize, width, top, topAuto);
+  VertMargin(m, a[piMarginBottom], emSize, exSize, width, bottom, bottomAuto);
 }
 
-void ConvMargArray(const TVMarginArray& a, int width, int height, int emSize, int exSize, TMarginArray& v,
-                   int& autoCount) {
+void ConvMargArray(const TStyleMetrics& m, const TVMarginArray& a, int width, int height, int emSize, int exSize,
+                   TMarginArray& v, int& autoCount) {
   autoCount = 0;
   for (int i = piBackgroundColor; i <= piLeft; ++i) {
     const std::string* s = Str(a, i);
@@ -51,13 +52,13 @@ void ConvMargArray(const TVMarginArray& a, int width, int height, int emSize, in
           out = AutoValue;
           ++autoCount;
         } else if (s) {
-          out = LengthConv(*s, false, width, 0, exSize, emSize);
+          out = LengthConv(m, *s, false, width, 0, exSize, emSize);
         } else {
           out = n ? (*n == UnsetInt ? 0 : *n) : 0;
         }
         break;
       case piPaddingTop: case piPaddingRight: case piPaddingBottom: case piPaddingLeft: case piHeight:
-        if (s) out = LengthConv(*s, false, i == piHeight ? height : width, 0, exSize, emSize);
+        if (s) out = LengthConv(m, *s, false, i == piHeight ? height : width, 0, exSize, emSize);
         else out = n ? (*n == UnsetInt ? 0 : *n) : 0;
         break;
       case piBorderTopWidth: case piBorderRightWidth: case piBorderBottomWidth: case piBorderLeftWidth: {
@@ -66,7 +67,7 @@ void ConvMargArray(const TVMarginArray& a, int width, int height, int emSize, in
         else if (s && *s == "thin") out = 2;
         else if (s && *s == "medium") out = 4;
         else if (s && *s == "thick") out = 6;
-        else if (s) out = LengthConv(*s, false, width, 4, exSize, emSize);
+        else if (s) out = LengthConv(m, *s, false, width, 4, exSize, emSize);
         else out = (n && *n != UnsetInt) ? *n : 4;
         break;
       }
@@ -74,7 +75,7 @@ void ConvMargArray(const TVMarginArray& a, int width, int height, int emSize, in
         out = n ? *n : 0;
         break;
       case piWidth: case piTop: case piLeft:
-        if (s) out = LengthConv(*s, false, width, AutoValue, exSize, emSize);
+        if (s) out = LengthConv(m, *s, false, width, AutoValue, exSize, emSize);
         else out = (n && *n != UnsetInt) ? *n : AutoValue;
         if (i == piWidth && out == AutoValue) ++autoCount;
         break;
@@ -84,18 +85,19 @@ void ConvMargArray(const TVMarginArray& a, int width, int height, int emSize, in
   }
 }
 
-void ConvPaddingArray(const TVMarginArray& a, int emSize, int exSize, TMarginArray& p) {
+void ConvPaddingArray(const TStyleMetrics& m, const TVMarginArray& a, int emSize, int exSize, TMarginArray& p) {
   for (int i = piPaddingTop; i <= piPaddingLeft; ++i) {
-    if (const std::string* s = Str(a, i)) p[size_t(i)] = LengthConv(*s, false, -100, 0, exSize, emSize);
+    if (const std::string* s = Str(a, i)) p[size_t(i)] = LengthConv(m, *s, false, -100, 0, exSize, emSize);
     else if (const int* n = Int(a, i); n && *n != UnsetInt) p[size_t(i)] = *n;
     else p[size_t(i)] = -1;
   }
 }
 
-void ConvInlineMargArray(const TVMarginArray& a, int width, int emSize, int exSize, TMarginArray& v) {
+void ConvInlineMargArray(const TStyleMetrics& m, const TVMarginArray& a, int width, int emSize, int exSize,
+                         TMarginArray& v) {
   for (int i : {piMarginTop, piMarginRight, piMarginBottom, piMarginLeft, piWidth, piHeight}) {
     const int def = (i == piWidth || i == piHeight) ? AutoValue : 0;
-    if (const std::string* s = Str(a, i)) v[size_t(i)] = LengthConv(*s, false, width, def, exSize, emSize);
+    if (const std::string* s = Str(a, i)) v[size_t(i)] = LengthConv(m, *s, false, width, def, exSize, emSize);
     else if (const int* n = Int(a, i)) v[size_t(i)] = *n;
     else v[size_t(i)] = UnsetInt;
   }

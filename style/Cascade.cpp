@@ -213,16 +213,16 @@ const TElementRules& TCascadeCache::RulesFor(const TStyleList& styles, std::stri
 void AssignProps(TPropStack& stack, int index, std::string_view tag, std::shared_ptr<TProperties> inlineProps,
                  std::string_view pseudo, std::string_view id, std::string_view cls) {
   TProperties& e = stack[index];
+  const TStyleMetrics& metrics = stack.Metrics();
   const TPropValue& inherited = e.Props[piFontSize];
-  const double base = (IsRealValue(inherited) && inherited.Real() > 0) ? inherited.Real()
-                                                                                   : StyleDefFontSize();
+  const double base = (IsRealValue(inherited) && inherited.Real() > 0) ? inherited.Real() : metrics.DefFontSize();
   if (const TStyleList* styles = stack.Styles()) {
     const TElementRules& rules = stack.Cascade().RulesFor(*styles, tag, pseudo, id, cls);
     for (const TProperties* rule : rules.Direct) e.MergeProps(*rule);
     for (const auto& candidates : rules.Context) MergeContextRules(candidates, stack, index, e);
   }
   if (inlineProps) e.MergeProps(*inlineProps);
-  if (const std::string* s = e.Text(piFontSize)) e.SetValue(piFontSize, FontSizeConv(*s, base));
+  if (const std::string* s = e.Text(piFontSize)) e.SetValue(piFontSize, FontSizeConv(metrics, *s, base));
   e.PropTag = tag;
   e.PropClass = cls;
   e.PropID = id;

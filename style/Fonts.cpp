@@ -36,9 +36,6 @@ namespace {
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-std::array<double, 8> gHtmlSizes{0, 8, 10, 12, 14, 18, 24, 36};
-std::array<double, 8> gHtmlPreSizes{0, 7, 8, 10, 12, 15, 20, 30};
-
 // Walks the items of a family list in order; `find` answers the installed
 // spelling of one name, or nullptr.
 template <typename Find>
@@ -81,17 +78,5 @@ bool ResolveFamily(std::string_view list, const std::vector<std::string>& instal
 bool ResolveFamily(std::string_view list, TFontSystem& fonts, std::string& name) {
   return ResolveFamilyWith(list, [&fonts](std::string_view item) { return fonts.InstalledFamily(item); }, name);
 }
-
-void SetHtmlFontSizes(double defSize) {
-  static const double normal[8] = {0, 8, 10, 12, 14, 18, 24, 36};
-  static const double pre[8] = {0, 7, 8, 10, 12, 15, 20, 30};
-  for (int i = 1; i <= 7; ++i) {
-    gHtmlSizes[size_t(i)] = normal[i] * defSize / 12;
-    gHtmlPreSizes[size_t(i)] = pre[i] * defSize / 12;
-  }
-}
-
-const std::array<double, 8>& HtmlFontSizes() { return gHtmlSizes; }
-const std::array<double, 8>& HtmlPreFontSizes() { return gHtmlPreSizes; }
 
 }  // namespace kniga

@@ -1,6 +1,6 @@
 // Font records of the style system: the font a text run is drawn with
 // (TMyFont), a plain description (ThtFontInfo), the four link variants
-// (TFontInfoArray), family resolution and the HTML FONT SIZE tables.
+// (TFontInfoArray) and family resolution.
 #pragma once
 
 #include <array>
@@ -70,11 +70,5 @@ constexpr double MaxFontPoints = 1000;
 bool ResolveFamily(std::string_view list, const std::vector<std::string>& installed, std::string& name);
 // The same against a font system's installed families, through its index.
 bool ResolveFamily(std::string_view list, TFontSystem& fonts, std::string& name);
-
-// The FONT SIZE 1..7 tables in points (index 0 unused), for ordinary and for
-// preformatted text; recomputed when the viewer's default size changes.
-void SetHtmlFontSizes(double defSize);
-const std::array<double, 8>& HtmlFontSizes();
-const std::array<double, 8>& HtmlPreFontSizes();
 
 }  // namespace kniga

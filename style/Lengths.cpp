@@ -4,16 +4,6 @@
 
 namespace kniga {
 
-namespace {
-int gPixelsPerInch = 96;
-double gDefFontSize = 12;
-}  // namespace
-
-int StylePixelsPerInch() { return gPixelsPerInch; }
-void SetStylePixelsPerInch(int ppi) { gPixelsPerInch = ppi > 0 ? ppi : 96; }
-double StyleDefFontSize() { return gDefFontSize; }
-void SetStyleDefFontSize(double points) { gDefFontSize = points; }
-
 TMeasure SplitMeasure(std::string_view text) {
   TMeasure m;
   double whole = 0;
@@ -34,9 +24,10 @@ TMeasure SplitMeasure(std::string_view text) {
   return m;
 }
 
-int LengthConv(std::string_view text, bool relative, int base, int def, int exSize, int emSize) {
+int LengthConv(const TStyleMetrics& metrics, std::string_view text, bool relative, int base, int def, int exSize,
+               int emSize) {
   const TMeasure m = SplitMeasure(text);
-  const double n = m.Number, ppi = gPixelsPerInch;
+  const double n = m.Number, ppi = metrics.PixelsPerInch();
   double v;
   if (!m.HasUnit) v = relative ? n * base : n;
   else if (m.Unit == "in") v = n * ppi;
@@ -52,10 +43,10 @@ int LengthConv(std::string_view text, bool relative, int base, int def, int exSi
   return RoundEven(v);
 }
 
-double FontSizeConv(std::string_view text, double base) {
+double FontSizeConv(const TStyleMetrics& metrics, std::string_view text, double base) {
   const TMeasure m = SplitMeasure(text);
-  const double n = m.Number, d = gDefFontSize;
-  if (!m.HasUnit || m.Unit == "px") return n * 72 / gPixelsPerInch;
+  const double n = m.Number, d = metrics.DefFontSize();
+  if (!m.HasUnit || m.Unit == "px") return n * 72 / metrics.PixelsPerInch();
   const std::string_view u = m.Unit;
   if (u == "in") return n * 72;
   if (u == "cm") return n * 72 / 2.54;
@@ -65,15 +56,19 @@ double FontSizeConv(std::string_view text, double base) {
   if (u == "em") return n * base;
   if (u == "ex") return n * base / 2;
   if (u == "%") return n * base / 100;
-  if (u == "smaller") return base * 0.75;
-  if (u == "larger") return base * 1.25;
-  if (u == "xx-small") return d / 1.5;
-  if (u == "x-small") return d / 1.2;
-  if (u == "small") return d;
-  if (u == "medium") return d * 1.2;
-  if (u == "large") return d * 1.5;
-  if (u == "x-large") return d * 2;
-  if (u == "xx-large") return d * 3;
+  if (u == "inherit") return base;
+  // One step of the keyword scale, from the parent's size as browsers take
+  // it when that size is not on the scale.
+  if (u == "smaller") return base / 1.2;
+  if (u == "larger") return base * 1.2;
+  // The CSS 2.1 scale around medium, the viewer's default size.
+  if (u == "xx-small") return d * 3 / 5;
+  if (u == "x-small") return d * 3 / 4;
+  if (u == "small") return d * 8 / 9;
+  if (u == "medium") return d;
+  if (u == "large") return d * 6 / 5;
+  if (u == "x-large") return d * 3 / 2;
+  if (u == "xx-large") return d * 2;
   return d;
 }
 

@@ -3,21 +3,14 @@
 
 #include <string_view>
 
+#include "style/StyleMetrics.h"
+
 namespace kniga {
 
 // The special integers of integer style properties.
 constexpr int UnsetInt = -12345678;        // not set
 constexpr int AutoValue = -12348765;       // the keyword auto
 constexpr int ParaSpaceValue = -12348766;  // automatic paragraph spacing (14 px, flagged)
-
-// The screen's logical pixels per inch (96 until a font system says
-// otherwise) and the viewer's default font size in points, which the font
-// size keywords are relative to. Both are screen/viewer facts shared by all
-// documents; the style list and property stack set them from their creator.
-int StylePixelsPerInch();
-void SetStylePixelsPerInch(int ppi);
-double StyleDefFontSize();
-void SetStyleDefFontSize(double points);
 
 // A measure split into its number and unit. A text that reads whole as a
 // decimal real has no unit; otherwise it splits at the first character that
@@ -30,14 +23,17 @@ struct TMeasure {
 };
 TMeasure SplitMeasure(std::string_view text);
 
-// A length in pixels (rounded, halves to even). Units are case-sensitive;
-// without a unit the number is multiplied by `base` when `relative`; "%" is a
-// percentage of `base`; an unknown unit gives `def`.
-int LengthConv(std::string_view text, bool relative, int base, int def, int exSize, int emSize);
+// A length in pixels (rounded, halves to even) at the resolution of
+// `metrics`. Units are case-sensitive; without a unit the number is
+// multiplied by `base` when `relative`; "%" is a percentage of `base`; an
+// unknown unit gives `def`.
+int LengthConv(const TStyleMetrics& metrics, std::string_view text, bool relative, int base, int def, int exSize,
+               int emSize);
 
-// A font size in points relative to `base` points (em, ex, %, smaller,
-// larger) or to StyleDefFontSize (the keywords); anything unknown gives the
-// default size.
-double FontSizeConv(std::string_view text, double base);
+// A font size in points relative to `base`, the parent's size in points
+// (em, ex, %, smaller, larger, inherit), or to the default size of
+// `metrics` (the keywords xx-small to xx-large, medium being the default
+// size itself); anything unknown gives the default size.
+double FontSizeConv(const TStyleMetrics& metrics, std::string_view text, double base);
 
 }  // namespace kniga

@@ -15,9 +15,7 @@ TCascadeCache& TPropStack::Cascade() {
   return cache;
 }
 
-TPropStack::TPropStack(TFontSystem& fonts) : fonts_(fonts) {
-  SetStylePixelsPerInch(fonts.PixelsPerInch());
-}
+TPropStack::TPropStack(TFontSystem& fonts) : fonts_(fonts), ownMetrics_(fonts.PixelsPerInch()) {}
 
 TPropStack::~TPropStack() = default;
 
@@ -26,10 +24,11 @@ constexpr size_t kMaxSpareEntries = 64;
 }  // namespace
 
 std::unique_ptr<TProperties> TPropStack::NewEntry(bool inheriting) {
-  if (spare_.empty()) return std::make_unique<TProperties>(&fonts_);
+  if (spare_.empty()) return std::make_unique<TProperties>(&fonts_, &Metrics());
   std::unique_ptr<TProperties> e = std::move(spare_.back());
   spare_.pop_back();
   e->Reset(!inheriting);
+  e->SetMetrics(&Metrics());
   return e;
 }
 

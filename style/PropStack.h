@@ -50,6 +50,9 @@ class TPropStack {
 
   TFontSystem& Fonts() { return fonts_; }
   TStyleList* Styles() const { return styles_; }
+  // The style list's metrics, which every entry converts with; before Start,
+  // the font system's resolution and the standard default size.
+  const TStyleMetrics& Metrics() const { return styles_ ? styles_->Metrics() : ownMetrics_; }
 
   // Builds the four link fonts of the entry at `index` (normal, visited,
   // hover, visited and hovered) from temporary entries that run the cascade
@@ -89,6 +92,7 @@ class TPropStack {
   void KeepLinkVariants(const TProperties& e, const TFontInfoArray& fonts);
 
   TFontSystem& fonts_;
+  TStyleMetrics ownMetrics_;
   TStyleList* styles_ = nullptr;
   std::vector<TLinkVariants> linkVariants_;  // most recent first
   std::vector<std::unique_ptr<TProperties>> entries_;

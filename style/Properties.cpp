@@ -84,9 +84,15 @@ bool UrlFromValue(std::string_view text, std::string& url) {
   return !url.empty();
 }
 
-TProperties::TProperties(TFontSystem* fonts) : Fonts(fonts) {
+TProperties::TProperties(TFontSystem* fonts, const TStyleMetrics* metrics) : Fonts(fonts), metrics_(metrics) {
   for (int i = piMarginTop; i <= piLeft; ++i) Props[size_t(i)] = UnsetInt;
   Props[piZIndex] = 0;
+}
+
+void TProperties::SetMetrics(const TStyleMetrics* metrics) {
+  if (metrics == metrics_) return;
+  metrics_ = metrics;
+  DropFont();
 }
 
 void TProperties::Reset(bool values) {
@@ -144,7 +150,7 @@ void TProperties::Inherit(const TProperties& parent) {
   // changes, this entry's font is its parent's, and most elements change
   // none of them.
   const TMyFont& parentFont = parent.GetFont();
-  if (Fonts == parent.Fonts)
+  if (Fonts == parent.Fonts && metrics_ == parent.metrics_)
     CachedFont = parentFont;
   else
     DropFont();
@@ -187,7 +193,7 @@ void TProperties::UpdateLinkFonts(int index) {
         break;
       }
       case piFontSize:
-        info.Size = s ? RoundEven(FontSizeConv(*s, info.Size)) : RoundEven(NumberOf(v, info.Size));
+        info.Size = s ? RoundEven(FontSizeConv(Metrics(), *s, info.Size)) : RoundEven(NumberOf(v, info.Size));
         break;
       case piFontStyle:
         if (s && (*s == "italic" || *s == "oblique")) info.Style |= fsItalic;
@@ -246,7 +252,7 @@ void TProperties::SetPropIfUnset(int index, const TPropValue& value) {
     if (index == piFontFamily) {
       if (const std::string* s = StringOf(value)) info.Name = *s;
     } else if (index == piFontSize) {
-      if (const std::string* s = StringOf(value)) info.Size = RoundEven(FontSizeConv(*s, info.Size));
+      if (const std::string* s = StringOf(value)) info.Size = RoundEven(FontSizeConv(Metrics(), *s, info.Size));
       else info.Size = RoundEven(NumberOf(value, info.Size));
     } else if (index == piColor && IsIntValue(value)) {
       info.Color = TColor(value.Int());
@@ -291,8 +297,9 @@ void TProperties::SetPropByIndex(int index, std::string_view text) {
 
 double TProperties::FontSizePoints() const {
   const TPropValue& v = Props[piFontSize];
-  if (const std::string* s = StringOf(v)) return FontSizeConv(*s, StyleDefFontSize());
-  return NumberOf(v, StyleDefFontSize());
+  const TStyleMetrics& m = Metrics();
+  if (const std::string* s = StringOf(v)) return FontSizeConv(m, *s, m.DefFontSize());
+  return NumberOf(v, m.DefFontSize());
 }
 
 void TProperties::GetFontInfo(ThtFontInfo& info) const {
@@ -383,7 +390,7 @@ void TProperties::GetBackgroundPos(int emSize, int exSize, TBgPosition& x, TBgPo
         stay = cur == 0;  // "top left": the next word is still X
       }
       if (!(i == 0 && vertical) && (axes[cur].PosType == bpPercent || axes[cur].PosType == bpLength))
-        axes[cur].Value = LengthConv(w, false, 100, 0, exSize, emSize);
+        axes[cur].Value = LengthConv(Metrics(), w, false, 100, 0, exSize, emSize);
       if (!stay) ++cur;
     }
     if (count == 1) {
@@ -468,7 +475,7 @@ int TProperties::GetLineHeight(int normalHeight) const {
   if (!s) return 0;
   double n = 0;
   if (ReadReal(*s, n)) return RoundEven(normalHeight * n);
-  return LengthConv(*s, true, EmSize, 0, ExSize, EmSize);
+  return LengthConv(Metrics(), *s, true, EmSize, 0, ExSize, EmSize);
 }
 
 TColor TProperties::GetBackgroundColor() const {

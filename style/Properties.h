@@ -16,6 +16,7 @@
 #include "style/Fonts.h"
 #include "style/Lengths.h"
 #include "style/PropValue.h"
+#include "style/StyleMetrics.h"
 
 namespace kniga {
 
@@ -70,8 +71,10 @@ enum TListStyleType {
 class TProperties : public std::enable_shared_from_this<TProperties> {
  public:
   // `fonts` gives the installed families and realises fonts; without one no
-  // family resolves and EmSize stays as it is.
-  explicit TProperties(TFontSystem* fonts = nullptr);
+  // family resolves and EmSize stays as it is. `metrics` (the document's,
+  // outliving this object) converts font sizes and lengths; without them
+  // the standard ones do.
+  explicit TProperties(TFontSystem* fonts = nullptr, const TStyleMetrics* metrics = nullptr);
   TProperties(const TProperties&) = delete;
   TProperties& operator=(const TProperties&) = delete;
 
@@ -140,9 +143,14 @@ class TProperties : public std::enable_shared_from_this<TProperties> {
 
   const std::string* Text(int index) const { return StringOf(Props[size_t(index)]); }
 
+  const TStyleMetrics& Metrics() const { return metrics_ ? *metrics_ : TStyleMetrics::Standard(); }
+  void SetMetrics(const TStyleMetrics* metrics);
+
  private:
   void UpdateLinkFonts(int index);
   void DropFont() { CachedFont.reset(); }
+
+  const TStyleMetrics* metrics_;
 };
 
 // Extracts the name from "url(name)" or "url('name')"; false when there is

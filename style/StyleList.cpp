@@ -29,9 +29,8 @@ bool TCaseLessKey::operator()(std::string_view a, std::string_view b) const {
   return a.size() < b.size();
 }
 
-TStyleList::TStyleList(TFontSystem* fonts) : Fonts(fonts), rules_(std::make_shared<TRules>()) {
-  if (fonts) SetStylePixelsPerInch(fonts->PixelsPerInch());
-}
+TStyleList::TStyleList(TFontSystem* fonts)
+    : Fonts(fonts), rules_(std::make_shared<TRules>()), metrics_(fonts ? fonts->PixelsPerInch() : 96) {}
 
 void TStyleList::Clear() {
   if (rules_.use_count() == 1)
@@ -182,7 +181,8 @@ void TStyleList::Initialize(const std::string& fontName, const std::string& preF
                             TColor fontColor, TColor hotSpotColor, TColor visitedColor, TColor overLinkColor,
                             bool underlineLinks, uint8_t charset, int marginHeight, int marginWidth) {
   Clear();
-  SetStyleDefFontSize(fontSize);
+  metrics_.SetDefFontSize(fontSize);
+  if (Fonts) metrics_.SetPixelsPerInch(Fonts->PixelsPerInch());
   struct TDefaults {
     std::string FontName, PreFontName;
     double FontSize;

@@ -11,6 +11,7 @@
 
 #include "base/Surface.h"
 #include "style/Properties.h"
+#include "style/StyleMetrics.h"
 
 namespace kniga {
 
@@ -25,12 +26,14 @@ class TStyleList {
  public:
   using TRules = std::multimap<std::string, std::unique_ptr<TProperties>, TCaseLessKey>;
 
+  // The metrics take the resolution of `fonts` (96 without one).
   explicit TStyleList(TFontSystem* fonts = nullptr);
 
   // Frees the rules and restarts the numbering of contextual keys.
   void Clear();
   // Empties the list and makes the viewer's default rules; sets the default
-  // font size the font-size keywords refer to.
+  // font size the font-size keywords refer to, and takes the font system's
+  // resolution again.
   void Initialize(const std::string& fontName, const std::string& preFontName, double fontSize,
                   TColor fontColor, TColor hotSpotColor, TColor visitedColor, TColor overLinkColor,
                   bool underlineLinks, uint8_t charset, int marginHeight, int marginWidth);
@@ -56,6 +59,10 @@ class TStyleList {
   // Unique in the process: lists with the same generation share their rules.
   uint64_t Generation() const { return generation_; }
   int Count() const { return int(rules_->size()); }
+
+  // What this document's lengths and font sizes are converted with; the
+  // property entries of its parses and its sections refer to it.
+  const TStyleMetrics& Metrics() const { return metrics_; }
 
   // Limits that keep a hostile or broken sheet from exhausting memory or
   // time; real sheets stay far below them. Past a limit further rules or
@@ -85,6 +92,7 @@ class TStyleList {
   // settings, and making them writes tens of kilobytes: the lists of one
   // thread share the last ones made until a page's own styles change them.
   std::shared_ptr<TRules> rules_;
+  TStyleMetrics metrics_;
   uint64_t generation_ = 0;
   // The rule of the last AddModifyProp: the declarations of one block all
   // go to the same few keys.

@@ -377,6 +377,12 @@ bool TDocViewer::ViewImages() const { return doc_->ShowImages; }
 
 // --- Properties ----------------------------------------------------------------
 
+int TDocViewer::PixelsPerInch() const { return fonts_->PixelsPerInch(); }
+
+// The document's style metrics take the font system's resolution when the
+// next page sets its defaults, so its lengths and its fonts agree.
+void TDocViewer::SetPixelsPerInch(int v) { fonts_->SetPixelsPerInch(v); }
+
 void TDocViewer::SetDefPreFontName(const std::string& v) {
   defPreFontName_ = v;
   const std::string cut = v.substr(0, 32);

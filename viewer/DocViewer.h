@@ -169,6 +169,11 @@ class TDocViewer : public QWidget {
   void SetDefPreFontName(const std::string& v);
   int DefFontSize() const { return defFontSize_; }
   void SetDefFontSize(int v) { defFontSize_ = v < 6 ? 6 : v; }
+  // The resolution pages are laid out at, in logical pixels per inch: what
+  // a point or a centimetre of a page is worth. 0 takes the primary
+  // screen's (the default). Holds from the next page loaded.
+  int PixelsPerInch() const;
+  void SetPixelsPerInch(int v);
   TColor DefFontColor() const { return defFontColor_; }
   void SetDefFontColor(TColor v) { defFontColor_ = v; }
   TColor DefHotSpotColor() const { return defHotSpotColor_; }

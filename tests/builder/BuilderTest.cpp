@@ -49,10 +49,10 @@ TEST(Builder, FontSizes) {
     TBuiltPage page(c.html);
     const TFontObj* run = page.RunAt("x");
     ASSERT_NE(run, nullptr) << c.html;
-    EXPECT_DOUBLE_EQ(run->Desc().Size, HtmlFontSizes()[size_t(c.size)]) << c.html;
+    EXPECT_DOUBLE_EQ(run->Desc().Size, page.Doc->Metrics().HtmlSizes()[size_t(c.size)]) << c.html;
   }
   TBuiltPage pre("<pre><font size=7>x</font></pre>");
-  EXPECT_DOUBLE_EQ(pre.RunAt("x")->Desc().Size, HtmlPreFontSizes()[7]);
+  EXPECT_DOUBLE_EQ(pre.RunAt("x")->Desc().Size, pre.Doc->Metrics().HtmlPreSizes()[7]);
 }
 
 TEST(Builder, FontFaceColourAndCharset) {

@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view slice = std::string_view(text).substr(at, 24);
     TColor color = 0;
     ColorFromString(slice, at % 2 == 0, color);
-    LengthConv(slice, at % 3 == 0, 600, AutoValue, 8, 16);
-    FontSizeConv(slice, 12);
+    LengthConv(styles.Metrics(), slice, at % 3 == 0, 600, AutoValue, 8, 16);
+    FontSizeConv(styles.Metrics(), slice, 12);
   }
 
   auto inlineProps = std::make_shared<TProperties>();
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TVMarginArray a;
     int autoCount = 0;
     stack.Last().GetVMarginArray(a);
-    ConvMargArray(a, 600, 400, stack.Last().EmSize, stack.Last().ExSize, v, autoCount);
+    ConvMargArray(stack.Metrics(), a, 600, 400, stack.Last().EmSize, stack.Last().ExSize, v, autoCount);
     TBgPosition x, y;
     stack.Last().GetBackgroundPos(16, 8, x, y);
     stack.Last().GetFont().Font(fonts);

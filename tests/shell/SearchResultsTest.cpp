@@ -11,10 +11,13 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <cstdio>
 #include <map>
+#include <sstream>
 
 #include "ShellFixture.h"
 #include "frames/FrameViewer.h"
+#include "layout/LayoutDump.h"
 #include "layout/SectionList.h"
 #include "platform/TextConvert.h"
 #include "shell/CollectionSearch.h"
@@ -272,6 +275,52 @@ TEST(SearchResultsWindow, OfferedAtTheEndOfTheHitByHitSearch) {
   ASSERT_TRUE(WaitDone(*f.SearchResults));
   EXPECT_EQ(f.SearchResults->Model()->rowCount(), 0);
   EXPECT_TRUE(f.SearchResults->Summary()->text().contains(QString::fromUtf8("ничего не найдено")));
+}
+
+// How far the first DIV's box of a laid-out page stands right of the
+// body's: its left margin; -1 when the page has none.
+int DivMargin(TSectionList& doc) {
+  std::istringstream dump(DumpLayout(doc));
+  int bodyX = -1, divX = -1;
+  for (std::string line; std::getline(dump, line);) {
+    int x = 0, y = 0;
+    const size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || std::sscanf(line.c_str() + at, "%*s %d,%d", &x, &y) != 2) continue;
+    if (line.compare(at, 5, "body ") == 0 && bodyX < 0) bodyX = x;
+    if (line.compare(at, 6, "block ") == 0 && line.ends_with(" div") && divX < 0) divX = x;
+  }
+  return bodyX < 0 || divX < 0 ? -1 : divX - bodyX;
+}
+
+// The search reads pages on a thread of its own at 96 pixels per inch; the
+// page shown meanwhile on a screen of 120 keeps its lengths in points as
+// that screen has them when it is laid out again afterwards.
+TEST(SearchResultsWindow, ShownPageKeepsItsResolution) {
+  EnsureApp();
+  TCollection c;
+  // 30 points: 50 pixels at 120 per inch, 40 at 96.
+  c.Write("one/index.htm", Cp("<DIV STYLE=\"margin-left: 30pt\">кошка у окна</DIV>"));
+  for (int i = 0; i < 12; ++i)
+    c.Write("two/p" + std::to_string(i) + ".htm",
+            Cp("<P STYLE=\"margin: 1cm 2pt; font-size: 11pt\">кошка и кот</P><DIV STYLE=\"margin-left: 1in\">x</DIV>"));
+  TForm1 f(QString::fromStdString(c.Root().string()));
+  f.IndexFolder = QString::fromStdString(c.Path(".cache"));
+  f.FormCreate();
+  TFrameViewer* view = static_cast<TFramePageView*>(f.wb.get())->Viewer();
+  view->SetPixelsPerInch(120);
+  f.OpenStartPage();
+  TDocViewer* shown = view->ActiveViewer();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->PixelsPerInch(), 120);
+  ASSERT_EQ(DivMargin(shown->Document()), 50);
+
+  f.ShowSearchResults(ToQString(Cp("кошка")));
+  ASSERT_TRUE(f.SearchResults);
+  ASSERT_TRUE(WaitDone(*f.SearchResults));
+  EXPECT_EQ(f.SearchResults->Model()->rowCount(), 13);
+  ASSERT_EQ(view->ActiveViewer(), shown);
+  shown->Relayout();
+  EXPECT_EQ(DivMargin(shown->Document()), 50);
 }
 
 }  // namespace

@@ -313,9 +313,41 @@ TEST_F(CascadeTest, FontSizesRelativeToTheParent) {
   stack.PushProps("small");
   EXPECT_EQ(TopSize(), 7.5);
   stack.PushProps("span", "kw");
-  EXPECT_EQ(TopSize(), 24);
+  EXPECT_EQ(TopSize(), 18);
   stack.PushProps("span", "bad");
   EXPECT_EQ(TopSize(), 12);
+}
+
+// The keywords stand on the CSS 2.1 scale around medium, the viewer's
+// default size (12 points here), whatever the parent's size; smaller and
+// larger step from the parent's size, and inherit keeps it, in rules, in
+// inline styles and through nested elements alike.
+TEST_F(CascadeTest, FontSizeKeywordsFollowTheScaleBrowsersUse) {
+  Load("div {font-size: 20pt} .same {font-size: inherit} em.up {font-size: larger}");
+  struct Case {
+    const char* value;
+    double expected;
+  } cases[] = {
+      {"inherit", 20},    {"larger", 24},   {"smaller", 20 / 1.2}, {"xx-small", 7.2}, {"x-small", 9},
+      {"small", 32.0 / 3}, {"medium", 12},  {"large", 14.4},       {"x-large", 18},   {"xx-large", 24},
+  };
+  stack.PushProps("div");
+  for (const Case& c : cases) {
+    auto inlineProps = std::make_shared<TProperties>();
+    ParseInlineStyle(std::string("font-size: ") + c.value, *inlineProps);
+    stack.PushProps("span", "", "", inlineProps.get());
+    EXPECT_DOUBLE_EQ(TopSize(), c.expected) << c.value;
+    stack.PopTop();
+  }
+  stack.PushProps("span", "same");
+  stack.PushProps("b", "same");
+  EXPECT_EQ(TopSize(), 20);
+  stack.PushProps("em", "up");
+  stack.PushProps("em", "up");
+  EXPECT_DOUBLE_EQ(TopSize(), 20 * 1.2 * 1.2);
+  ThtFontInfo info;
+  stack.Last().GetFontInfo(info);
+  EXPECT_EQ(info.Size, 29);
 }
 
 TEST_F(CascadeTest, ManyDeepContextualRules) {

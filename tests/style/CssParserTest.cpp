@@ -315,7 +315,8 @@ TEST(StyleListDefaults, ViewerSettingsBecomeRules) {
   TStyleList styles(&fonts);
   styles.Initialize("Arial", "Courier New", 15, MakeRGB(1, 1, 1), MakeRGB(0, 0, 255), MakeRGB(128, 0, 128),
                     MakeRGB(255, 0, 0), false, 204, 6, 11);
-  EXPECT_EQ(StyleDefFontSize(), 15);
+  EXPECT_EQ(styles.Metrics().DefFontSize(), 15);
+  EXPECT_DOUBLE_EQ(styles.Metrics().HtmlSizes()[7], 45);
   using V = TPropValue;
   const auto S = [](const char* s) { return V(std::string(s)); };
   struct Case {

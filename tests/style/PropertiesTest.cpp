@@ -164,13 +164,12 @@ TEST(ResolveFamily, ListsGenericsAndQuotes) {
 }
 
 TEST(HtmlFontSizes, ScaleWithTheDefaultSize) {
-  SetHtmlFontSizes(12);
-  EXPECT_EQ(HtmlFontSizes(), (std::array<double, 8>{0, 8, 10, 12, 14, 18, 24, 36}));
-  EXPECT_EQ(HtmlPreFontSizes(), (std::array<double, 8>{0, 7, 8, 10, 12, 15, 20, 30}));
-  SetHtmlFontSizes(9);
-  EXPECT_DOUBLE_EQ(HtmlFontSizes()[7], 27);
-  EXPECT_DOUBLE_EQ(HtmlPreFontSizes()[1], 5.25);
-  SetHtmlFontSizes(12);
+  TStyleMetrics metrics;
+  EXPECT_EQ(metrics.HtmlSizes(), (std::array<double, 8>{0, 8, 10, 12, 14, 18, 24, 36}));
+  EXPECT_EQ(metrics.HtmlPreSizes(), (std::array<double, 8>{0, 7, 8, 10, 12, 15, 20, 30}));
+  metrics.SetDefFontSize(9);
+  EXPECT_DOUBLE_EQ(metrics.HtmlSizes()[7], 27);
+  EXPECT_DOUBLE_EQ(metrics.HtmlPreSizes()[1], 5.25);
 }
 
 TEST(Properties, BackgroundPosition) {

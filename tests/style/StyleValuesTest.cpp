@@ -69,7 +69,7 @@ TEST(ColorFromString, NameTableIsComplete) {
 }
 
 TEST(LengthConv, UnitsAndRounding) {
-  SetStylePixelsPerInch(96);
+  const TStyleMetrics metrics(96);
   struct Case {
     const char* text;
     bool relative;
@@ -86,23 +86,30 @@ TEST(LengthConv, UnitsAndRounding) {
       {"10%", false, -100, 0, -10},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(LengthConv(c.text, c.relative, c.base, c.def, 8, 16), c.expected) << c.text;
+    EXPECT_EQ(LengthConv(metrics, c.text, c.relative, c.base, c.def, 8, 16), c.expected) << c.text;
+}
+
+TEST(LengthConv, AbsoluteUnitsFollowTheResolution) {
+  const TStyleMetrics at120(120);
+  EXPECT_EQ(LengthConv(at120, "36pt", false, 0, -1, 8, 16), 60);
+  EXPECT_EQ(LengthConv(at120, "1in", false, 0, -1, 8, 16), 120);
+  EXPECT_EQ(LengthConv(at120, "7px", false, 0, -1, 8, 16), 7);
+  EXPECT_DOUBLE_EQ(FontSizeConv(at120, "20px", 0), 12);
+  EXPECT_EQ(TStyleMetrics(0).PixelsPerInch(), 96);
 }
 
 TEST(FontSizeConv, UnitsAndKeywords) {
-  SetStylePixelsPerInch(96);
-  SetStyleDefFontSize(10);
+  const TStyleMetrics metrics(96, 10);
   struct Case {
     const char* text;
     double base, expected;
   } cases[] = {
-      {"150%", 12, 18},  {"larger", 10, 12.5}, {"smaller", 12, 9}, {"medium", 99, 12}, {"12", 0, 9},
-      {"16px", 0, 12},   {"1in", 0, 72},       {"2em", 11, 22},    {"2ex", 11, 11},    {"1pc", 0, 12},
-      {"xx-small", 0, 10 / 1.5}, {"x-small", 0, 10 / 1.2}, {"small", 0, 10}, {"large", 0, 15},
-      {"x-large", 0, 20}, {"xx-large", 0, 30}, {"nonsense", 0, 10}, {"10pt", 0, 10},
+      {"150%", 12, 18},  {"larger", 10, 12},   {"smaller", 12, 10}, {"medium", 99, 10}, {"12", 0, 9},
+      {"16px", 0, 12},   {"1in", 0, 72},       {"2em", 11, 22},     {"2ex", 11, 11},    {"1pc", 0, 12},
+      {"xx-small", 0, 6}, {"x-small", 0, 7.5}, {"small", 0, 80.0 / 9}, {"large", 0, 12},
+      {"x-large", 0, 15}, {"xx-large", 0, 20}, {"inherit", 11, 11}, {"nonsense", 0, 10}, {"10pt", 0, 10},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(FontSizeConv(c.text, c.base), c.expected) << c.text;
-  SetStyleDefFontSize(12);
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(FontSizeConv(metrics, c.text, c.base), c.expected) << c.text;
 }
 
 TEST(SplitMeasure, SplitsAtFirstUnitCharacterOrE) {
@@ -142,7 +149,7 @@ TEST(BoxMeasures, VerticalMargins) {
     TVMarginArray a = BoxArray({{piMarginTop, c.value}, {piMarginBottom, c.value}});
     int top = -1, bottom = -1;
     bool ta = !c.isAuto, ba = !c.isAuto;
-    ConvVertMargins(a, 16, 8, 400, top, bottom, ta, ba);
+    ConvVertMargins(TStyleMetrics::Standard(), a, 16, 8, 400, top, bottom, ta, ba);
     EXPECT_EQ(top, c.expected);
     EXPECT_EQ(bottom, c.expected);
     EXPECT_EQ(ta, c.isAuto);
@@ -170,7 +177,7 @@ TEST(BoxMeasures, BlockArray) {
   TMarginArray v{};
   v[piMarginTop] = 12345;
   int autoCount = -1;
-  ConvMargArray(a, 400, 200, 16, 8, v, autoCount);
+  ConvMargArray(TStyleMetrics::Standard(), a, 400, 200, 16, 8, v, autoCount);
   EXPECT_EQ(TColor(v[piBackgroundColor]), MakeRGB(1, 2, 3));
   EXPECT_EQ(TColor(v[piBorderColor]), NoColor);
   EXPECT_EQ(v[piMarginTop], 12345);  // left to ConvVertMargins
@@ -201,14 +208,14 @@ TEST(BoxMeasures, CellPaddingsAndInlineMargins) {
                               {piWidth, std::string("50%")},
                               {piHeight, std::string("auto")}});
   TMarginArray p{};
-  ConvPaddingArray(a, 16, 8, p);
+  ConvPaddingArray(TStyleMetrics::Standard(), a, 16, 8, p);
   EXPECT_EQ(p[piPaddingTop], -10);
   EXPECT_EQ(p[piPaddingRight], 4);
   EXPECT_EQ(p[piPaddingBottom], 6);
   EXPECT_EQ(p[piPaddingLeft], -1);
 
   TMarginArray v{};
-  ConvInlineMargArray(a, 300, 16, 8, v);
+  ConvInlineMargArray(TStyleMetrics::Standard(), a, 300, 16, 8, v);
   EXPECT_EQ(v[piMarginLeft], 3);
   EXPECT_EQ(v[piMarginTop], 2);
   EXPECT_EQ(v[piMarginRight], UnsetInt);
