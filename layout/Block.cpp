@@ -550,8 +550,13 @@ int TBodyBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManag
   int autoCount = 0;
   ConvMargArray(MargArrayO(), width, availHt, EmSize, ExSize, MargArray, autoCount);
   const int mt = MargArray[piMarginTop];
+  // A width set on the body narrows it (auto side margins centre it, as
+  // for any block); without one it fills the view.
+  if (MargArray[piWidth] != AutoValue)
+    NewWidth = ResolveWidth(s, im.Width, autoCount, availHt);
+  else
+    NewWidth = std::max(0, im.Width - LeftSide() - RightSide());
   Indent = LeftSide();
-  NewWidth = std::max(0, im.Width - LeftSide() - RightSide());
   DrawTop = mt;
   ContentLeft = Indent;
   const int contentTop = y + mt + MargArray[piBorderTopWidth] + MargArray[piPaddingTop];
