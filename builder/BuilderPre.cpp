@@ -34,6 +34,12 @@ class PreScope {
   THtmlBuilder::TPreState* saved_;
 };
 
+// Drops a line that nothing was added to since the last line end; one that
+// holds an anchor's name stays, for the name to lead to.
+void DropEmptyLine(std::unique_ptr<TSection>& sec) {
+  if (sec && sec->Length() == 0 && !sec->AnchorName && !sec->RegisteredName) sec.reset();
+}
+
 }  // namespace
 
 void THtmlBuilder::OpenPreSection() {
@@ -88,6 +94,9 @@ void THtmlBuilder::DoPre() {
   PreScope scope(Pre, &state);
   OpenPreSection();
   R.InPre = true;
+  // A line break right after the start tag only sets the text apart in the
+  // source; HTML drops it.
+  if (R.Ch == '\r') R.NextChar();
 
   static const TSymbolSet kPhrase{syB,   syBEnd,    syI,    syIEnd,    syEm,  syEmEnd, syStrong, syStrongEnd,
                                   syU,   syUEnd,    syCite, syCiteEnd, syVar, syVarEnd, syS,     sySEnd,
@@ -189,6 +198,9 @@ void THtmlBuilder::DoPre() {
     }
   }
   FlushPreToken();
+  // A line break right before the end tag ends the last line and starts no
+  // empty one.
+  DropEmptyLine(CurSection);
   if (!EndPreForm()) FlushSection();
   CurSection.reset();
   R.InPre = false;
@@ -216,6 +228,7 @@ void THtmlBuilder::DoText() {
     R.NextChar();
   }
   FlushPreToken();
+  DropEmptyLine(CurSection);  // the line end that ends the file's last line
   FlushSection();
   R.InPre = false;
   PopProps("pre");

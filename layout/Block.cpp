@@ -70,6 +70,9 @@ TBlock::TBlock(TSectionList* doc, TCellBasic* owner, TProperties& props, bool is
 
   ConvVertMargins(props.Metrics(), MargArrayO(), EmSize, ExSize, 400, MargArray[piMarginTop],
                   MargArray[piMarginBottom], TopAuto, BottomAuto);
+  topNeg_ = std::min(0, MargArray[piMarginTop]);
+  bottomNeg_ = std::min(0, MargArray[piMarginBottom]);
+  MyCell->Owner = this;
   if (collapse) CollapseTopMargin(owner);
 }
 
@@ -97,56 +100,121 @@ TBlock::TBlock(TSectionList* doc, const TBlock& src)
       OwnerCell(nullptr),
       TagClass(src.TagClass),
       Background(TBackgroundPicture::CopyOf(src.Background)),
-      margArrayO_(src.margArrayO_) {}
+      margArrayO_(src.margArrayO_),
+      topNeg_(src.topNeg_),
+      bottomNeg_(src.bottomNeg_),
+      bottomJoined_(src.bottomJoined_) {
+  MyCell->Owner = this;
+}
 
 SectionPtr TBlock::Clone(TSectionList* doc) const { return std::make_unique<TBlock>(doc, *this); }
 SectionPtr TBodyBlock::Clone(TSectionList* doc) const { return std::make_unique<TBodyBlock>(doc, *this); }
 
-void TBlock::CollapseTopMargin(TCellBasic* owner) {
-  int& top = MargArray[piMarginTop];
-  if (Positioning == TPositioning::Absolute) {
-    if (TopAuto) top = 0;
-    return;
-  }
-  if (Floats()) return;
-  TSectionBase* last = nullptr;
-  if (owner) {
-    auto& items = owner->Items();
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-      auto* b = (*it)->AsBlock();
-      if (b && b->Positioning == TPositioning::Absolute) continue;
-      last = it->get();
-      break;
-    }
-  }
-  if (auto* prev = (last ? last->AsBlock() : nullptr)) {
-    if (prev->IsTableBlock() && prev->Floats()) {
-      if (TopAuto) top = 0;
-      return;
-    }
-    const int b = prev->MargArray[piMarginBottom];
-    prev->MargArray[piMarginBottom] = 0;
-    if (top >= 0 && b >= 0)
-      top = std::max(top, b);
-    else if (top < 0 && b < 0)
-      top = std::min(top, b);
-    else
-      top = top + b;
-  } else if (!last && TopAuto) {
-    const std::string& tag = owner ? owner->OwnersTag : std::string();
-    if (tag != "body" && tag != "default") top = 0;
-  }
-}
+namespace {
 
-void ZeroLastDefaultMargin(TCellBasic& cell) {
+// The item of a cell that the next block's top margin meets: absolutely
+// positioned blocks stand apart from the flow.
+TSectionBase* LastInFlow(TCellBasic& cell) {
   auto& items = cell.Items();
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     auto* b = (*it)->AsBlock();
     if (b && b->Positioning == TPositioning::Absolute) continue;
-    if (b && b->BottomAuto) b->MargArray[piMarginBottom] = 0;
-    if (b && b->IsListItem()) ZeroLastDefaultMargin(*b->MyCell);
+    return it->get();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void TBlock::SetTopMargin(const TCollapsedMargin& m) {
+  MargArray[piMarginTop] = m.Value();
+  topNeg_ = m.Neg;
+}
+
+void TBlock::SetBottomMargin(const TCollapsedMargin& m) {
+  MargArray[piMarginBottom] = m.Value();
+  bottomNeg_ = m.Neg;
+}
+
+bool TBlock::JoinsChildMargin(bool top) const {
+  // Floats, absolutely positioned boxes and tables lay their content out
+  // on their own: nothing inside collapses with their margins.
+  if (Floats() || Positioning == TPositioning::Absolute || IsTableBlock()) return false;
+  TMarginArray v{};
+  int autoCount = 0;
+  ConvMargArray(MargArrayO(), 400, 400, EmSize, ExSize, v, autoCount);
+  if (top) return v[piBorderTopWidth] == 0 && v[piPaddingTop] == 0;
+  return v[piBorderBottomWidth] == 0 && v[piPaddingBottom] == 0 && v[piHeight] <= 0;
+}
+
+void TBlock::CollapseTopMargin(TCellBasic* owner) {
+  if (Positioning == TPositioning::Absolute) {
+    if (TopAuto) SetTopMargin({});
     return;
   }
+  if (Floats()) return;
+  TSectionBase* last = owner ? LastInFlow(*owner) : nullptr;
+  if (auto* prev = (last ? last->AsBlock() : nullptr)) {
+    if (prev->IsTableBlock() && prev->Floats()) {
+      if (TopAuto) SetTopMargin({});
+      return;
+    }
+    // The block before is complete: its last children's margins are part
+    // of its bottom margin, which this top margin now takes over.
+    prev->JoinLastChildMargins();
+    TCollapsedMargin m = TopMargin();
+    m.Join(prev->BottomMargin());
+    SetTopMargin(m);
+    prev->SetBottomMargin({});
+    return;
+  }
+  if (last) return;
+  if (TopAuto) {
+    const std::string& tag = owner ? owner->OwnersTag : std::string();
+    if (tag != "body" && tag != "default") SetTopMargin({});
+  }
+  // The first block inside a block: their top margins adjoin unless a
+  // border or padding lies between, or clearance might.
+  TBlock* parent = owner ? owner->OwnerBlock() : nullptr;
+  if (!parent || ClearAttr != TClearKind::None || !parent->JoinsChildMargin(true)) return;
+  TBlock* carrier = parent->topCarrier_ ? parent->topCarrier_ : parent;
+  TCollapsedMargin m = carrier->TopMargin();
+  m.Join(TopMargin());
+  carrier->SetTopMargin(m);
+  SetTopMargin({});
+  topCarrier_ = carrier;
+}
+
+void TBlock::JoinLastChildMargins() {
+  if (bottomJoined_) return;
+  bottomJoined_ = true;
+  TCollapsedMargin m = BottomMargin();
+  bool authorMargin = false;
+  // Below a block joined before, the margins are in that block's already.
+  for (TBlock* b = this;;) {
+    TSectionBase* last = LastInFlow(*b->MyCell);
+    TBlock* child = last ? last->AsBlock() : nullptr;
+    if (!child || child->Floats() || !b->JoinsChildMargin(false)) break;
+    const TCollapsedMargin c = child->BottomMargin();
+    if (c.Value() != 0 && !child->BottomAuto) authorMargin = true;
+    m.Join(c);
+    child->SetBottomMargin({});
+    if (child->bottomJoined_) break;
+    child->bottomJoined_ = true;
+    b = child;
+  }
+  SetBottomMargin(m);
+  // What came from a margin a page set is no automatic margin any more.
+  if (authorMargin) BottomAuto = false;
+}
+
+void ZeroLastDefaultMargin(TCellBasic& cell) {
+  TSectionBase* last = LastInFlow(cell);
+  auto* b = last ? last->AsBlock() : nullptr;
+  if (!b) return;
+  if (b->IsListItem()) ZeroLastDefaultMargin(*b->MyCell);
+  b->JoinLastChildMargins();
+  if (b->BottomAuto) b->SetBottomMargin({});
 }
 
 int TBlock::MarginLeft() const { return NotAuto(MargArray[piMarginLeft]); }
@@ -482,8 +550,13 @@ int TBodyBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManag
   int autoCount = 0;
   ConvMargArray(MetricsOf(Doc), MargArrayO(), width, availHt, EmSize, ExSize, MargArray, autoCount);
   const int mt = MargArray[piMarginTop];
+  // A width set on the body narrows it (auto side margins centre it, as
+  // for any block); without one it fills the view.
+  if (MargArray[piWidth] != AutoValue)
+    NewWidth = ResolveWidth(s, im.Width, autoCount, availHt);
+  else
+    NewWidth = std::max(0, im.Width - LeftSide() - RightSide());
   Indent = LeftSide();
-  NewWidth = std::max(0, im.Width - LeftSide() - RightSide());
   DrawTop = mt;
   ContentLeft = Indent;
   const int contentTop = y + mt + MargArray[piBorderTopWidth] + MargArray[piPaddingTop];

@@ -3,6 +3,7 @@
 // A block's content is a TBlockCell of further sections.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,19 @@
 namespace kniga {
 
 enum class TPositioning { Static = 0, Absolute = 1, Relative = 2 };
+
+// Vertical margins that CSS 2.1 collapses into one: the largest positive
+// and the most negative of them, which add up to the margin used.
+struct TCollapsedMargin {
+  int Pos = 0;
+  int Neg = 0;
+  static TCollapsedMargin Of(int m) { return m < 0 ? TCollapsedMargin{0, m} : TCollapsedMargin{m, 0}; }
+  void Join(const TCollapsedMargin& o) {
+    Pos = std::max(Pos, o.Pos);
+    Neg = std::min(Neg, o.Neg);
+  }
+  int Value() const { return Pos + Neg; }
+};
 
 class TBlock : public TSectionBase {
  public:
@@ -94,7 +108,25 @@ class TBlock : public TSectionBase {
   // side margins and the width, and the available height.
   virtual int ResolveWidth(TSurface& s, int w, int autoCount, int availHt);
 
+  // Collapses the top margin of a block just added to `owner` with the
+  // bottom margin of the block before it, or, for the first block, with
+  // the top margin of the block that holds it.
   void CollapseTopMargin(TCellBasic* owner);
+  // Collapses the bottom margins of the last block inside, of the last
+  // block inside that, and so on, into this block's bottom margin, as far
+  // as nothing separates them. Done once the content is complete.
+  void JoinLastChildMargins();
+  // The top and bottom margins together with the margins collapsed into
+  // them; setting one sets the pixel value layout uses.
+  TCollapsedMargin TopMargin() const { return {MargArray[piMarginTop] - topNeg_, topNeg_}; }
+  TCollapsedMargin BottomMargin() const { return {MargArray[piMarginBottom] - bottomNeg_, bottomNeg_}; }
+  void SetTopMargin(const TCollapsedMargin& m);
+  void SetBottomMargin(const TCollapsedMargin& m);
+  // Whether the top (or bottom) margin of this box adjoins that of its
+  // first (or last) child, so that CSS 2.1 collapses the two: no border or
+  // padding lies between them, no set height for the bottom, and the box
+  // is an ordinary block in the flow.
+  virtual bool JoinsChildMargin(bool top) const;
 
  protected:
   virtual const char* DumpKind() const { return "block"; }
@@ -109,10 +141,19 @@ class TBlock : public TSectionBase {
 
  private:
   std::shared_ptr<const TVMarginArray> margArrayO_;
+  int topNeg_ = 0;     // the negative part of the collapsed top margin
+  int bottomNeg_ = 0;  // and of the bottom margin
+  // The block further up whose top margin this one's went to, where the
+  // first child's goes too; none when it kept its own. Only followed while
+  // the page is read, when blocks further up are alive.
+  TBlock* topCarrier_ = nullptr;
+  // The last children's bottom margins are in this one's already.
+  bool bottomJoined_ = false;
 };
 
-// Removes the automatic bottom margin of the last block of a cell (and of
-// the content of a list item).
+// At the end of a cell's content: removes the automatic bottom margin of
+// its last block (and of the content of a list item), after collapsing the
+// margins of that block's last children into it.
 void ZeroLastDefaultMargin(TCellBasic& cell);
 
 class TBodyBlock : public TBlock {
@@ -123,6 +164,9 @@ class TBodyBlock : public TBlock {
   int LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt, int width,
              int yRef, int xRef, int y) override;
   int Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, IndentManager& im) override;
+  // The page keeps the gap its first paragraph asks for below the body's
+  // own margin.
+  bool JoinsChildMargin(bool) const override { return false; }
 
  protected:
   const char* DumpKind() const override { return "body"; }

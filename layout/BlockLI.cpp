@@ -82,7 +82,12 @@ int TBlockLI::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager
     int* saved;
     ~Restore() { doc->FirstLineHtPtr = saved; }
   } restore{Doc, saved};
-  return TBlock::LayOut(s, x, curs, maxWidth, im, availHt, width, yRef, xRef, y);
+  const int h = TBlock::LayOut(s, x, curs, maxWidth, im, availHt, width, yRef, xRef, y);
+  // An enclosing item that has no line of its own before this one (it
+  // starts with a nested list) has its first line here: browsers put its
+  // marker on that line, beside this item's.
+  if (saved && *saved == 0) *saved = FirstLineHt;
+  return h;
 }
 
 namespace {

@@ -12,6 +12,8 @@
 
 namespace kniga {
 
+class TBlock;
+
 class TCellBasic : public TPooled {
  public:
   explicit TCellBasic(TSectionList* doc);
@@ -40,6 +42,9 @@ class TCellBasic : public TPooled {
   int Count() const { return int(items_.size()); }
   TSectionBase* Last() const { return items_.empty() ? nullptr : items_.back().get(); }
   void Clear();
+  // The block whose content this cell is; none for the document and for
+  // table cells.
+  virtual TBlock* OwnerBlock() const { return nullptr; }
 
   int DoLayout(TSurface& s, int& curs, int& maxWidth, int width, int availHt, int yRef, int xRef,
                int y);
@@ -108,6 +113,8 @@ class TBlockCell : public TCellBasic {
  public:
   using TCellBasic::TCellBasic;
   int CellHeight = 0;
+  TBlock* Owner = nullptr;  // set by the block
+  TBlock* OwnerBlock() const override { return Owner; }
 };
 
 }  // namespace kniga

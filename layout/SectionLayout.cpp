@@ -593,13 +593,29 @@ void TSection::MeasureWidths(TSurface& s, int& minW, int& maxW) {
 int TPreFormated::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im,
                          int availHt, int width, int yRef, int xRef, int y) {
   if (Length() == 0) {
-    // An empty preformatted line still takes the height of its font.
+    // An empty preformatted line is a line like the others: as high as a
+    // line of its font (and its line-height) would be.
     StartY = YValue = DrawTop = y;
     StartCurs = curs;
     LayoutX = x;
+    Len = 0;
     Lines.clear();
     const TFontObj* run = Fonts.Count() ? Fonts.Items().front().get() : nullptr;
-    const int h = run ? int(run->Desc().Size) : 0;
+    LineRec line;
+    line.LineHt = run ? run->FontHeight() : 0;
+    line.Descent = run ? run->Descent() : 0;
+    if (LineHt > line.LineHt) {
+      line.SpaceAfter = (LineHt - line.LineHt) - (LineHt - line.LineHt) / 2;
+      line.SpaceBefore = (LineHt - line.LineHt) / 2;
+    }
+    const int li = im.LeftIndent(y);
+    line.LineIndent = li - x;
+    line.DrawWidth = im.RightIndent(y) - li;
+    const int h = line.SpaceBefore + line.LineHt + line.SpaceAfter;
+    line.LineImgHt = h;
+    Lines.push_back(line);
+    if (Doc && Doc->FirstLineHtPtr && *Doc->FirstLineHtPtr == 0)
+      *Doc->FirstLineHtPtr = y + line.LineHt + line.SpaceBefore - line.Descent;
     SectionHeight = DrawHeight = h;
     ContentBot = DrawBot = y + h;
     maxWidth = 0;

@@ -1,6 +1,7 @@
 #include "layout/Table.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <span>
@@ -8,6 +9,8 @@
 #include "layout/IndentManager.h"
 #include "layout/SectionList.h"
 #include "reader/Attributes.h"
+#include "base/StringHelpers.h"
+#include "style/BoxMeasures.h"
 #include "style/Colors.h"
 
 namespace kniga {
@@ -97,12 +100,24 @@ ThtmlTable::ThtmlTable(TSectionList* doc, TCellBasic* owner, TProperties& props,
       }
     }
   }
-  CellSpacing = HasBorder ? std::max(1, spacing + 2) : spacing;
+  if (const std::string* v = props.Text(piBorderCollapse)) Collapse = LowerAscii(TrimCtl(*v)) == "collapse";
+  // Collapsed cells touch: a border between two is drawn once, by one.
+  CellSpacing = Collapse ? 0 : HasBorder ? std::max(1, spacing + 2) : spacing;
   if (HasBorderColor) {
     if (!LightSet) BorderColorLight = BorderColor;
     if (!DarkSet) BorderColorDark = BorderColor;
   }
-  (void)props;
+  if (Collapse && props.HasBorderStyle()) {
+    TVMarginArray va;
+    props.GetVMarginArray(va);
+    TMarginArray v{};
+    int autoCount = 0;
+    ConvMargArray(va, 0, 0, props.EmSize, props.ExSize, v, autoCount);
+    OuterBorder[0] = std::max(0, v[piBorderTopWidth]);
+    OuterBorder[1] = std::max(0, v[piBorderRightWidth]);
+    OuterBorder[2] = std::max(0, v[piBorderBottomWidth]);
+    OuterBorder[3] = std::max(0, v[piBorderLeftWidth]);
+  }
 }
 
 ThtmlTable::ThtmlTable(TSectionList* doc, const ThtmlTable& src)
@@ -122,7 +137,9 @@ ThtmlTable::ThtmlTable(TSectionList* doc, const ThtmlTable& src)
       BkColor(src.BkColor),
       HasBorderColor(src.HasBorderColor),
       BorderColor(src.BorderColor),
-      OwnerCell(nullptr) {
+      OwnerCell(nullptr),
+      Collapse(src.Collapse),
+      OuterBorder{src.OuterBorder[0], src.OuterBorder[1], src.OuterBorder[2], src.OuterBorder[3]} {
   // A normalised grid is copied as it is and stays normalised.
   Rows.reserve(src.Rows.size());
   for (const CellListPtr& row : src.Rows) Rows.push_back(std::make_unique<TCellList>(doc, *row));
@@ -228,6 +245,7 @@ void ThtmlTable::Initialize() {
   }
   for (const CellListPtr& row : Rows) NumCols = std::max(NumCols, row->Count());
   if (NumCols > MaxCols) tooMany();
+  if (Collapse) CollapseCellBorders();
   Widths.assign(size_t(NumCols), 0);
   Percents.assign(size_t(NumCols), 0);
   Initialized = true;
@@ -262,6 +280,74 @@ int SpanIn(const TCellObj& cell, int col, int numCols) {
 }
 
 }  // namespace
+
+void ThtmlTable::CollapseCellBorders() {
+  TPoolVector<CellRef> cells = RealCells();
+  const int rows = int(Rows.size());
+  if (cells.empty() || NumCols <= 0) return;
+  // The frame the BORDER attribute gives each cell becomes a 1-pixel border
+  // like a style's, so that it is shared as well.
+  for (const CellRef& ref : cells) {
+    TCellObj& cell = *ref.Cell;
+    if (!HasBorder || cell.HasBorderStyle) continue;
+    cell.HasBorderStyle = true;
+    for (int& b : cell.Border) b = 1;
+    cell.BorderColor = HasBorderColor ? BorderColor : BorderColorDark;
+  }
+  // Which cell covers each slot, by its index in `cells`.
+  std::vector<int> owner(size_t(rows) * size_t(NumCols), -1);
+  auto at = [&](int r, int c) -> int& { return owner[size_t(r) * size_t(NumCols) + size_t(c)]; };
+  std::vector<std::array<int, 4>> width(cells.size());
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const CellRef& ref = cells[i];
+    const TCellObj& cell = *ref.Cell;
+    for (int k = 0; k < 4; ++k) width[i][size_t(k)] = cell.Border[k];
+    const int lastRow = std::min(rows, ref.Row + std::max(1, cell.RowSpan));
+    const int lastCol = ref.Col + SpanIn(cell, ref.Col, NumCols);
+    for (int r = ref.Row; r < lastRow; ++r)
+      for (int c = ref.Col; c < lastCol; ++c) at(r, c) = int(i);
+  }
+  // Where two cells meet, CSS 2.1 keeps the wider border, the one on the
+  // left or above when they are as wide. A cell keeps its side only when it
+  // wins against every cell along that side; otherwise its neighbours keep
+  // theirs.
+  std::vector<char> keepLeft(cells.size(), 1), keepTop(cells.size(), 1);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < NumCols; ++c) {
+      const int b = at(r, c);
+      if (b < 0) continue;
+      const int left = c > 0 ? at(r, c - 1) : -1;
+      const int above = r > 0 ? at(r - 1, c) : -1;
+      if (left >= 0 && left != b && width[size_t(b)][3] <= width[size_t(left)][1]) keepLeft[size_t(b)] = 0;
+      if (above >= 0 && above != b && width[size_t(b)][0] <= width[size_t(above)][2]) keepTop[size_t(b)] = 0;
+    }
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < NumCols; ++c) {
+      const int b = at(r, c);
+      if (b < 0) continue;
+      TCellObj& cell = *cells[size_t(b)].Cell;
+      const int left = c > 0 ? at(r, c - 1) : -1;
+      const int above = r > 0 ? at(r - 1, c) : -1;
+      if (left >= 0 && left != b) {
+        if (keepLeft[size_t(b)]) cells[size_t(left)].Cell->Border[1] = 0;
+        else cell.Border[3] = 0;
+      }
+      if (above >= 0 && above != b) {
+        if (keepTop[size_t(b)]) cells[size_t(above)].Cell->Border[2] = 0;
+        else cell.Border[0] = 0;
+      }
+    }
+  // Along the table's edge its own border is the one drawn.
+  for (const CellRef& ref : cells) {
+    TCellObj& cell = *ref.Cell;
+    if (ref.Row == 0 && OuterBorder[0] > 0) cell.Border[0] = 0;
+    if (ref.Col + SpanIn(cell, ref.Col, NumCols) == NumCols && OuterBorder[1] > 0) cell.Border[1] = 0;
+    if (ref.Row + std::max(1, cell.RowSpan) >= rows && OuterBorder[2] > 0) cell.Border[2] = 0;
+    if (ref.Col == 0 && OuterBorder[3] > 0) cell.Border[3] = 0;
+    cell.HzSpace = cell.Padding[1] + cell.Padding[3] + cell.Border[1] + cell.Border[3];
+    cell.VrSpace = cell.Padding[0] + cell.Padding[2] + cell.Border[0] + cell.Border[2];
+  }
+}
 
 template <class Fn>
 void ThtmlTable::ForEachMeasuredCell(TSurface& s, Fn&& fn) {

@@ -66,6 +66,11 @@ class ThtmlTable : public TSectionBase {
   TColor BorderColor = NoColor;
   TCellBasic* OwnerCell;
   int LayoutX = 0;  // X given to the last layout, for the dump
+  // border-collapse: collapse. The cells touch and share their borders;
+  // the table's own border widths (top, right, bottom, left) stand in for
+  // those of the cells along its edge.
+  bool Collapse = false;
+  int OuterBorder[4] = {0, 0, 0, 0};
 
   // Appends a finished row; empty rows are kept, as the grid counts them.
   void AddRow(CellListPtr row) { Rows.push_back(std::move(row)); }
@@ -119,6 +124,9 @@ class ThtmlTable : public TSectionBase {
   template <class Fn>
   void ForEachMeasuredCell(TSurface& s, Fn&& fn);
   void ColumnWidths(TSurface& s, int avail);
+  // With Collapse: one border where two cells meet, none along an edge
+  // where the table draws its own. Part of normalising the grid.
+  void CollapseCellBorders();
   TWidthMemo WidthMemo;  // of MeasureWidths, by width request
   // Lays the cells out once to learn the row heights; each at the place and
   // cursor it will most likely keep (rows top to bottom from rowsTop,

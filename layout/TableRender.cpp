@@ -229,6 +229,7 @@ void ThtmlTable::Dump(TDumpOut& out, int depth) const {
   const int rowsTop = RowsTop();
   std::string extra = "cols=" + std::to_string(NumCols) + " spacing=" + std::to_string(CellSpacing);
   if (HasBorder) extra += " border";
+  if (Collapse) extra += " collapse";
   dump::Line(out, depth, "table", {x0, rowsTop, x0 + GridWidth, rowsTop + RowsHeight + CellSpacing}, extra);
   auto caption = [&] {
     if (!Caption || Caption->Cell->Count() == 0) return;

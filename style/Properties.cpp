@@ -19,7 +19,7 @@ const char* const kPropNames[PropCount] = {
     "width", "height", "top", "left",
     "visibility", "line-height", "background-image", "background-position", "background-repeat",
     "vertical-align", "position", "z-index", "list-style-type", "list-style-image", "float", "clear",
-    "text-indent"};
+    "text-indent", "border-collapse"};
 
 constexpr bool IsBoxIndex(int i) { return i >= piMarginTop && i <= piLeft; }
 
@@ -34,7 +34,7 @@ bool AffectsFont(int i) {
 constexpr bool IsInherited(int i) {
   return (i >= piFontFamily && i <= piTextDecoration) || i == piColor || i == piVisibility ||
          i == piLineHeight || i == piZIndex || i == piListStyleType || i == piListStyleImage ||
-         i == piTextIndent;
+         i == piTextIndent || i == piBorderCollapse;
 }
 
 bool IsBoldWeight(const TPropValue& v) {

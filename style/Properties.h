@@ -34,6 +34,8 @@ enum TPropIndex : int {
   // Beyond the period's set, for the book collections read here: the first
   // line's indent of a paragraph (inherited, as CSS has it).
   piTextIndent,
+  // and whether a table's cells share their borders (inherited, as CSS has it).
+  piBorderCollapse,
   PropCount
 };
 

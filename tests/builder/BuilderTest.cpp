@@ -249,7 +249,8 @@ TEST(Builder, BackgroundSound) {
 TEST(Builder, PlainTextIsPreformattedWithoutTags) {
   TBuiltPage page;
   page.Builder->ParseTextStrings({"<b>not bold</b> &amp;", "  second"});
-  EXPECT_EQ(page.Texts(), (std::vector<std::string>{"<b>not bold</b> &amp;", "  second", ""}));
+  // The line end after the last line starts no empty line.
+  EXPECT_EQ(page.Texts(), (std::vector<std::string>{"<b>not bold</b> &amp;", "  second"}));
   EXPECT_FALSE(Bold(page.RunAt("not")));
 }
 

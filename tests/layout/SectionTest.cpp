@@ -169,7 +169,9 @@ TEST(SectionLayout, PreformattedLinesNeverWrap) {
   EXPECT_EQ(mx, 400 * 8);
   EXPECT_EQ(mn, 2000);
   EXPECT_EQ(b.MaxWidth, 400 * 8 + 20);
-  EXPECT_EQ(e->SectionHeight, 12);  // an empty line is as high as its font's point size
+  // An empty line is as high as a line of text in its font.
+  EXPECT_EQ(e->SectionHeight, p->SectionHeight);
+  EXPECT_EQ(e->SectionHeight, 18);
 }
 
 TEST(SectionLayout, MeasuresWidestWordAndWidestLine) {

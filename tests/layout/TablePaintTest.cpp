@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 
 #include "TableTestKit.h"
 
@@ -124,6 +126,47 @@ TEST(TablePaint, CellBorderStyleIsFilledInItsColour) {
     area += r.Width() * r.Height();
   }
   EXPECT_EQ(area, 22 * 24 - 18 * 20);
+}
+
+TEST(TablePaint, CollapsedBordersAreDrawnOnceWhereCellsMeet) {
+  // Two cells side by side; the pixels of their borders' colour on the
+  // row through their middle: with border-collapse, the left edge, the one
+  // they share and the right edge, one pixel each; separate, each cell
+  // has its own two, with the spacing between.
+  struct Case {
+    const char* table;
+    const char* cell;
+    const char* colour;
+    int pixels;
+  } cases[] = {
+      {"table style=\"border-collapse: collapse\"", "td style=\"border: 1px solid #0000FF\"", "#0000FF", 3},
+      {"table", "td style=\"border: 1px solid #0000FF\"", "#0000FF", 4},
+      // the BORDER attribute's frames become shared 1-pixel borders
+      {"table border=1 style=\"border-collapse: collapse\"", "td", "#808080", 3},
+  };
+  for (const Case& c : cases) {
+    Painted p(std::string(c.table) + "\n" + c.cell + "\nprobe a 16 18\n" + c.cell + "\nprobe b 16 18\nendtable");
+    std::vector<TRect> rects;
+    TRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const std::string& f : p.Calls("fill")) {
+      TRect r;
+      char colour[16] = {};
+      if (std::sscanf(f.c_str(), "fill %d,%d,%d,%d %15s", &r.Left, &r.Top, &r.Right, &r.Bottom, colour) != 5) continue;
+      if (std::string(colour) != c.colour) continue;
+      rects.push_back(r);
+      box = {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+             std::max(box.Bottom, r.Bottom)};
+    }
+    ASSERT_FALSE(rects.empty()) << c.table;
+    const int y = (box.Top + box.Bottom) / 2;
+    int pixels = 0;
+    for (int x = box.Left; x < box.Right; ++x)
+      if (std::any_of(rects.begin(), rects.end(), [&](const TRect& r) {
+            return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+          }))
+        ++pixels;
+    EXPECT_EQ(pixels, c.pixels) << c.table;
+  }
 }
 
 TEST(TablePaint, BackgroundPicturesAreTiledOverTheCell) {

@@ -28,7 +28,8 @@ TEST(Properties, NewAndInheritedValues) {
   child.Inherit(parent);
   for (int i = 0; i < PropCount; ++i) {
     const bool copied = i <= piTextDecoration || i == piColor || i == piVisibility || i == piLineHeight ||
-                        i == piZIndex || i == piListStyleType || i == piListStyleImage || i == piTextIndent;
+                        i == piZIndex || i == piListStyleType || i == piListStyleImage || i == piTextIndent ||
+                        i == piBorderCollapse;
     const bool box = i >= piMarginTop && i <= piLeft;
     if (copied) EXPECT_EQ(child.Props[size_t(i)], parent.Props[size_t(i)]) << PropName(i);
     else if (box) EXPECT_EQ(child.Props[size_t(i)], TPropValue(UnsetInt)) << PropName(i);
