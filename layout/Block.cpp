@@ -142,7 +142,7 @@ bool TBlock::JoinsChildMargin(bool top) const {
   if (Floats() || Positioning == TPositioning::Absolute || IsTableBlock()) return false;
   TMarginArray v{};
   int autoCount = 0;
-  ConvMargArray(MargArrayO(), 400, 400, EmSize, ExSize, v, autoCount);
+  ConvMargArray(MetricsOf(Doc), MargArrayO(), 400, 400, EmSize, ExSize, v, autoCount);
   if (top) return v[piBorderTopWidth] == 0 && v[piPaddingTop] == 0;
   return v[piBorderBottomWidth] == 0 && v[piPaddingBottom] == 0 && v[piHeight] <= 0;
 }

@@ -112,7 +112,7 @@ ThtmlTable::ThtmlTable(TSectionList* doc, TCellBasic* owner, TProperties& props,
     props.GetVMarginArray(va);
     TMarginArray v{};
     int autoCount = 0;
-    ConvMargArray(va, 0, 0, props.EmSize, props.ExSize, v, autoCount);
+    ConvMargArray(props.Metrics(), va, 0, 0, props.EmSize, props.ExSize, v, autoCount);
     OuterBorder[0] = std::max(0, v[piBorderTopWidth]);
     OuterBorder[1] = std::max(0, v[piBorderRightWidth]);
     OuterBorder[2] = std::max(0, v[piBorderBottomWidth]);
