@@ -90,8 +90,6 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
   doc_->PPanel = paintPanel_;
   doc_->Invalidate = [this] { paintPanel_->update(); };
   doc_->ExpandName = [this](const std::string& n) { return ExpandLinkName(n); };
-  doc_->FetchPicture = [this](const std::string& n, std::shared_ptr<const TPixelImage>& image,
-                              std::shared_ptr<const TPixelImage>& mask) { return FetchPicture(n, image, mask); };
   doc_->CreateTimer = [this](std::function<void()> f) -> std::unique_ptr<TDocTimer> {
     return std::make_unique<TQtDocTimer>(this, std::move(f));
   };
@@ -108,7 +106,7 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
       std::fprintf(stderr, "kniga: %s\n", m.c_str());
   };
   fetcher_ = std::make_unique<TImageFetcher>();
-  InstallImageObjects(*doc_, *fetcher_);  // imageobj: IMG objects; replaces FetchPicture above
+  InstallImageObjects(*doc_, *fetcher_);  // IMG objects and the pictures of backgrounds and markers
   InstallPanelHooks();
   InstallFormHooks();
 
@@ -507,24 +505,6 @@ void TDocViewer::ClearView() {
   SelAnchor = -1;
   if (OnSoundRequest) OnSoundRequest(this, "", 0, true);
   paintPanel_->update();
-}
-
-bool TDocViewer::FetchPicture(const std::string& name, std::shared_ptr<const TPixelImage>& image,
-                              std::shared_ptr<const TPixelImage>& mask) {
-  TTransparencyKind tr = tkNone;
-  TBitmap* m = nullptr;
-  bool delayed = false, fromCache = false;
-  const std::string file = ExpandLinkName(name);
-  TGraphic* g = fetcher_->FetchImage(file, tr, m, delayed, fromCache);
-  if (!g) return false;
-  bool ok = false;
-  if (const TBitmap* b = g->AsBitmap()) {
-    image = std::make_shared<TPixelImage>(b->Image);
-    if (m) mask = std::make_shared<TPixelImage>(m->Image);
-    ok = !image->IsEmpty();
-  }
-  fetcher_->Cache()->ReleaseUser(file);
-  return ok;
 }
 
 }  // namespace kniga

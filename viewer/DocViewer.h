@@ -183,10 +183,6 @@ class TDocViewer : public QWidget {
   void SetViewImages(bool v);
   int ImageCacheCount() const { return imageCacheCount_; }
   void SetImageCacheCount(int v);
-  int HistoryMaxCount() const { return historyMaxCount_; }
-  void SetHistoryMaxCount(int v) { historyMaxCount_ = v; }
-  int VisitedMaxCount() const { return visitedMaxCount_; }
-  void SetVisitedMaxCount(int v) { visitedMaxCount_ = v; }
   bool NoSelect() const { return noSelect_; }
   void SetNoSelect(bool v);
   TScrollStyle ScrollBars() const { return scrollBars_; }
@@ -316,8 +312,6 @@ class TDocViewer : public QWidget {
   void VScrolled(int action);
   void HScrolled(int value);
   void PaintBackground(QPainter& p, const QRect& r);
-  bool FetchPicture(const std::string& name, std::shared_ptr<const TPixelImage>& image,
-                    std::shared_ptr<const TPixelImage>& mask);
   int MaxScroll() const;
   // A scroll position as the position anchor above it (-1: none) and the
   // distance below it; exact for any page, unlike the packed SavedPosition.
@@ -359,8 +353,6 @@ class TDocViewer : public QWidget {
   TColor defOverLinkColor_ = 0x00FF0000;
   TColor defBackground_;
   int imageCacheCount_ = 5;
-  int historyMaxCount_ = 0;
-  int visitedMaxCount_ = 50;
   bool noSelect_ = false;
   TScrollStyle scrollBars_ = TScrollStyle::ssBoth;
   THTMLBorderStyle borderStyle_ = THTMLBorderStyle::htFocused;

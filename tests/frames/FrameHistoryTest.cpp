@@ -214,6 +214,9 @@ TEST(FrameHistory, TargetsThatStayInsideTheFrameSet) {
 
 TEST(FrameHistory, TheVisitedList) {
   TBrowser b;
+  // The history and the visited list are the frame viewer's own.
+  EXPECT_EQ(TFrameViewer().VisitedMaxCount(), 50);
+  EXPECT_EQ(TFrameViewer().HistoryMaxCount(), 0);
   b.fv.SetVisitedMaxCount(2);
   for (const char* n : {"a", "b", "A", "c"}) b.fv.RecordVisit(n);
   EXPECT_EQ(b.fv.Visited(), (std::vector<std::string>{"c", "A"}));
