@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -64,7 +63,7 @@ class LoadScope {
 
 // --- Viewer -----------------------------------------------------------------
 
-TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
+TDocViewer::TDocViewer(QWidget* parent, TTimeSource* time) : QWidget(parent), time_(time ? time : &SystemTime()) {
   fonts_ = std::make_unique<TQtFontSystem>();
   screenMapper_ = std::make_unique<TPaletteMapper>();
   defFontColor_ = clBtnText;
@@ -83,16 +82,15 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
   hScroll_->setSingleStep(HLineStep);
   hScroll_->setFocusPolicy(Qt::NoFocus);
   hScroll_->hide();
-  timer_ = new QTimer(this);
-  timer_->setInterval(200);
 
   doc_ = std::make_unique<TSectionList>(*fonts_, this);
   doc_->PPanel = paintPanel_;
   doc_->Invalidate = [this] { paintPanel_->update(); };
   doc_->ExpandName = [this](const std::string& n) { return ExpandLinkName(n); };
   doc_->CreateTimer = [this](std::function<void()> f) -> std::unique_ptr<TDocTimer> {
-    return std::make_unique<TQtDocTimer>(this, std::move(f));
+    return std::make_unique<TQtDocTimer>(*time_, std::move(f));
   };
+  doc_->Clock = [time = time_] { return time->NowMs(); };
   // A layout error is shown and layout goes on. Headless runs have their
   // own reporter (standard error): a modal box there would wait forever.
   doc_->ReportError = [this](const std::string& m) {
@@ -118,15 +116,15 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
     }
   });
   connect(hScroll_, &QScrollBar::valueChanged, this, [this](int v) { HScrolled(v); });
-  connect(timer_, &QTimer::timeout, this, [this] {
+  timer_ = time_->NewTicker([this] {
     try {
       HoverTimerTick();
     } catch (const std::exception& e) {
       Report(e);
     }
   });
-  autoScrollTimer_ = new QTimer(this);
-  connect(autoScrollTimer_, &QTimer::timeout, this, [this] {
+  timer_->SetInterval(200);
+  autoScrollTimer_ = time_->NewTicker([this] {
     try {
       AutoScrollPass();
     } catch (const std::exception& e) {
@@ -143,7 +141,8 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
 }
 
 TDocViewer::~TDocViewer() {
-  timer_->stop();
+  timer_->Stop();
+  autoScrollTimer_->Stop();
   doc_.reset();  // before the cache its pictures came from
 }
 
@@ -489,7 +488,7 @@ bool TDocViewer::ScrollToAnchor(const std::string& name) {
 
 void TDocViewer::ClearView() {
   if (processing_) return;
-  timer_->stop();
+  timer_->Stop();
   doc_->Clear();
   if (ownsImageCache_ && cache_) cache_->Clear();
   ApplyDefaults();

@@ -71,8 +71,8 @@ TEST_F(DocViewerTest, DefaultsAndClampedProperties) {
   EXPECT_TRUE(v.BorderStyle() == THTMLBorderStyle::htFocused);
   EXPECT_TRUE(v.ViewImages());
   EXPECT_FALSE(v.VScrollBar()->isVisibleTo(&v));
-  EXPECT_FALSE(v.Timer()->isActive());
-  EXPECT_EQ(v.Timer()->interval(), 200);
+  EXPECT_FALSE(v.Timer()->Active());
+  EXPECT_EQ(v.Timer()->Interval(), 200);
 
   struct {
     int in, out;
