@@ -43,7 +43,7 @@ class InteractionTest : public ::testing::Test {
     v_->SetBorderStyle(THTMLBorderStyle::htNone);
     v_->resize(400, 300);
     v_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(v_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v_.get(), 30000));
   }
   void TearDown() override {
     v_.reset();
