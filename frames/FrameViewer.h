@@ -13,6 +13,7 @@
 
 #include "base/Surface.h"
 #include "builder/FrameSetReader.h"
+#include "platform/TimeSource.h"
 
 namespace kniga {
 
