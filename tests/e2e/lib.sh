@@ -152,14 +152,20 @@ e2e_type() { xdotool type --delay 30 "$1"; }
 # a page animates, E2E_STILL="x y w h" names the part of the window that
 # must hold still instead of the whole screen.
 e2e_shot_when() {  # file [command args...]
-  local file=$1 previous="" signature end=$((SECONDS + E2E_WAIT))
+  local file=$1 raw=$E2E_TMP/raw.ppm previous="" signature end=$((SECONDS + E2E_WAIT))
   shift
   [ $# -gt 0 ] || set -- true
   while :; do
-    import -window root "$file"
-    signature=$(e2e__still_signature "$file")
-    if [ "$signature" = "$previous" ] && "$@" >/dev/null; then return 0; fi
+    # Uncompressed, so that telling two shots apart costs a checksum; the
+    # picture the checks read is written once the screen holds still.
+    import -window root "ppm:$raw"
+    signature=$(e2e__still_signature "$raw")
+    if [ "$signature" = "$previous" ]; then
+      convert "$raw" "$file"
+      "$@" >/dev/null && return 0
+    fi
     if [ $SECONDS -ge $end ]; then
+      [ "$signature" = "$previous" ] || convert "$raw" "$file"
       "$@"
       return
     fi
@@ -167,15 +173,15 @@ e2e_shot_when() {  # file [command args...]
   done
 }
 
-e2e__still_signature() {  # file
+e2e__still_signature() {  # raw shot
   if [ -z "${E2E_STILL:-}" ]; then
-    identify -format '%#' "$1" 2>/dev/null
+    md5sum <"$1"
     return
   fi
   local x y w h
   read -r x y w h <<<"$E2E_STILL"
   e2e_geometry
-  convert "$1" -crop "${w}x$h+$((WX + x))+$((WY + y))" +repage -format '%#' info: 2>/dev/null
+  convert "$1" -crop "${w}x$h+$((WX + x))+$((WY + y))" +repage ppm:- | md5sum
 }
 
 # A screenshot of the whole screen into FILE, once the screen holds still.

@@ -10,7 +10,6 @@ SKIN=$DEMO/interface
 VIEW="52 114 598 368"  # inside the page view, clear of its focus frame
 HEADING="52 114 598 100"  # the top of the page, above the links (which turn visited)
 LINK_COLOUR=0000A0     # the book's links (LINK="#0000A0")
-FORWARD_BUTTON="548 504 10 10"  # its picture tells whether there is a page to go forward to
 
 e2e_start_x 1280x1024
 e2e_start_kniga "$KNIGA" "Книга" --root "$DEMO" || e2e_finish
@@ -48,15 +47,15 @@ hit2=$E2E_TMP/hit2.png
 e2e_check "the next search shows the next hit" e2e_shot_when "$hit2" e2e_region_changed "$hit1" "$hit2" $VIEW
 
 # The hit is selected: the same page shown again from the history, where
-# nothing is selected, looks different. The forward button tells when each
-# step has been taken: it lights up after going back, and goes out again.
+# nothing is selected, looks different. Back shows the page before it, so
+# each step is seen to be taken before the next.
 e2e_key alt+Left
 went=$E2E_TMP/went-back.png
-e2e_check "back leaves the hit's page" \
-  e2e_shot_when "$went" e2e_region_changed "$hit2" "$went" $FORWARD_BUTTON
+e2e_check "back leaves the hit's page" e2e_shot_when "$went" e2e_region_changed "$hit2" "$went" $VIEW
 e2e_key alt+Right
 reshown=$E2E_TMP/reshown.png
-e2e_shot_when "$reshown" e2e_region_unchanged "$hit2" "$reshown" $FORWARD_BUTTON
+e2e_check "forward returns to the hit's page" \
+  e2e_shot_when "$reshown" e2e_region_changed "$went" "$reshown" $VIEW
 e2e_check "the hit was shown selected" e2e_region_changed "$hit2" "$reshown" $VIEW
 
 # A word found nowhere ends with the "search is over" window.
