@@ -248,7 +248,9 @@ TEST(FrameHistory, ARefreshWaitsAWholeSecondEvenAtDelayZero) {
       EXPECT_EQ(BaseName(b.fv.CurrentFileName()), expected) << "second " << second;
     }
     EXPECT_LE(b.fv.HistoryCount(), 12);
-    if (!cycle) EXPECT_EQ(b.fv.HistoryCount(), 1) << "a page reloading itself adds no history";
+    if (!cycle) {
+      EXPECT_EQ(b.fv.HistoryCount(), 1) << "a page reloading itself adds no history";
+    }
   }
 }
 
