@@ -1,7 +1,6 @@
 // Frames: the panels that show one page (or a nested frame set) each.
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <algorithm>
 #include <exception>
 #include <set>
@@ -76,7 +75,7 @@ TfvFrame::TfvFrame(TSubFrameSet* parentSet, const TAttributeList* attrs, const s
 }
 
 TfvFrame::~TfvFrame() {
-  if (RefreshTimer) RefreshTimer->stop();
+  if (RefreshTimer) RefreshTimer->Stop();
   FreeViewer();
   // The nested sets of the history and the one shown, each once.
   std::set<TSubFrameSet*> sets;
@@ -126,7 +125,7 @@ void TfvFrame::PlaceFrames(int width, int height) {
 
 void TfvFrame::CreateViewer() {
   if (Viewer) return;
-  Viewer = new TDocViewer(this);
+  Viewer = new TDocViewer(this, &TopSet->FrameViewer->Time());
   Viewer->OwnerFrame = this;
   Viewer->setGeometry(ClientRect());
   Viewer->lower();
@@ -225,7 +224,7 @@ void TfvFrame::LoadContent() {
 }
 
 void TfvFrame::UnloadContent() {
-  if (RefreshTimer) RefreshTimer->stop();
+  if (RefreshTimer) RefreshTimer->Stop();
   if (Viewer) {
     if (HistIndex < int(Hist.size())) {
       PositionObj& p = Hist[size_t(HistIndex)].Pos;

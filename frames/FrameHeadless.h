@@ -7,11 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/Headless.h"
-
 namespace kniga {
 
 class TFrameViewer;
+
+struct THeadlessOptions {
+  int Width = 0;
+  int Height = 0;
+  int Scroll = 0;
+};
 
 // Opens the file in a frame viewer of Width x Height set up as the main
 // window's view, scrolls a single page to Scroll and writes the picture as

@@ -280,7 +280,7 @@ void TFrameViewer::DropForwardEntries(TFrameSet* set) {
 void TFrameViewer::GoToFrameEntry(TfvFrame* frame, int i) {
   if (i == frame->HistIndex || i < 0 || i >= int(frame->Hist.size())) return;
   TProcessingScope busy([this](bool on) { SetProcessing(on); });
-  if (frame->RefreshTimer) frame->RefreshTimer->stop();
+  if (frame->RefreshTimer) frame->RefreshTimer->Stop();
   TFrameSet* top = frame->TopSet;
   TfvFrame::THistEntry& cur = frame->Hist[size_t(frame->HistIndex)];
   if (frame->Viewer) {
@@ -476,7 +476,7 @@ void TFrameViewer::FollowLink(TDocViewer* viewer, const std::string& url, const 
 
 void TFrameViewer::LoadIntoFrame(TfvFrame* frame, std::string name, const std::string& anchor, bool reload,
                                  bool record) {
-  if (frame->RefreshTimer) frame->RefreshTimer->stop();
+  if (frame->RefreshTimer) frame->RefreshTimer->Stop();
   TFrameSet* top = frame->TopSet;
   const std::string old = frame->Source;
   if (name.empty()) name = old;
@@ -577,14 +577,13 @@ void TFrameViewer::FrameRefresh(TfvFrame* frame, int delay, const std::string& u
   SplitAnchor(target, file, anchor);
   if (!FileExists(file)) return;
   if (!frame->RefreshTimer) {
-    frame->RefreshTimer = new QTimer(frame);
-    frame->RefreshTimer->setSingleShot(true);
     QPointer<TfvFrame> guard(frame);
-    connect(frame->RefreshTimer, &QTimer::timeout, this, [this, guard] {
+    frame->RefreshTimer = time_->NewTicker([this, guard] {
       if (!guard || guard->Unloaded) return;
       // A load in progress goes first; the refresh waits for it.
       if (Processing()) {
-        guard->RefreshTimer->start(250);
+        guard->RefreshTimer->SetInterval(250);
+        guard->RefreshTimer->Start();
         return;
       }
       TfvFrame* f = guard;
@@ -603,11 +602,12 @@ void TFrameViewer::FrameRefresh(TfvFrame* frame, int delay, const std::string& u
           MarkVisitedLinks();
         }
       });
-    });
+    }, true);
   }
   frame->RefreshTarget = target;
   // A delay of 0 still waits: the event loop runs between two refreshes.
-  frame->RefreshTimer->start(std::clamp(delay, 1, 24 * 3600) * 1000);
+  frame->RefreshTimer->SetInterval(std::clamp(delay, 1, 24 * 3600) * 1000);
+  frame->RefreshTimer->Start();
 }
 
 // --- Visited links ------------------------------------------------------------------------

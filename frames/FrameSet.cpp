@@ -2,7 +2,6 @@
 // top set's loading of a document.
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <algorithm>
 #include <exception>
 
@@ -279,16 +278,15 @@ void TSubFrameSet::resizeEvent(QResizeEvent* event) {
 void TSubFrameSet::StartRefresh() {
   if (RefreshDelay <= 0 || RefreshURL.empty()) return;
   if (!FileExists(RefreshURL.substr(0, RefreshURL.find('#')))) return;
-  if (!RefreshTimer) {
-    RefreshTimer = new QTimer(this);
-    RefreshTimer->setSingleShot(true);
-    connect(RefreshTimer, &QTimer::timeout, this, [this] { TopSet->FrameViewer->SafeCall([this] { RefreshTimerFired(); }); });
-  }
-  RefreshTimer->start(std::min(RefreshDelay, 24 * 3600) * 1000);
+  if (!RefreshTimer)
+    RefreshTimer = TopSet->FrameViewer->Time().NewTicker(
+        [this] { TopSet->FrameViewer->SafeCall([this] { RefreshTimerFired(); }); }, true);
+  RefreshTimer->SetInterval(std::min(RefreshDelay, 24 * 3600) * 1000);
+  RefreshTimer->Start();
 }
 
 void TSubFrameSet::StopRefresh() {
-  if (RefreshTimer) RefreshTimer->stop();
+  if (RefreshTimer) RefreshTimer->Stop();
 }
 
 void TSubFrameSet::RefreshTimerFired() {

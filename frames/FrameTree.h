@@ -12,8 +12,7 @@
 
 #include "base/Surface.h"
 #include "builder/FrameSetReader.h"
-
-class QTimer;
+#include "platform/TimeSource.h"
 
 namespace kniga {
 
@@ -94,7 +93,7 @@ class TfvFrame : public TFrameBase {
   };
   std::vector<THistEntry> Hist;
   int HistIndex = 0;
-  QTimer* RefreshTimer = nullptr;
+  std::unique_ptr<TTicker> RefreshTimer;
   std::string RefreshTarget;
 
   void RegisterFrames() override;
@@ -155,7 +154,7 @@ class TSubFrameSet : public TFrameBase {
   // Refresh of the set by a META element.
   int RefreshDelay = 0;
   std::string RefreshURL;
-  QTimer* RefreshTimer = nullptr;
+  std::unique_ptr<TTicker> RefreshTimer;
 
   int DimCount() const { return int(DimSpec.size()); }
   void RegisterFrames() override;

@@ -22,7 +22,8 @@
 
 namespace kniga {
 
-TFrameViewer::TFrameViewer(QWidget* parent) : QWidget(parent) {
+TFrameViewer::TFrameViewer(QWidget* parent, TTimeSource* time)
+    : QWidget(parent), time_(time ? time : &SystemTime()) {
   imageCache_ = std::make_unique<TStringBitmapList>();
   imageCache_->SetAgeLimit(imageCacheCount_);
   // The top set covers the whole control.

@@ -13,6 +13,7 @@
 
 #include "base/Surface.h"
 #include "builder/FrameSetReader.h"
+#include "platform/TimeSource.h"
 
 namespace kniga {
 
@@ -42,7 +43,10 @@ class EfvLoadError : public std::runtime_error {
 class TFrameViewer : public QWidget, public TFrameViewerBase {
   Q_OBJECT
  public:
-  explicit TFrameViewer(QWidget* parent = nullptr);
+  // The timers of the refreshes and of every viewer, and their clock, come
+  // from `time`, the platform's when none is given; it must outlive the
+  // frame viewer.
+  explicit TFrameViewer(QWidget* parent = nullptr, TTimeSource* time = nullptr);
   ~TFrameViewer() override;
 
   // --- The frame-set reader's operations.
@@ -160,6 +164,7 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
   std::function<void(TDocViewer*)> OnViewerCreated;
 
   // --- Used by the frames.
+  TTimeSource& Time() const { return *time_; }
   void ConfigureViewer(TfvFrame* frame, TDocViewer* viewer);
   void ViewerGone(TDocViewer* viewer);
   TFrameSetHooks ReaderHooks(TSubFrameSet* set);
@@ -216,6 +221,7 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
   TColor defVisitedLinkColor_ = 0x00800080;
   TColor defOverLinkColor_ = 0x00FF0000;
   int visitedMaxCount_ = 50;
+  TTimeSource* time_;
   int defFontSize_ = 12;
   int pixelsPerInch_ = 0;
   std::string defFontName_ = "Times New Roman";

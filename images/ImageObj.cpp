@@ -173,6 +173,7 @@ void TImageObj::TakeGifCopy(bool fromCache) {
     FOwnedGif = std::move(copy);
     FPicture = gif;
   }
+  if (FDocument && FDocument->Clock) gif->SetClock(FDocument->Clock);
   if (FHoverAnimate) gif->SetAnimate(false);
   else JoinAnimated();
 }

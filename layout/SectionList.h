@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,6 +90,9 @@ class TSectionList : public TCell {
   std::function<void(const std::string& message)> ReportError;
   // Creates the animation timer, owned by the viewer's side.
   std::function<std::unique_ptr<TDocTimer>(std::function<void()> onTimer)> CreateTimer;
+  // The millisecond clock animated pictures time their frames by, the
+  // viewer's; unset, the system's.
+  std::function<int64_t()> Clock;
   // Invalidates the paint surface.
   std::function<void()> Invalidate;
 

@@ -1,12 +1,11 @@
-// The document's animation timer on the platform's timer.
+// The document's animation timer on a timer of the viewer's time source.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "layout/DocParts.h"
-
-class QObject;
-class QTimer;
+#include "platform/TimeSource.h"
 
 namespace kniga {
 
@@ -17,14 +16,20 @@ class TQtDocTimer : public TDocTimer {
  public:
   // onTimer runs on every tick; an exception from it is swallowed, so a
   // failing animation step never reaches the event loop.
-  TQtDocTimer(QObject* parent, std::function<void()> onTimer);
+  TQtDocTimer(TTimeSource& time, std::function<void()> onTimer);
   ~TQtDocTimer() override;
   void SetInterval(int ms) override;
   void SetEnabled(bool on) override;
   bool Enabled() const override;
+  // Whether the timer beneath still runs (it stops at the first tick after
+  // the document's timer was switched off).
+  bool Ticking() const { return timer_->Active(); }
 
  private:
-  QTimer* timer_;
+  void Tick();
+
+  std::function<void()> onTimer_;
+  std::unique_ptr<TTicker> timer_;
   bool enabled_ = false;
 };
 

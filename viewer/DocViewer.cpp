@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -64,7 +63,7 @@ class LoadScope {
 
 // --- Viewer -----------------------------------------------------------------
 
-TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
+TDocViewer::TDocViewer(QWidget* parent, TTimeSource* time) : QWidget(parent), time_(time ? time : &SystemTime()) {
   fonts_ = std::make_unique<TQtFontSystem>();
   screenMapper_ = std::make_unique<TPaletteMapper>();
   defFontColor_ = clBtnText;
@@ -83,18 +82,15 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
   hScroll_->setSingleStep(HLineStep);
   hScroll_->setFocusPolicy(Qt::NoFocus);
   hScroll_->hide();
-  timer_ = new QTimer(this);
-  timer_->setInterval(200);
 
   doc_ = std::make_unique<TSectionList>(*fonts_, this);
   doc_->PPanel = paintPanel_;
   doc_->Invalidate = [this] { paintPanel_->update(); };
   doc_->ExpandName = [this](const std::string& n) { return ExpandLinkName(n); };
-  doc_->FetchPicture = [this](const std::string& n, std::shared_ptr<const TPixelImage>& image,
-                              std::shared_ptr<const TPixelImage>& mask) { return FetchPicture(n, image, mask); };
   doc_->CreateTimer = [this](std::function<void()> f) -> std::unique_ptr<TDocTimer> {
-    return std::make_unique<TQtDocTimer>(this, std::move(f));
+    return std::make_unique<TQtDocTimer>(*time_, std::move(f));
   };
+  doc_->Clock = [time = time_] { return time->NowMs(); };
   // A layout error is shown and layout goes on. Headless runs have their
   // own reporter (standard error): a modal box there would wait forever.
   doc_->ReportError = [this](const std::string& m) {
@@ -108,7 +104,7 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
       std::fprintf(stderr, "kniga: %s\n", m.c_str());
   };
   fetcher_ = std::make_unique<TImageFetcher>();
-  InstallImageObjects(*doc_, *fetcher_);  // imageobj: IMG objects; replaces FetchPicture above
+  InstallImageObjects(*doc_, *fetcher_);  // IMG objects and the pictures of backgrounds and markers
   InstallPanelHooks();
   InstallFormHooks();
 
@@ -120,15 +116,15 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
     }
   });
   connect(hScroll_, &QScrollBar::valueChanged, this, [this](int v) { HScrolled(v); });
-  connect(timer_, &QTimer::timeout, this, [this] {
+  timer_ = time_->NewTicker([this] {
     try {
       HoverTimerTick();
     } catch (const std::exception& e) {
       Report(e);
     }
   });
-  autoScrollTimer_ = new QTimer(this);
-  connect(autoScrollTimer_, &QTimer::timeout, this, [this] {
+  timer_->SetInterval(200);
+  autoScrollTimer_ = time_->NewTicker([this] {
     try {
       AutoScrollPass();
     } catch (const std::exception& e) {
@@ -145,7 +141,8 @@ TDocViewer::TDocViewer(QWidget* parent) : QWidget(parent) {
 }
 
 TDocViewer::~TDocViewer() {
-  timer_->stop();
+  timer_->Stop();
+  autoScrollTimer_->Stop();
   doc_.reset();  // before the cache its pictures came from
 }
 
@@ -497,7 +494,7 @@ bool TDocViewer::ScrollToAnchor(const std::string& name) {
 
 void TDocViewer::ClearView() {
   if (processing_) return;
-  timer_->stop();
+  timer_->Stop();
   doc_->Clear();
   if (ownsImageCache_ && cache_) cache_->Clear();
   ApplyDefaults();
@@ -513,24 +510,6 @@ void TDocViewer::ClearView() {
   SelAnchor = -1;
   if (OnSoundRequest) OnSoundRequest(this, "", 0, true);
   paintPanel_->update();
-}
-
-bool TDocViewer::FetchPicture(const std::string& name, std::shared_ptr<const TPixelImage>& image,
-                              std::shared_ptr<const TPixelImage>& mask) {
-  TTransparencyKind tr = tkNone;
-  TBitmap* m = nullptr;
-  bool delayed = false, fromCache = false;
-  const std::string file = ExpandLinkName(name);
-  TGraphic* g = fetcher_->FetchImage(file, tr, m, delayed, fromCache);
-  if (!g) return false;
-  bool ok = false;
-  if (const TBitmap* b = g->AsBitmap()) {
-    image = std::make_shared<TPixelImage>(b->Image);
-    if (m) mask = std::make_shared<TPixelImage>(m->Image);
-    ok = !image->IsEmpty();
-  }
-  fetcher_->Cache()->ReleaseUser(file);
-  return ok;
 }
 
 }  // namespace kniga

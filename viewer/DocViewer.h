@@ -5,7 +5,6 @@
 
 #include <QPointer>
 #include <QScrollBar>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <istream>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "base/Surface.h"
+#include "platform/TimeSource.h"
 #include "viewer/PaintPanel.h"
 #include "viewer/ScrollBar32.h"
 
@@ -70,7 +70,9 @@ enum THtOption : unsigned {
 class TDocViewer : public QWidget {
   Q_OBJECT
  public:
-  explicit TDocViewer(QWidget* parent = nullptr);
+  // The viewer's timers and its clock come from `time`, the platform's when
+  // none is given; it must outlive the viewer.
+  explicit TDocViewer(QWidget* parent = nullptr, TTimeSource* time = nullptr);
   ~TDocViewer() override;
 
   // --- Loading. Every load is ignored while Processing.
@@ -132,7 +134,8 @@ class TDocViewer : public QWidget {
   bool LinkFollowed() const { return linkFollowed_; }
   // The cursor the paint panel shows, by number.
   int PanelCursor() const { return panelCursor_; }
-  // Time (ms) of the last automatic scroll step, shared by all viewers.
+  // Time (ms, of the viewers' clock) of the last automatic scroll step,
+  // shared by all viewers.
   static int64_t LastScrollTick;
 
   // --- Selection and the clipboard.
@@ -188,10 +191,6 @@ class TDocViewer : public QWidget {
   void SetViewImages(bool v);
   int ImageCacheCount() const { return imageCacheCount_; }
   void SetImageCacheCount(int v);
-  int HistoryMaxCount() const { return historyMaxCount_; }
-  void SetHistoryMaxCount(int v) { historyMaxCount_ = v; }
-  int VisitedMaxCount() const { return visitedMaxCount_; }
-  void SetVisitedMaxCount(int v) { visitedMaxCount_ = v; }
   bool NoSelect() const { return noSelect_; }
   void SetNoSelect(bool v);
   TScrollStyle ScrollBars() const { return scrollBars_; }
@@ -238,7 +237,9 @@ class TDocViewer : public QWidget {
   QFrame* BorderPanel() const { return borderPanel_; }
   T32ScrollBar* VScrollBar() const { return vScroll_; }
   QScrollBar* HScrollBar() const { return hScroll_; }
-  QTimer* Timer() const { return timer_; }
+  // Notices the mouse leaving the panel while over a link or picture.
+  TTicker* Timer() const { return timer_.get(); }
+  TTimeSource& Time() const { return *time_; }
   std::vector<std::vector<std::string>> TakeFormData() const;
   void PutFormData(const std::vector<std::vector<std::string>>& data);
 
@@ -321,8 +322,6 @@ class TDocViewer : public QWidget {
   void VScrolled(int action);
   void HScrolled(int value);
   void PaintBackground(QPainter& p, const QRect& r);
-  bool FetchPicture(const std::string& name, std::shared_ptr<const TPixelImage>& image,
-                    std::shared_ptr<const TPixelImage>& mask);
   int MaxScroll() const;
   // A scroll position as the position anchor above it (-1: none) and the
   // distance below it; exact for any page, unlike the packed SavedPosition.
@@ -353,7 +352,8 @@ class TDocViewer : public QWidget {
   TPaintPanel* paintPanel_ = nullptr;
   T32ScrollBar* vScroll_ = nullptr;
   QScrollBar* hScroll_ = nullptr;
-  QTimer* timer_ = nullptr;
+  TTimeSource* time_;
+  std::unique_ptr<TTicker> timer_;
 
   std::string defFontName_ = "Times New Roman";
   std::string defPreFontName_ = "Courier New";
@@ -364,8 +364,6 @@ class TDocViewer : public QWidget {
   TColor defOverLinkColor_ = 0x00FF0000;
   TColor defBackground_;
   int imageCacheCount_ = 5;
-  int historyMaxCount_ = 0;
-  int visitedMaxCount_ = 50;
   bool noSelect_ = false;
   TScrollStyle scrollBars_ = TScrollStyle::ssBoth;
   THTMLBorderStyle borderStyle_ = THTMLBorderStyle::htFocused;
@@ -398,7 +396,7 @@ class TDocViewer : public QWidget {
   int panelCursor_ = crText;
   QPoint lastMouse_;
   // Runs the passes of the automatic scrolling while it lasts.
-  QTimer* autoScrollTimer_ = nullptr;
+  std::unique_ptr<TTicker> autoScrollTimer_;
   // Remainder of wheel turns too small to move a whole pixel.
   int wheelRest_ = 0;
   // Collects the widgets of panels that went since the last event loop turn.

@@ -7,9 +7,7 @@
 // one the viewer checks that it still exists before it goes on.
 #include <QCursor>
 #include <QPointer>
-#include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 
@@ -32,11 +30,6 @@ namespace {
 constexpr int AutoScrollPassMs = 20;  // how often the scroll loop looks at the mouse
 constexpr int AutoScrollStepMs = 100;  // at most one step this often
 constexpr int DragDeadZone = 20;      // middle-button mode: no scrolling this near the start
-
-int64_t MilliTicks() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 bool AsciiWordChar(uint8_t b) {
   return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
@@ -182,9 +175,9 @@ void TDocViewer::PanelMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
   }
   SetPanelCursor(cursor);
   if (cursor == crLinkHand || doc_->ActiveImage)
-    timer_->start();
+    timer_->Start();
   else
-    timer_->stop();
+    timer_->Stop();
   if (url != LinkURL || target != LinkTarget) {
     LinkURL = url;
     LinkTarget = target;
@@ -280,10 +273,10 @@ void TDocViewer::PanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shif
           if (doc_->CharAtCursor(i, c, owner)) params.ClickWord += c;
         }
       }
-      timer_->stop();
+      timer_->Stop();
       OnRightClick(this, params);
       if (!alive) return;
-      timer_->start();
+      timer_->Start();
       if (processing_) return;
     }
   }
@@ -346,7 +339,7 @@ void TDocViewer::HoverTimerTick() {
   const QPoint at = paintPanel_->mapFromGlobal(QCursor::pos());
   if (paintPanel_->isVisible() && paintPanel_->rect().contains(at)) return;
   doc_->ClearHover();
-  timer_->stop();
+  timer_->Stop();
   if (LinkURL.empty()) return;
   LinkURL.clear();
   LinkTarget.clear();
@@ -373,7 +366,10 @@ int TDocViewer::AutoScrollStep(bool dragMode, int y, int height, int dragStartY)
 void TDocViewer::StartAutoScroll() {
   // The loop runs as timer passes rather than inside the mouse handler, so
   // that a page replaced or a viewer freed meanwhile ends it cleanly.
-  if (!autoScrollTimer_->isActive()) autoScrollTimer_->start(AutoScrollPassMs);
+  if (!autoScrollTimer_->Active()) {
+    autoScrollTimer_->SetInterval(AutoScrollPassMs);
+    autoScrollTimer_->Start();
+  }
 }
 
 void TDocViewer::AutoScrollPass() {
@@ -381,12 +377,12 @@ void TDocViewer::AutoScrollPass() {
   const bool selecting = leftDown_ && autoScrolling_ && (y <= 0 || y > h);
   const bool dragging = dragScrollMode_ && std::abs(y - dragStartY_) > DragDeadZone;
   if (processing_ || (!selecting && !dragging)) {
-    autoScrollTimer_->stop();
+    autoScrollTimer_->Stop();
     autoScrolling_ = false;
     if (dragScrollMode_) SetPanelCursor(crScrollBoth);
     return;
   }
-  const int64_t now = MilliTicks();
+  const int64_t now = time_->NowMs();
   if (now - LastScrollTick < AutoScrollStepMs && now >= LastScrollTick) return;
   LastScrollTick = now;
   const int step = AutoScrollStep(dragging, y, h, dragStartY_);

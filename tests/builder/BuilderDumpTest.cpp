@@ -2,7 +2,7 @@
 //
 // Each tests/data/pages/NAME.htm is laid out 300 pixels wide; NAME.txt holds
 // its dump. With KNIGA_REGEN=1 in the environment the expected files are
-// rewritten from the actual dumps (tools/regen-page-dumps.sh).
+// rewritten from the actual dumps (tools/regen-dumps.sh).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Tables read from HTML: how the builder shapes rows, cells and captions,
 // and layout dumps of table layouts common in pages of the period
 // (tests/data/tables/NAME.htm with NAME.expected; KNIGA_REGEN=1 rewrites
-// the expected files from the actual dumps).
+// the expected files from the actual dumps, as tools/regen-dumps.sh does).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -6,6 +6,11 @@
 # then acts and checks; e2e_finish reports. Coordinates given to the click
 # and pixel helpers are relative to the program's window.
 #
+# Nothing waits for a fixed time: the program answers input when a loaded
+# machine lets it, so a test waits for what it expects to see (a window, a
+# screenshot that holds still and shows the change) up to E2E_WAIT seconds,
+# and only then counts it missing.
+#
 # Needs: Xvfb, xdotool, ImageMagick (import, convert, compare).
 
 set -u
@@ -15,6 +20,7 @@ E2E_PIDS=()
 E2E_TMP=$(mktemp -d)
 E2E_WIN=""
 E2E_NAME=${E2E_NAME:-$(basename "$0" .sh)}
+E2E_WAIT=${E2E_WAIT:-60}
 
 e2e_cleanup() {
   local i
@@ -53,13 +59,19 @@ e2e_finish() {
   exit 0
 }
 
-# Waits until a command succeeds, polling every 0.1 s, at most $1 seconds.
+# Waits until a command succeeds, polling every 0.1 s, at most $1 seconds
+# (E2E_WAIT when the limit is given as "-").
 e2e_wait_until() {
   local limit=$1
   shift
+  [ "$limit" = - ] && limit=$E2E_WAIT
   local end=$((SECONDS + limit))
-  until "$@"; do
-    [ $SECONDS -ge $end ] && return 1
+  # Only the last try tells what was missing.
+  until "$@" >/dev/null 2>&1; do
+    if [ $SECONDS -ge $end ]; then
+      "$@"
+      return
+    fi
     sleep 0.1
   done
 }
@@ -73,9 +85,9 @@ e2e_start_x() {
   : >"$out"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$out" >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_PIDS+=($!)
-  if e2e_wait_until 10 test -s "$out"; then
+  if e2e_wait_until - test -s "$out"; then
     export DISPLAY=":$(tr -d '[:space:]' <"$out")"
-    e2e_wait_until 10 test -e "/tmp/.X11-unix/X${DISPLAY#:}" && return 0
+    e2e_wait_until - test -e "/tmp/.X11-unix/X${DISPLAY#:}" && return 0
   fi
   echo "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")" >&2
   return 1
@@ -90,14 +102,14 @@ e2e_start_kniga() {
   env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$binary" "$@" >"$E2E_TMP/kniga.log" 2>&1 &
   E2E_KNIGA_PID=$!
   E2E_PIDS+=($E2E_KNIGA_PID)
-  local found=""
-  e2e_wait_until 20 e2e__find_window "$title" || true
+  e2e_wait_until - e2e__find_window "$title" || true
   if [ -z "$E2E_WIN" ]; then
     e2e_fail "no window titled '$title' appeared"
     cat "$E2E_TMP/kniga.log" >&2
     return 1
   fi
-  sleep 0.5  # let the first page paint
+  # The first paint: the screen holds still.
+  e2e_shot "$E2E_TMP/first.png"
 }
 
 e2e__find_window() {
@@ -117,23 +129,63 @@ e2e_geometry_is() {  # x y w h
   [ "$WX $WY $WW $WH" = "$1 $2 $3 $4" ] || { e2e_log "  window is at $WX,$WY size ${WW}x$WH"; return 1; }
 }
 
+# Input reaches the program in the order it is given, so no action waits
+# for the one before it; what it did is waited for in the screenshot.
 e2e_mouse_to() {  # x y in the window
   e2e_geometry
   xdotool mousemove --sync $((WX + $1)) $((WY + $2))
-  sleep 0.2
 }
 
 e2e_click() {  # x y in the window [button]
   e2e_mouse_to "$1" "$2"
   xdotool click "${3:-1}"
-  sleep 0.4
 }
 
-e2e_key() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
-e2e_type() { xdotool type --delay 30 "$1"; sleep 0.3; }
+e2e_key() { xdotool key --clearmodifiers "$@"; }
+e2e_type() { xdotool type --delay 30 "$1"; }
 
-# A screenshot of the whole screen into the given file.
-e2e_shot() { import -window root "$1"; }
+# Takes screenshots of the whole screen into FILE until the screen holds
+# still (two shots in a row alike) and the command, which reads FILE,
+# succeeds; at most E2E_WAIT seconds. Answers the command's last result, so
+# e2e_check reports what was still missing then (its messages while the
+# screen still changes are not shown). The command may be left out. Where
+# a page animates, E2E_STILL="x y w h" names the part of the window that
+# must hold still instead of the whole screen.
+e2e_shot_when() {  # file [command args...]
+  local file=$1 raw=$E2E_TMP/raw.ppm previous="" signature end=$((SECONDS + E2E_WAIT))
+  shift
+  [ $# -gt 0 ] || set -- true
+  while :; do
+    # Uncompressed, so that telling two shots apart costs a checksum; the
+    # picture the checks read is written once the screen holds still.
+    import -window root "ppm:$raw"
+    signature=$(e2e__still_signature "$raw")
+    if [ "$signature" = "$previous" ]; then
+      convert "$raw" "$file"
+      "$@" >/dev/null && return 0
+    fi
+    if [ $SECONDS -ge $end ]; then
+      [ "$signature" = "$previous" ] || convert "$raw" "$file"
+      "$@"
+      return
+    fi
+    previous=$signature
+  done
+}
+
+e2e__still_signature() {  # raw shot
+  if [ -z "${E2E_STILL:-}" ]; then
+    md5sum <"$1"
+    return
+  fi
+  local x y w h
+  read -r x y w h <<<"$E2E_STILL"
+  e2e_geometry
+  convert "$1" -crop "${w}x$h+$((WX + x))+$((WY + y))" +repage ppm:- | md5sum
+}
+
+# A screenshot of the whole screen into FILE, once the screen holds still.
+e2e_shot() { e2e_shot_when "$1"; }
 
 # The colour of a pixel of a screenshot, window coordinates, as RRGGBB.
 e2e_pixel() {  # file x y
@@ -185,7 +237,7 @@ e2e_region_unchanged() { ! e2e_region_changed "$@"; }
 # Types keys by their X names (Cyrillic_a, space...), slowly: xdotool maps
 # characters missing from the keyboard onto a spare key, and a fast first
 # key can be lost while it does.
-e2e_keys_slowly() { xdotool key --delay 120 "$@"; sleep 0.4; }
+e2e_keys_slowly() { xdotool key --delay 120 "$@"; }
 
 # True while a visible window with exactly this title exists.
 e2e_window_shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <set>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include "frames/FrameTree.h"
 #include "frames/FrameViewer.h"
 #include "layout/SectionList.h"
+#include "support/ManualTime.h"
 #include "support/OffscreenApp.h"
 #include "support/TestPaths.h"
 #include "viewer/DocViewer.h"
@@ -31,7 +31,8 @@ struct TAppFirst {
 };
 
 struct TBrowser : TAppFirst {
-  TFrameViewer fv;
+  TManualTime time;  // the refreshes' timers run on it
+  TFrameViewer fv{nullptr, &time};
   explicit TBrowser(int historyMax = 12, unsigned options = fvNoBorder | fvPrintTableBackground) {
     fv.setAttribute(Qt::WA_DontShowOnScreen);
     fv.SetFvOptions(options);
@@ -236,6 +237,9 @@ TEST(FrameHistory, TargetsThatStayInsideTheFrameSet) {
 
 TEST(FrameHistory, TheVisitedList) {
   TBrowser b;
+  // The history and the visited list are the frame viewer's own.
+  EXPECT_EQ(TFrameViewer().VisitedMaxCount(), 50);
+  EXPECT_EQ(TFrameViewer().HistoryMaxCount(), 0);
   b.fv.SetVisitedMaxCount(2);
   for (const char* n : {"a", "b", "A", "c"}) b.fv.RecordVisit(n);
   EXPECT_EQ(b.fv.Visited(), (std::vector<std::string>{"c", "A"}));
@@ -243,27 +247,31 @@ TEST(FrameHistory, TheVisitedList) {
   EXPECT_EQ(b.fv.Visited(), (std::vector<std::string>{"c"}));
 }
 
-TEST(FrameHistory, RefreshesLetTheEventLoopRun) {
+TEST(FrameHistory, ARefreshWaitsAWholeSecondEvenAtDelayZero) {
+  // refresh0.htm refreshes itself at once, refresh-a.htm and refresh-b.htm
+  // name each other: each still waits a second, so the event loop runs
+  // between two refreshes, and the history stays within its bound.
   for (const char* file : {"refresh0.htm", "refresh-a.htm"}) {
+    SCOPED_TRACE(file);
     TBrowser b(12, fvNoBorder | fvMetaRefresh);
-    std::set<std::string> shown;
-    b.fv.OnHistoryChange = [&](TFrameViewer* fv) { shown.insert(BaseName(fv->CurrentFileName())); };
+    int loads = 0;
+    b.fv.OnProcessing = [&](TFrameViewer*, bool on) { loads += on ? 1 : 0; };
     b.Run(std::string("open ") + file);
-    QElapsedTimer t;
-    t.start();
-    int turns = 0;
-    // A busy machine may be slow to fire the timers: wait for the first
-    // refresh a while, counting the turns of the loop in the meantime.
     const bool cycle = std::string(file) == "refresh-a.htm";
-    while (t.elapsed() < 2200 || (cycle && !shown.count("refresh-b.htm") && t.elapsed() < 8000)) {
-      QApplication::processEvents(QEventLoop::AllEvents, 50);
-      ++turns;
+    for (int second = 1; second <= 20; ++second) {
+      const int before = loads;
+      b.time.Advance(999);
+      b.Settle();
+      ASSERT_EQ(loads, before) << "second " << second;
+      b.time.Advance(1);
+      b.Settle();
+      ASSERT_GT(loads, before) << "second " << second;
+      const char* expected = !cycle ? "refresh0.htm" : second % 2 ? "refresh-b.htm" : "refresh-a.htm";
+      EXPECT_EQ(BaseName(b.fv.CurrentFileName()), expected) << "second " << second;
     }
-    // A refresh waits at least a second, so the loop kept turning.
-    EXPECT_GT(turns, 20) << file;
-    EXPECT_LE(b.fv.HistoryCount(), 12) << file;
-    if (cycle) {
-      EXPECT_EQ(shown.count("refresh-b.htm"), 1u);
+    EXPECT_LE(b.fv.HistoryCount(), 12);
+    if (!cycle) {
+      EXPECT_EQ(b.fv.HistoryCount(), 1) << "a page reloading itself adds no history";
     }
   }
 }

@@ -3,7 +3,7 @@
 // Each tests/data/layout/NAME.txt is a document description (see
 // DocBuilder.h); NAME.expected holds its dump. With KNIGA_REGEN=1 in the
 // environment the expected files are rewritten from the actual dumps
-// (tools/regen-layout-dumps.sh).
+// (tools/regen-dumps.sh).
 #include <gtest/gtest.h>
 
 #include <algorithm>

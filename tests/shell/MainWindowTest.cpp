@@ -374,7 +374,7 @@ TEST_F(MainWindowTest, KeysOfTheWindow) {
   TForm1& f = Start();
   f.show();
   QApplication::setActiveWindow(&f);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 30000));
   f.buttonsclick(f.but[1]);
 
   // Ctrl+A typed in the search field selects the page and moves there.

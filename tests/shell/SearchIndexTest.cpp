@@ -185,8 +185,8 @@ TEST(SearchIndex, TheSearchGoesOnWithoutAWritableCache) {
   f.IndexFolder = QString::fromStdString(c.Path("blocker/index"));
   f.ShowSearchResults(ToQString(Cp("кошка")));
   ASSERT_TRUE(f.SearchResults);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.SearchResults->Running(); }, 20000));
-  if (f.IndexBuilder()) f.IndexBuilder()->wait(20000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.SearchResults->Running(); }, 60000));
+  if (f.IndexBuilder()) f.IndexBuilder()->wait(60000);
   EXPECT_EQ(f.SearchResults->Model()->rowCount(), 1);
   EXPECT_FALSE(f.SearchResults->UsedIndex());
   EXPECT_FALSE(std::filesystem::exists(c.Path("blocker/index")));

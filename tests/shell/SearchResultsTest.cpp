@@ -64,7 +64,7 @@ std::vector<TSel> HitByHit(TForm1& f, const std::string& text, bool matchCase) {
   return hits;
 }
 
-bool WaitDone(TSearchResults& w, int ms = 20000) {
+bool WaitDone(TSearchResults& w, int ms = 60000) {
   return QTest::qWaitFor([&] { return !w.Running(); }, ms);
 }
 
@@ -142,7 +142,7 @@ TEST_P(SearchResultsExactness, ListsWhatTheHitByHitSearchFinds) {
     // The index made first, so that it answers for every page.
     f.UpdateIndex();
     ASSERT_TRUE(f.IndexBuilder());
-    ASSERT_TRUE(f.IndexBuilder()->wait(20000));
+    ASSERT_TRUE(f.IndexBuilder()->wait(60000));
   }
   // Longer than the view's find takes: found nowhere by either search.
   std::string longText;

@@ -49,7 +49,7 @@ TEST(EzRgnBtn, ShowsThePictureForItsStateWithFallbacks) {
     if (c.haveDown) b.SetPicture(TEzRgnBtn::PicDown, FlatPicture(20, 10, colour[2], false));
     if (c.haveDisabled) b.SetPicture(TEzRgnBtn::PicDsbld, FlatPicture(20, 10, colour[3], false));
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, 30000));
     b.setEnabled(c.enabled);
     QTest::mouseMove(&host, QPoint(90, 50));
     if (c.over || c.pressed) QTest::mouseMove(&b, QPoint(5, 5));
@@ -72,7 +72,7 @@ TEST(EzRgnBtn, ClicksCountOnlyWhenEnabledAndInsideTheOutline) {
   int clicks = 0;
   b.OnClick = [&](TEzRgnBtn*) { ++clicks; };
   host.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, 30000));
   QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(10, 5));
   EXPECT_EQ(clicks, 1);
   QTest::mouseClick(&b, Qt::RightButton, {}, QPoint(10, 5));

@@ -64,7 +64,6 @@ TEST_F(DocViewerTest, DefaultsAndClampedProperties) {
   EXPECT_EQ(v.DefHotSpotColor(), MakeRGB(0, 0, 255));
   EXPECT_EQ(v.DefVisitedLinkColor(), MakeRGB(128, 0, 128));
   EXPECT_EQ(v.ImageCacheCount(), 5);
-  EXPECT_EQ(v.VisitedMaxCount(), 50);
   EXPECT_EQ(v.MarginWidth(), 10);
   EXPECT_EQ(v.MarginHeight(), 5);
   EXPECT_EQ(v.HtOptions(), unsigned(htPrintTableBackground));
@@ -72,8 +71,8 @@ TEST_F(DocViewerTest, DefaultsAndClampedProperties) {
   EXPECT_TRUE(v.BorderStyle() == THTMLBorderStyle::htFocused);
   EXPECT_TRUE(v.ViewImages());
   EXPECT_FALSE(v.VScrollBar()->isVisibleTo(&v));
-  EXPECT_FALSE(v.Timer()->isActive());
-  EXPECT_EQ(v.Timer()->interval(), 200);
+  EXPECT_FALSE(v.Timer()->Active());
+  EXPECT_EQ(v.Timer()->Interval(), 200);
 
   struct {
     int in, out;

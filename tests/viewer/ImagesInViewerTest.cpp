@@ -6,11 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
-#include <QTimer>
 #include <zlib.h>
 #include <functional>
 #include <memory>
@@ -19,19 +16,13 @@
 
 #include "layout/SectionList.h"
 #include "platform/QtSurface.h"
+#include "support/ManualTime.h"
 #include "support/TestPaths.h"
 #include "viewer/DocViewer.h"
 #include "support/OffscreenApp.h"
 
 namespace kniga::test {
 namespace {
-
-// Runs the event loop (and so the viewer's timers) for `ms` milliseconds.
-void Pump(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 constexpr QRgb Red = 0xE02020, Blue = 0x2020E0, Green = 0x20A020, Brown = 0xA05020, Magenta = 0xC000C0,
                Orange = 0xFF8000, Purple = 0x8000FF, Teal = 0x00A0A0, Amber = 0xF0A000, Sky = 0x00A0F0;
@@ -42,7 +33,8 @@ class ImagesInViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureApp();
-    viewer_ = std::make_unique<TDocViewer>();
+    // The animations run on a clock the tests advance.
+    viewer_ = std::make_unique<TDocViewer>(nullptr, &time_);
     viewer_->resize(500, 400);
     // Shown, as in the program: grabbing a hidden widget sends it a resize
     // event first, and every layout restarts the animations.
@@ -75,6 +67,7 @@ class ImagesInViewerTest : public ::testing::Test {
   }
   static bool Dark(QRgb c) { return qGray(c) < 110; }
 
+  TManualTime time_;
   std::unique_ptr<TDocViewer> viewer_;  // made once the application exists
 };
 
@@ -186,22 +179,22 @@ TEST_F(ImagesInViewerTest, AnimatedPictureAdvancesWithTheViewerTimer) {
   QRect first;
   ASSERT_EQ(frameColor(&first), Orange);
 
-  // Frames change on the document's 50 ms timer, which every paint starts
-  // afresh; so the test paints less often than that, and the 300 ms frames
-  // leave no room to miss one. Waits are bounded.
+  // Frames change on the document's 50 ms timer, a painted picture at most
+  // once per frame delay (300 ms); the first frame stays up for two delays.
   std::vector<QRgb> seen{Orange};
-  QElapsedTimer clock;
-  clock.start();
-  while (seen.size() < 4 && clock.elapsed() < 8000) {
-    Pump(80);
+  std::vector<int> at;
+  for (int ms = 50; ms <= 3000 && seen.size() < 4; ms += 50) {
+    time_.Advance(50);
     QRect box;
     const QRgb now = frameColor(&box);
     if (now != seen.back()) {
       seen.push_back(now);
+      at.push_back(ms);
       EXPECT_EQ(box, first) << "the frame is painted in the picture's place";
     }
   }
   EXPECT_EQ(seen, (std::vector<QRgb>{Orange, Purple, Teal, Orange})) << "three frames, then round again";
+  EXPECT_EQ(at, (std::vector<int>{600, 900, 1200}));
 }
 
 TEST_F(ImagesInViewerTest, ClientSideMapAnswersTheLinkOfTheAreaUnderThePoint) {
@@ -251,10 +244,8 @@ TEST_F(ImagesInViewerTest, DemoPicturePageAnimates) {
   viewer_->OpenFile(SourceDir() + "/demo/catalogue/pictures.htm");
   const QImage before = Grab();
   QImage after = before;
-  QElapsedTimer clock;
-  clock.start();
-  while (after == before && clock.elapsed() < 8000) {
-    Pump(80);
+  for (int ms = 0; ms < 10000 && after == before; ms += 100) {
+    time_.Advance(100);
     after = Grab();
   }
   ASSERT_NE(after, before) << "nothing moved";

@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QEventLoop>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/QTest>
 #include <filesystem>
@@ -17,10 +15,10 @@
 
 #include "base/CodePage.h"
 #include "layout/SectionList.h"
-#include "platform/QtDocTimer.h"
 #include "platform/QtSurface.h"
 #include "platform/TextConvert.h"
 #include "support/BmpWriter.h"
+#include "support/ManualTime.h"
 #include "support/TestPaths.h"
 #include "viewer/DocViewer.h"
 #include "viewer/PageText.h"
@@ -28,12 +26,6 @@
 
 namespace kniga::test {
 namespace {
-
-void Pump(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 // Page text is written here in UTF-8 and stored as Windows-1251.
 std::string Cp1251(const std::string& utf8) { return TCodePage::Get(1251).FromUtf8(utf8); }
@@ -45,11 +37,13 @@ class InteractionTest : public ::testing::Test {
     EnsureApp();
     dir_ = std::filesystem::temp_directory_path() / ("kniga-interaction-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
-    v_ = std::make_unique<TDocViewer>();
+    // The viewer's timers run on a clock the tests advance.
+    TDocViewer::LastScrollTick = 0;
+    v_ = std::make_unique<TDocViewer>(nullptr, &time_);
     v_->SetBorderStyle(THTMLBorderStyle::htNone);
     v_->resize(400, 300);
     v_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(v_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v_.get(), 30000));
   }
   void TearDown() override {
     v_.reset();
@@ -69,6 +63,8 @@ class InteractionTest : public ::testing::Test {
   void Paint() { v_->PaintPanel()->grab(); }
   QWidget* Panel() { return v_->PaintPanel(); }
   TSectionList& Doc() { return v_->Document(); }
+  // Lets ms milliseconds of the viewer's time pass, its timers firing.
+  void Elapse(int ms) { time_.Advance(ms); }
 
   // The panel point over character `offset` of the first occurrence of the
   // text (UTF-8), a little inside the character.
@@ -94,6 +90,7 @@ class InteractionTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+  TManualTime time_;
   std::unique_ptr<TDocViewer> v_;
 };
 
@@ -302,14 +299,17 @@ TEST_F(InteractionTest, HoverShowsCursorsAndLeavingTheViewerClearsTheLink) {
   EXPECT_EQ(covered, (std::vector<std::string>{"next.htm#part", ""}));
 
   QTest::mouseMove(Panel(), At("the link", 1));
-  EXPECT_TRUE(v_->Timer()->isActive());
-  // The mouse leaves the viewer while over the link.
+  EXPECT_TRUE(v_->Timer()->Active());
+  // The mouse leaves the viewer while over the link: noticed within 200 ms.
   QCursor::setPos(v_->mapToGlobal(QPoint(1000, 1000)));
-  Pump(450);
+  Elapse(199);
+  EXPECT_EQ(covered.size(), 3u);
+  EXPECT_FALSE(v_->LinkURL.empty());
+  Elapse(1);
   EXPECT_EQ(covered.back(), "");
   EXPECT_EQ(covered.size(), 4u);
   EXPECT_TRUE(v_->LinkURL.empty());
-  EXPECT_FALSE(v_->Timer()->isActive());
+  EXPECT_FALSE(v_->Timer()->Active());
 }
 
 TEST(AutoScrollStep, RatesOfTheTwoModes) {
@@ -341,26 +341,33 @@ TEST_F(InteractionTest, MiddleButtonScrollModeScrollsByDistanceAndEndsOnAKey) {
   EXPECT_EQ(v_->PanelCursor(), crScrollBoth);
 
   // 30 pixels below the start: 8 pixels a step, at most one step per 100 ms.
+  // The loop looks at the mouse every 20 ms and steps at its first look.
   QCursor::setPos(Panel()->mapToGlobal(QPoint(100, 130)));
   QTest::mouseMove(Panel(), QPoint(100, 130));
-  Pump(450);
+  EXPECT_EQ(v_->ScrollTop(), 0);
+  Elapse(20);
+  EXPECT_EQ(v_->ScrollTop(), 8);
+  Elapse(99);
+  EXPECT_EQ(v_->ScrollTop(), 8);
+  Elapse(1);
+  EXPECT_EQ(v_->ScrollTop(), 16);
+  Elapse(300);
   const int slow = v_->ScrollTop();
-  EXPECT_GE(slow, 16);
-  EXPECT_LE(slow, 48);
-  EXPECT_EQ(slow % 8, 0);
+  EXPECT_EQ(slow, 40);
   EXPECT_EQ(v_->PanelCursor(), crScrollDown);
   // 70 pixels below: 32 a step.
   QCursor::setPos(Panel()->mapToGlobal(QPoint(100, 170)));
   QTest::mouseMove(Panel(), QPoint(100, 170));
-  Pump(350);
-  EXPECT_GE(v_->ScrollTop() - slow, 64);
+  Elapse(200);
+  EXPECT_EQ(v_->ScrollTop() - slow, 64);
   // Back near the start: the loop ends and the cursor is the two-way one.
   QCursor::setPos(Panel()->mapToGlobal(QPoint(100, 105)));
   QTest::mouseMove(Panel(), QPoint(100, 105));
-  Pump(100);
+  Elapse(20);
   const int still = v_->ScrollTop();
-  Pump(250);
+  Elapse(250);
   EXPECT_EQ(v_->ScrollTop(), still);
+  EXPECT_EQ(time_.Running(), 0);
   EXPECT_FALSE(v_->AutoScrolling());
   EXPECT_EQ(v_->PanelCursor(), crScrollBoth);
 
@@ -379,14 +386,15 @@ TEST_F(InteractionTest, SelectingPastTheBottomScrollsAndExtendsTheSelection) {
   QTest::mousePress(Panel(), Qt::LeftButton, {}, At("Line 0"));
   QTest::mouseMove(Panel(), QPoint(50, Panel()->height() + 30));
   EXPECT_TRUE(v_->AutoScrolling());
-  Pump(450);
-  EXPECT_GE(v_->ScrollTop(), 2 * 128);  // far past the edge: eight lines a step
+  Elapse(450);
+  // Far past the edge: eight lines a step, a step every 100 ms.
+  EXPECT_EQ(v_->ScrollTop(), 5 * 128);
   QTest::mouseRelease(Panel(), Qt::LeftButton, {}, QPoint(50, Panel()->height() + 30));
   EXPECT_FALSE(v_->AutoScrolling());
   const int top = v_->ScrollTop();
   EXPECT_EQ(Doc().SelStart, 0);
   EXPECT_GT(Doc().SelEnd, 40);
-  Pump(250);
+  Elapse(250);
   EXPECT_EQ(v_->ScrollTop(), top);
 }
 
@@ -463,7 +471,7 @@ TEST_F(InteractionTest, PagesReplacedUnderTheMouseAndEmptyOrBusyViewers) {
   QTest::mousePress(Panel(), Qt::LeftButton, {}, At("Plain"));
   QTest::mouseMove(Panel(), QPoint(20, 400));
   QTest::mouseRelease(Panel(), Qt::LeftButton, {}, QPoint(20, 400));
-  Pump(150);
+  Elapse(150);
   EXPECT_FALSE(v_->AutoScrolling());
 
   // Input while a load runs is ignored.
@@ -489,7 +497,7 @@ TEST_F(InteractionTest, PagesReplacedUnderTheMouseAndEmptyOrBusyViewers) {
   // An empty viewer.
   v_->OnProcessing = nullptr;
   v_->ClearView();
-  TDocViewer empty;
+  TDocViewer empty(nullptr, &time_);
   empty.resize(200, 100);
   empty.show();
   for (TDocViewer* v : {v_.get(), &empty}) {
@@ -510,29 +518,7 @@ TEST_F(InteractionTest, PagesReplacedUnderTheMouseAndEmptyOrBusyViewers) {
     EXPECT_EQ(v->SelectionLength(), 0);
     EXPECT_EQ(v->ScrollTop(), 0);
   }
-  Pump(150);
-}
-
-TEST(QtDocTimer, SwitchingOffAndOnKeepsTheRhythm) {
-  EnsureApp();
-  int ticks = 0;
-  TQtDocTimer timer(nullptr, [&] { ++ticks; });
-  timer.SetInterval(50);
-  timer.SetEnabled(true);
-  // A paint switches the timer off and on; paints come faster than it ticks.
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 400) {
-    timer.SetEnabled(false);
-    timer.SetEnabled(true);
-    QTest::qWait(10);
-  }
-  EXPECT_GE(ticks, 4);
-  timer.SetEnabled(false);
-  EXPECT_FALSE(timer.Enabled());
-  const int stopped = ticks;
-  QTest::qWait(150);
-  EXPECT_EQ(ticks, stopped);
+  Elapse(150);
 }
 
 }  // namespace
