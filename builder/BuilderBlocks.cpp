@@ -70,10 +70,10 @@ void THtmlBuilder::DoBody(const TSymbolSet& termSet) {
     switch (Sy()) {
       case syTitle: DoTitle(); break;
       case syBody:
-        if (InHead())
+        if (InHead() && !BodySeen)
           DoBodyTag();
         else
-          GetSymbol();
+          DoLateBodyTag();
         break;
       case syP: DoP(termSet); break;
       case syOl:

@@ -123,6 +123,8 @@ void THtmlBuilder::BuilderInit() {
   ListLevel = 0;
   TableDepth = 0;
   BlockDepth = 0;
+  BodyLooks = 0;
+  BodySeen = false;
   Pre = nullptr;
 }
 

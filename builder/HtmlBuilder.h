@@ -193,6 +193,18 @@ class THtmlBuilder {
   void DoScript();
   THtmlSymbol GetScriptSymbol();
   void DoBodyTag();
+  // A BODY tag after the body began (after a script, a banner or a frame-set
+  // fallback): browsers take from it the page-wide looks no earlier BODY
+  // gave.
+  void DoLateBodyTag();
+  enum TBodyLook : unsigned {
+    blBackground = 1, blBgColor = 2, blLink = 4, blVisited = 8, blHover = 16
+  };
+  unsigned BodyLooks = 0;  // TBodyLook flags given by a BODY tag so far
+  bool BodySeen = false;   // a BODY tag was read
+  // LINK, VLINK or OLINK of a BODY tag; `late`: only when no earlier BODY
+  // gave it.
+  void SetBodyLinkColor(THtmlSymbol attr, const std::string& value, bool late);
   // Whether head-only tags still count: nothing added to the body yet and
   // only the base entry on the stack.
   bool InHead() const;

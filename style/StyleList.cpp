@@ -107,6 +107,8 @@ void TStyleList::SetLinkColor(std::string_view name, TColor color) {
   if (!Find(key)) return;
   TRules& rules = Own();
   rules.lower_bound(key)->second->SetValue(piColor, ColorValue(color));
+  // Link fonts worked out before are kept by generation.
+  generation_ = NextGeneration();
 }
 
 std::string TStyleList::ContextKey(std::string_view selector) {
