@@ -264,8 +264,11 @@ int TBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& 
     Indent = LeftSide();
   cx = x + Indent;
   if (IsListBlock) {
-    const int want = im.LeftIndent(y0) + 35;
-    if (cx < want) {
+    // Beside a left float the list keeps its indent from the float's edge,
+    // so that its markers stay clear of the float.
+    const int floatEdge = im.LeftIndent(y0);
+    const int want = floatEdge + MargArray[piPaddingLeft];
+    if (floatEdge > x && cx < want) {
       const int d = want - cx;
       cx += d;
       NewWidth = std::max(0, NewWidth - d);
@@ -396,10 +399,6 @@ void TBlock::MeasuredSides(int& left, int& right, int& width) const {
 void TBlock::MeasureWidths(TSurface& s, int& minW, int& maxW) {
   int mn = 0, mx = 0;
   MyCell->MinMaxWidth(s, mn, mx);
-  if (IsListBlock) {
-    mn += 35;
-    mx += 35;
-  }
   int left = 0, right = 0, width = 0;
   MeasuredSides(left, right, width);
   minW = left + std::max(mn, width) + right;
@@ -412,7 +411,7 @@ bool TBlock::MinWidthWithin(TSurface& s, int limit) {
   MeasuredSides(left, right, width);
   const int64_t sides = int64_t(left) + right;
   if (sides + width > limit) return false;
-  const int64_t inner = limit - sides - (IsListBlock ? 35 : 0);
+  const int64_t inner = limit - sides;
   return MyCell->MinWidthWithin(s, int(std::clamp<int64_t>(inner, INT_MIN, INT_MAX)));
 }
 
