@@ -473,7 +473,7 @@ void THtmlBuilder::DoDivEtc(THtmlSymbol sym, const TSymbolSet& termSet) {
       GetSymbol();
       DoBody(termSet + TSymbolSet{syCenterEnd});
       FlushSection();
-      PopProps("center");
+      CloseBlockProps("center");
       OpenSection();
       if (Sy() == syCenterEnd) GetSymbol();
       break;
@@ -490,7 +490,7 @@ void THtmlBuilder::DoDivEtc(THtmlSymbol sym, const TSymbolSet& termSet) {
       GetSymbol();
       DoBody(termSet + TSymbolSet{syDivEnd});
       FlushSection();
-      PopProps("div");
+      CloseBlockProps("div");
       ZeroLastDefaultMargin(*CurCell);
       CurCell = b->OwnerCell;
       OpenSection();

@@ -181,6 +181,8 @@ void THtmlBuilder::DoTable() {
         case syTdEnd:
         case syThEnd:
           endCell();
+          // What the cell left open ends with it; the row stays.
+          CloseEntriesFrom(t.RowLevel + (t.Row ? 2 : 1));
           GetSymbol();
           break;
         case syTr:
@@ -210,7 +212,7 @@ void THtmlBuilder::DoTable() {
           GetSymbol();
           DoBody(TableTerms());
           FlushSection();
-          PopProps("caption");
+          CloseBlockProps("caption");
           CurCell = nullptr;
           if (Sy() == syCaptionEnd) GetSymbol();
           break;
@@ -222,10 +224,8 @@ void THtmlBuilder::DoTable() {
     }
     if (InLink) EndLink();
     endCell();
-    if (t.Row) {
-      t.Table->AddRow(std::move(t.Row));
-      popTo(t.RowLevel);
-    }
+    if (t.Row) t.Table->AddRow(std::move(t.Row));
+    popTo(t.RowLevel);
   }
   if (Sy() == syTableEnd) GetSymbol();
 }

@@ -192,6 +192,27 @@ bool THtmlBuilder::PushInline(const std::string& tag, std::string_view pseudo) {
 
 void THtmlBuilder::PopProps(const std::string& tag) { Stack->PopProps(tag); }
 
+void THtmlBuilder::CloseBlockProps(const std::string& tag) {
+  for (int k = Stack->TopIndex(); k >= 1; --k)
+    if ((*Stack)[k].PropTag == tag) {
+      CloseEntriesFrom(k);
+      return;
+    }
+}
+
+void THtmlBuilder::CloseEntriesFrom(int index) {
+  if (index < 1) index = 1;
+  bool link = false, script = false;
+  for (int k = index; k <= Stack->TopIndex(); ++k) {
+    const std::string& tag = (*Stack)[k].PropTag;
+    link = link || tag == "a";
+    script = script || tag == "sub" || tag == "sup";
+  }
+  if (link && InLink) EndLink();
+  if (script) CurDoc->ScriptState = TScriptState::None;
+  while (Stack->TopIndex() >= index) Stack->PopTop();
+}
+
 std::string THtmlBuilder::AlignValue() const {
   const TAttribute* a = R.Attributes.Find(syAlign);
   if (!a) return {};

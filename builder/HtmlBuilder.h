@@ -142,6 +142,12 @@ class THtmlBuilder {
   // page: false (nothing pushed) once MaxStackEntries entries are open.
   bool PushInline(const std::string& tag, std::string_view pseudo = {});
   void PopProps(const std::string& tag);
+  // Ends a block element: its entry goes, and with it the inline elements
+  // left open inside it (a link among them ends), which would otherwise go
+  // on applying after the block.
+  void CloseBlockProps(const std::string& tag);
+  // The same from the entry at `index` up.
+  void CloseEntriesFrom(int index);
   // The lower-cased ALIGN value when it is left, center or right, else "".
   std::string AlignValue() const;
   // SetPropIfUnset text-align on the top entry when `align` is not empty.
