@@ -386,8 +386,9 @@ bool THtmlBuilder::DoLists(THtmlSymbol listSym, const TSymbolSet& termSet) {
   FlushSection();
   ZeroLastDefaultMargin(*CurCell);
   // The list's own entry goes, whatever ended it: an enclosing element's
-  // end tag must not take that element's entry in its place.
-  PopProps(tag);
+  // end tag must not take that element's entry in its place. Inline
+  // elements left open in it end with it.
+  CloseBlockProps(tag);
   CurCell = b->OwnerCell;
   return Sy() == ownEnd;
 }

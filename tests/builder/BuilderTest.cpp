@@ -178,18 +178,18 @@ TEST(Builder, ALaterBodyTagAddsTheLooksNoEarlierOneGave) {
   EXPECT_EQ(late.RunAt("l")->Color & 0xFFFFFF, 0xFF00FFu);
 }
 
-// Inline elements left open inside a division, a centred part, a table
-// cell or a caption end with it: they neither style what follows nor nest
-// into one another from block to block.
+// Inline elements left open inside a division, a centred part, a list, a
+// table cell or a caption end with it: they neither style what follows
+// nor nest into one another from block to block.
 TEST(Builder, TheEndOfABlockClosesTheInlineElementsLeftOpenInIt) {
   TBuiltPage page(
       "p<div><code>x</div>y<div><code>a</div><div><code>b</div><div><code>c</div>z"
       "<center><b>k</center>w<table><tr><td><small>s</td>q<td>t</td></tr></table>u"
       "<table><caption><i>cap</caption><tr><td>r</table>o"
-      "<div><a href=h>l</div>v<div><sub>d</div>e");
+      "<div><a href=h>l</div>v<div><sub>d</div>e<ul><li><small>i</ul>f");
   const TFontDesc plain = page.RunAt("p")->Desc();
   // (The helpers see the text around tables, not in them.)
-  for (const char* t : {"y", "z", "w", "q", "u", "o", "v", "e"}) {
+  for (const char* t : {"y", "z", "w", "q", "u", "o", "v", "e", "f"}) {
     ASSERT_NE(page.RunAt(t), nullptr) << t;
     EXPECT_EQ(page.RunAt(t)->Desc(), plain) << t;
   }
