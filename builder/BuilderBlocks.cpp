@@ -70,10 +70,10 @@ void THtmlBuilder::DoBody(const TSymbolSet& termSet) {
     switch (Sy()) {
       case syTitle: DoTitle(); break;
       case syBody:
-        if (InHead())
+        if (InHead() && !BodySeen)
           DoBodyTag();
         else
-          GetSymbol();
+          DoLateBodyTag();
         break;
       case syP: DoP(termSet); break;
       case syOl:
@@ -386,8 +386,9 @@ bool THtmlBuilder::DoLists(THtmlSymbol listSym, const TSymbolSet& termSet) {
   FlushSection();
   ZeroLastDefaultMargin(*CurCell);
   // The list's own entry goes, whatever ended it: an enclosing element's
-  // end tag must not take that element's entry in its place.
-  PopProps(tag);
+  // end tag must not take that element's entry in its place. Inline
+  // elements left open in it end with it.
+  CloseBlockProps(tag);
   CurCell = b->OwnerCell;
   return Sy() == ownEnd;
 }
@@ -473,7 +474,7 @@ void THtmlBuilder::DoDivEtc(THtmlSymbol sym, const TSymbolSet& termSet) {
       GetSymbol();
       DoBody(termSet + TSymbolSet{syCenterEnd});
       FlushSection();
-      PopProps("center");
+      CloseBlockProps("center");
       OpenSection();
       if (Sy() == syCenterEnd) GetSymbol();
       break;
@@ -490,7 +491,7 @@ void THtmlBuilder::DoDivEtc(THtmlSymbol sym, const TSymbolSet& termSet) {
       GetSymbol();
       DoBody(termSet + TSymbolSet{syDivEnd});
       FlushSection();
-      PopProps("div");
+      CloseBlockProps("div");
       ZeroLastDefaultMargin(*CurCell);
       CurCell = b->OwnerCell;
       OpenSection();

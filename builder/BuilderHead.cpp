@@ -189,6 +189,7 @@ void THtmlBuilder::DoScript() {
 void THtmlBuilder::DoBodyTag() {
   // Text before BODY is dropped.
   CurSection.reset();
+  BodySeen = true;
   PushTag("body");
   TProperties& top = Top();
   int marginWidth = CurDoc->MarginWidth;
@@ -201,17 +202,8 @@ void THtmlBuilder::DoBodyTag() {
           top.SetPropIfUnset(piColor, ColorValue(color | ExplicitColorFlag));
         break;
       case syLink:
-        if (ColorFromString(a.StrValue, false, color)) CurDoc->Styles->SetLinkColor("link", color);
-        break;
       case syVlink:
-        if (ColorFromString(a.StrValue, false, color)) CurDoc->Styles->SetLinkColor("visited", color);
-        break;
-      case syOlink:
-        if (ColorFromString(a.StrValue, false, color)) {
-          CurDoc->Styles->SetLinkColor("hover", color);
-          CurDoc->LinksActive = true;
-        }
-        break;
+      case syOlink: SetBodyLinkColor(a.Symbol, a.StrValue, false); break;
       case syBgcolor:
         if (ColorFromString(a.StrValue, false, color))
           top.SetPropIfUnset(piBackgroundColor, ColorValue(color | ExplicitColorFlag));
@@ -238,10 +230,69 @@ void THtmlBuilder::DoBodyTag() {
   CurCell = BodyBlock->MyCell.get();
 
   std::string url;
-  if (top.GetBackgroundImageUrl(url) && !url.empty()) CurDoc->SetBackgroundName(url);
+  if (top.GetBackgroundImageUrl(url) && !url.empty()) {
+    CurDoc->SetBackgroundName(url);
+    BodyLooks |= blBackground;
+  }
   const TColor bg = top.GetBackgroundColor();
-  if (bg != NoColor) CurDoc->SetBackground(bg | ExplicitColorFlag);
+  if (bg != NoColor) {
+    CurDoc->SetBackground(bg | ExplicitColorFlag);
+    BodyLooks |= blBgColor;
+  }
   OpenSection();
+  GetSymbol();
+}
+
+void THtmlBuilder::SetBodyLinkColor(THtmlSymbol attr, const std::string& value, bool late) {
+  const unsigned look = attr == syLink ? blLink : attr == syVlink ? blVisited : blHover;
+  TColor color = 0;
+  if ((late && (BodyLooks & look)) || !ColorFromString(value, false, color)) return;
+  CurDoc->Styles->SetLinkColor(attr == syLink ? "link" : attr == syVlink ? "visited" : "hover", color);
+  if (attr == syOlink) CurDoc->LinksActive = true;
+  BodyLooks |= look;
+}
+
+void THtmlBuilder::DoLateBodyTag() {
+  // What the page shows so far stays as it was drawn; the page background
+  // and the link colours are page-wide, the text colour holds from here on.
+  BodySeen = true;
+  int body = 0;
+  for (int k = Stack->TopIndex(); k >= 1; --k)
+    if ((*Stack)[k].PropTag == "body") {
+      body = k;
+      break;
+    }
+  for (const TAttribute& a : R.Attributes) {
+    TColor color = 0;
+    switch (a.Symbol) {
+      case syText: {
+        TProperties& entry = (*Stack)[body];
+        if (entry.PropSet[piColor] || !ColorFromString(a.StrValue, false, color)) break;
+        entry.SetPropIfUnset(piColor, ColorValue(color | ExplicitColorFlag));
+        Stack->UpdateAbove(body);
+        ChangeFontIfOpen();
+        break;
+      }
+      case syLink:
+      case syVlink:
+      case syOlink: SetBodyLinkColor(a.Symbol, a.StrValue, true); break;
+      case syBgcolor:
+        if (!(BodyLooks & blBgColor) && ColorFromString(a.StrValue, false, color)) {
+          CurDoc->SetBackground(color | ExplicitColorFlag);
+          BodyLooks |= blBgColor;
+        }
+        break;
+      case syBackground: {
+        std::string url;
+        if (!(BodyLooks & blBackground) && UrlFromValue("url(" + a.StrValue + ")", url) && !url.empty()) {
+          CurDoc->SetBackgroundName(url);
+          BodyLooks |= blBackground;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
   GetSymbol();
 }
 

@@ -39,6 +39,20 @@ TCellVAlign CellVAlign(const TAttributeList& attrs, TCellVAlign def) {
   return def;
 }
 
+// A CSS vertical-align given to the element itself: as in browsers it wins
+// over VALIGN, and a row's passes to its cells (CSS 2.1's default style
+// sheet gives cells "vertical-align: inherit"). Baseline is read as top, as
+// VALIGN=baseline is.
+void StyleVAlign(const TProperties& entry, TCellVAlign& align) {
+  if (!entry.PropSet[piVerticalAlign]) return;
+  const std::string* text = entry.Text(piVerticalAlign);
+  if (!text) return;
+  const std::string v = LowerAscii(TrimCtl(*text));
+  if (v == "top" || v == "baseline") align = TCellVAlign::Top;
+  else if (v == "middle") align = TCellVAlign::Middle;
+  else if (v == "bottom") align = TCellVAlign::Bottom;
+}
+
 // What one table being read keeps; nested tables have their own.
 struct TTableState {
   TCellBasic* Outer = nullptr;
@@ -145,6 +159,7 @@ void THtmlBuilder::DoTable() {
             t.RowVAlign = TCellVAlign::Middle;
             t.RowLevel = Stack->TopIndex();
             Stack->PushProps("tr");
+            StyleVAlign(Top(), t.RowVAlign);
             t.Row = std::make_unique<TCellList>(nullptr, &Top());
           }
           const bool th = Sy() == syTh;
@@ -153,7 +168,9 @@ void THtmlBuilder::DoTable() {
           // The default "table" rule leaves text-align at "none".
           if (const std::string* a = Top().Text(piTextAlign); a && *a == "none")
             Top().SetPropIfUnset(piTextAlign, TextValue(th ? "center" : "left"));
-          t.Cell = std::make_unique<TCellObj>(CurDoc, Top(), &R.Attributes, CellVAlign(R.Attributes, t.RowVAlign));
+          TCellVAlign valign = CellVAlign(R.Attributes, t.RowVAlign);
+          StyleVAlign(Top(), valign);
+          t.Cell = std::make_unique<TCellObj>(CurDoc, Top(), &R.Attributes, valign);
           CurCell = t.Cell->Cell.get();
           SetNoBreak(R.Attributes.Find(syNowrap) != nullptr && !t.Cell->HasPixelWidth());
           R.SkipWhite();
@@ -164,6 +181,8 @@ void THtmlBuilder::DoTable() {
         case syTdEnd:
         case syThEnd:
           endCell();
+          // What the cell left open ends with it; the row stays.
+          CloseEntriesFrom(t.RowLevel + (t.Row ? 2 : 1));
           GetSymbol();
           break;
         case syTr:
@@ -175,6 +194,7 @@ void THtmlBuilder::DoTable() {
           ApplyAlign(AlignValue());
           t.Row = std::make_unique<TCellList>(&R.Attributes, &Top());
           t.RowVAlign = CellVAlign(R.Attributes, TCellVAlign::Middle);
+          StyleVAlign(Top(), t.RowVAlign);
           GetSymbol();
           break;
         case syTrEnd:
@@ -192,7 +212,7 @@ void THtmlBuilder::DoTable() {
           GetSymbol();
           DoBody(TableTerms());
           FlushSection();
-          PopProps("caption");
+          CloseBlockProps("caption");
           CurCell = nullptr;
           if (Sy() == syCaptionEnd) GetSymbol();
           break;
@@ -204,10 +224,8 @@ void THtmlBuilder::DoTable() {
     }
     if (InLink) EndLink();
     endCell();
-    if (t.Row) {
-      t.Table->AddRow(std::move(t.Row));
-      popTo(t.RowLevel);
-    }
+    if (t.Row) t.Table->AddRow(std::move(t.Row));
+    popTo(t.RowLevel);
   }
   if (Sy() == syTableEnd) GetSymbol();
 }

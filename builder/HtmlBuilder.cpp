@@ -123,6 +123,8 @@ void THtmlBuilder::BuilderInit() {
   ListLevel = 0;
   TableDepth = 0;
   BlockDepth = 0;
+  BodyLooks = 0;
+  BodySeen = false;
   Pre = nullptr;
 }
 
@@ -189,6 +191,27 @@ bool THtmlBuilder::PushInline(const std::string& tag, std::string_view pseudo) {
 }
 
 void THtmlBuilder::PopProps(const std::string& tag) { Stack->PopProps(tag); }
+
+void THtmlBuilder::CloseBlockProps(const std::string& tag) {
+  for (int k = Stack->TopIndex(); k >= 1; --k)
+    if ((*Stack)[k].PropTag == tag) {
+      CloseEntriesFrom(k);
+      return;
+    }
+}
+
+void THtmlBuilder::CloseEntriesFrom(int index) {
+  if (index < 1) index = 1;
+  bool link = false, script = false;
+  for (int k = index; k <= Stack->TopIndex(); ++k) {
+    const std::string& tag = (*Stack)[k].PropTag;
+    link = link || tag == "a";
+    script = script || tag == "sub" || tag == "sup";
+  }
+  if (link && InLink) EndLink();
+  if (script) CurDoc->ScriptState = TScriptState::None;
+  while (Stack->TopIndex() >= index) Stack->PopTop();
+}
 
 std::string THtmlBuilder::AlignValue() const {
   const TAttribute* a = R.Attributes.Find(syAlign);

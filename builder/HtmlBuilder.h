@@ -142,6 +142,12 @@ class THtmlBuilder {
   // page: false (nothing pushed) once MaxStackEntries entries are open.
   bool PushInline(const std::string& tag, std::string_view pseudo = {});
   void PopProps(const std::string& tag);
+  // Ends a block element: its entry goes, and with it the inline elements
+  // left open inside it (a link among them ends), which would otherwise go
+  // on applying after the block.
+  void CloseBlockProps(const std::string& tag);
+  // The same from the entry at `index` up.
+  void CloseEntriesFrom(int index);
   // The lower-cased ALIGN value when it is left, center or right, else "".
   std::string AlignValue() const;
   // SetPropIfUnset text-align on the top entry when `align` is not empty.
@@ -193,6 +199,18 @@ class THtmlBuilder {
   void DoScript();
   THtmlSymbol GetScriptSymbol();
   void DoBodyTag();
+  // A BODY tag after the body began (after a script, a banner or a frame-set
+  // fallback): browsers take from it the page-wide looks no earlier BODY
+  // gave.
+  void DoLateBodyTag();
+  enum TBodyLook : unsigned {
+    blBackground = 1, blBgColor = 2, blLink = 4, blVisited = 8, blHover = 16
+  };
+  unsigned BodyLooks = 0;  // TBodyLook flags given by a BODY tag so far
+  bool BodySeen = false;   // a BODY tag was read
+  // LINK, VLINK or OLINK of a BODY tag; `late`: only when no earlier BODY
+  // gave it.
+  void SetBodyLinkColor(THtmlSymbol attr, const std::string& value, bool late);
   // Whether head-only tags still count: nothing added to the body yet and
   // only the base entry on the stack.
   bool InHead() const;

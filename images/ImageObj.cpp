@@ -59,7 +59,10 @@ TImageObj::TImageObj(TSectionList* doc, TImageFetcher* fetcher, const TAttribute
   for (const TAttribute& a : attrs) {
     switch (a.Symbol) {
       case sySrc: FSource = TrimCtl(a.StrValue); break;
-      case syAlt: FAltText = a.StrValue; break;
+      case syAlt:
+        FAltText = a.StrValue;
+        FAltGiven = true;
+        break;
       case syAlign: FAlign = AlignOfAttr(a.StrValue); break;
       case syBorder: FBorderless = a.IntValue == 0; break;
       case syWidth:
@@ -214,6 +217,11 @@ void TImageObj::FetchPicture() {
   }
 }
 
+bool TImageObj::Decorative() const {
+  const bool show = FDocument ? FDocument->ShowImages : true;
+  return show && FAltGiven && FAltText.empty() && FPicture == BrokenPicture();
+}
+
 bool TImageObj::Placeholder() const {
   const bool show = FDocument ? FDocument->ShowImages : true;
   return !show || !FPicture || FPicture == PlaceholderPicture() || FPicture == BrokenPicture();
@@ -226,6 +234,11 @@ void TImageObj::SizeBox(TSurface& s, int availWidth) {
   const int natW = pic ? pic->Width() : 16;
   const int natH = pic ? pic->Height() : 16;
   const bool stand = Placeholder();
+  if (Decorative()) {
+    FBoxWidth = FBoxHeight = 0;
+    FSizeFixed = true;
+    return;
+  }
   if (!FSizeFixed) {
     if (pic == PlaceholderPicture() || pic == BrokenPicture()) {
       if (FGivenHeight != 0 && FGivenWidth != 0) {
@@ -272,7 +285,7 @@ void TImageObj::SizeBox(TSurface& s, int availWidth) {
 
 void TImageObj::Measure(TSurface& s, int availWidth, TFontObj* run) {
   SizeBox(s, availWidth);
-  FFramed = !FBorderless && run && run->IsLink();
+  FFramed = !FBorderless && run && run->IsLink() && !Decorative();
   FFullWidth = FBoxWidth + (FFramed ? 2 : 0);
   FFullHeight = FBoxHeight + (FFramed ? 2 : 0);
 }
@@ -339,6 +352,10 @@ void TImageObj::Paint(TSurface& s, int x, TFontObj* run, int baselineY, int line
   if (FFramed) {
     ++FDrawLeft;
     ++FDrawTop;
+  }
+  if (Decorative()) {
+    FDrawTop += offset;
+    return;
   }
   if (!stand) {
     PaintPicture(s, FDrawLeft, FDrawTop, mask, pic);
@@ -494,6 +511,7 @@ std::unique_ptr<TFloatingObj> TImageObj::Duplicate(TSectionList* doc) const {
   copy->FBorderless = FBorderless;
   copy->FSource = FSource;
   copy->FAltText = FAltText;
+  copy->FAltGiven = FAltGiven;
   copy->FPicture = FPicture;
   copy->FMaskBitmap = FMaskBitmap;
   copy->FTransparency = FTransparency;

@@ -61,6 +61,9 @@ class TImageObj : public TFloatingObj, public TPaintedObject, public TAnimatedIm
   // The document map this image's USEMAP names, or null.
   TMapItem* FindMap() const;
   bool Placeholder() const;  // drawn as the placeholder box
+  // A missing picture that its page marked decorative with an empty ALT:
+  // browsers give it no box and draw nothing.
+  bool Decorative() const;
 
   bool FHovered = false;
   bool FHoverAnimate = false;
@@ -72,6 +75,7 @@ class TImageObj : public TFloatingObj, public TPaintedObject, public TAnimatedIm
   bool FSizeFixed = false;
   std::string FSource;
   std::string FAltText;
+  bool FAltGiven = false;  // an ALT attribute was written, perhaps empty
   bool FBorderless = false;
   TGraphic* FPicture = nullptr;
   TBitmap* FMaskBitmap = nullptr;

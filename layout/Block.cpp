@@ -245,6 +245,15 @@ int TBlock::ResolveWidth(TSurface& s, int w, int autoCount, int availHt) {
   int& width = MargArray[piWidth];
   int available = w - pb - NotAuto(ml) - NotAuto(mr);
   int mn = 0, mx = 0;
+  if (Floats() && width == AutoValue && !IsTableBlock() && Positioning != TPositioning::Absolute) {
+    // CSS 2.1 shrink-to-fit: as wide as the content wants, at most the
+    // width there is, never below its narrowest; auto margins are 0.
+    if (ml == AutoValue) ml = 0;
+    if (mr == AutoValue) mr = 0;
+    MyCell->MinMaxWidth(s, mn, mx);
+    width = std::max(mn, std::min(mx, w - pb - ml - mr));
+    return width;
+  }
   if (Positioning == TPositioning::Absolute) {
     MyCell->MinMaxWidth(s, mn, mx);
     available = std::min(available - NotAuto(LeftP), mx);
@@ -311,6 +320,7 @@ int TBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& 
   int cx = 0;
   {
   OwnerScope owner(im, this);
+  if (Floats()) ClearAddon += FloatDrop(im, x, width, y + ClearAddon);
   const int y0 = y + ClearAddon;
   const int mt = MargArray[piMarginTop];
   DrawTop = y0 + std::min(mt, 0);
@@ -322,8 +332,11 @@ int TBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& 
     Indent = LeftSide();
   cx = x + Indent;
   if (IsListBlock) {
-    const int want = im.LeftIndent(y0) + 35;
-    if (cx < want) {
+    // Beside a left float the list keeps its indent from the float's edge,
+    // so that its markers stay clear of the float.
+    const int floatEdge = im.LeftIndent(y0);
+    const int want = floatEdge + MargArray[piPaddingLeft];
+    if (floatEdge > x && cx < want) {
       const int d = want - cx;
       cx += d;
       NewWidth = std::max(0, NewWidth - d);
@@ -360,12 +373,19 @@ int TBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& 
 
   int contentBot = std::max(contentTop, MyCell->TCContentBot);
   if (Positioning == TPositioning::Relative) contentBot -= TopP;
-  if (heightValue != AutoValue && heightValue > 0) contentBot = std::max(contentBot, contentTop + heightValue);
+  const bool fixedHeight = HasFixedHeight();
+  if (fixedHeight)
+    contentBot = contentTop + heightValue;
+  else if (heightValue != AutoValue && heightValue > 0)
+    contentBot = std::max(contentBot, contentTop + heightValue);
   ContentBot = contentBot;
   const int bottom = contentBot + MargArray[piPaddingBottom] + MargArray[piBorderBottomWidth] +
                      MargArray[piMarginBottom];
+  // Content taller than a set height overflows: it is drawn and found
+  // below the box, which keeps its size for what follows.
   DrawBot = std::max(contentBot, MyCell->TCDrawBot) + MargArray[piPaddingBottom] +
             MargArray[piBorderBottomWidth];
+  BoxBot_ = fixedHeight ? contentBot + MargArray[piPaddingBottom] + MargArray[piBorderBottomWidth] : DrawBot;
 
   LoadBackground();
   SectionHeight = bottom - y;
@@ -374,16 +394,43 @@ int TBlock::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& 
   if (Floats() || Positioning == TPositioning::Absolute) {
     DrawHeight = Positioning == TPositioning::Absolute ? 0 : SectionHeight;
     SectionHeight = 0;
+    // The float takes room from its own top, below what cleared or moved
+    // it down.
+    const int top = y + ClearAddon;
     if (FloatLR == oaLeft)
-      im.AddFloatBlock(y, cx + NewWidth + RightSide(), true, DrawBot - y);
+      im.AddFloatBlock(top, cx + NewWidth + RightSide(), true, BoxBot_ - top);
     else if (FloatLR == oaRight)
-      im.AddFloatBlock(y, NewWidth + LeftSide() + RightSide(), false, DrawBot - y);
+      im.AddFloatBlock(top, NewWidth + LeftSide() + RightSide(), false, BoxBot_ - top);
   } else {
     DrawHeight = std::max(SectionHeight, im.LowestFloatBottom() - y);
   }
   StartY = y;
   BuildDrawList();
   return SectionHeight;
+}
+
+bool TBlock::HasFixedHeight() const {
+  // A height in percent of a box whose own height is not set is no height
+  // in browsers; here it counts as a least height. Tables grow with their
+  // content whatever their height says.
+  if (IsTableBlock() || MargArray[piHeight] == AutoValue || MargArray[piHeight] <= 0) return false;
+  const std::string* text = StringOf(MargArrayO()[piHeight]);
+  return !text || text->find('%') == std::string::npos;
+}
+
+int TBlock::FloatDrop(const IndentManager& im, int x, int width, int y) const {
+  // CSS 2.1: a float that does not fit beside the floats already placed
+  // moves down, past their bottoms, until it fits or none is left.
+  const int need = NewWidth + LeftSide() + RightSide();
+  int at = y;
+  for (int k = 0; k < 1000; ++k) {
+    const int room = std::min(x + width, im.RightIndent(at)) - std::max(x, im.LeftIndent(at));
+    if (room >= need) break;
+    const int next = im.NextFloatBottom(at);
+    if (next <= at) break;
+    at = next;
+  }
+  return at - y;
 }
 
 void TBlock::BuildDrawList() {
@@ -420,10 +467,6 @@ void TBlock::MeasuredSides(int& left, int& right, int& width) const {
 void TBlock::MeasureWidths(TSurface& s, int& minW, int& maxW) {
   int mn = 0, mx = 0;
   MyCell->MinMaxWidth(s, mn, mx);
-  if (IsListBlock) {
-    mn += 35;
-    mx += 35;
-  }
   int left = 0, right = 0, width = 0;
   MeasuredSides(left, right, width);
   minW = left + std::max(mn, width) + right;
@@ -436,7 +479,7 @@ bool TBlock::MinWidthWithin(TSurface& s, int limit) {
   MeasuredSides(left, right, width);
   const int64_t sides = int64_t(left) + right;
   if (sides + width > limit) return false;
-  const int64_t inner = limit - sides - (IsListBlock ? 35 : 0);
+  const int64_t inner = limit - sides;
   return MyCell->MinWidthWithin(s, int(std::clamp<int64_t>(inner, INT_MIN, INT_MAX)));
 }
 
@@ -456,7 +499,7 @@ TRect TBlock::BorderBox(int x, int yRef, int xRef) const {
   r.Right = r.Left + MargArray[piBorderLeftWidth] + MargArray[piPaddingLeft] + NewWidth +
             MargArray[piPaddingRight] + MargArray[piBorderRightWidth];
   const int shift = by - StartY;
-  r.Bottom = (Floats() ? DrawBot : ContentBot + MargArray[piPaddingBottom] + MargArray[piBorderBottomWidth]) +
+  r.Bottom = (Floats() ? BoxBot_ : ContentBot + MargArray[piPaddingBottom] + MargArray[piBorderBottomWidth]) +
              (Positioning == TPositioning::Relative ? shift : 0);
   return r;
 }

@@ -132,12 +132,18 @@ class TBlock : public TSectionBase {
   virtual const char* DumpKind() const { return "block"; }
   virtual std::string DumpExtra() const { return {}; }
   void BuildDrawList();
+  // A CSS height in pixels (or ems): the box keeps it whatever its content.
+  bool HasFixedHeight() const;
+  // How far a float must move down from `y` to fit beside the floats
+  // already placed.
+  int FloatDrop(const IndentManager& im, int x, int width, int y) const;
   void LoadBackground();
   void DrawBackground(TSurface& s, const TRect& paddingBox, const TRect& clip);
   void RenderChildren(TSurface& s, const TRect& clip, int yRef, int xRef, int cx, IndentManager& im);
   // The border box in document coordinates, as painted.
   TRect BorderBox(int x, int yRef, int xRef) const;
   bool drawListBuilt_ = false;
+  int BoxBot_ = 0;  // bottom of the border box: DrawBot unless a set height cuts it
 
  private:
   std::shared_ptr<const TVMarginArray> margArrayO_;

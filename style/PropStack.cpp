@@ -93,10 +93,14 @@ void TPropStack::PopProps(std::string_view tag) {
     // Closing an element that is not the innermost one takes its effect
     // away from the elements still open inside it, also when it stood
     // directly above the base entry (a page without BODY).
-    for (int j = k; j <= TopIndex(); ++j)
-      if (entries_[size_t(j)]->UpdateFromParent(*entries_[size_t(j - 1)])) BuildLinkFonts(j);
+    UpdateAbove(k - 1);
     return;
   }
+}
+
+void TPropStack::UpdateAbove(int index) {
+  for (int j = index + 1; j <= TopIndex(); ++j)
+    if (entries_[size_t(j)]->UpdateFromParent(*entries_[size_t(j - 1)])) BuildLinkFonts(j);
 }
 
 void TPropStack::PopTop() {

@@ -41,6 +41,8 @@ class TPropStack {
   void PopProps(std::string_view tag);
   // Removes the top entry unless only the base entry is left.
   void PopTop();
+  // Re-derives the entries above `index` after its values changed.
+  void UpdateAbove(int index);
 
   int Count() const { return int(entries_.size()); }
   int TopIndex() const { return Count() - 1; }

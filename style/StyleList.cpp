@@ -106,6 +106,8 @@ void TStyleList::SetLinkColor(std::string_view name, TColor color) {
   if (!Find(key)) return;
   TRules& rules = Own();
   rules.lower_bound(key)->second->SetValue(piColor, ColorValue(color));
+  // Link fonts worked out before are kept by generation.
+  generation_ = NextGeneration();
 }
 
 std::string TStyleList::ContextKey(std::string_view selector) {
@@ -232,8 +234,11 @@ void TStyleList::Initialize(const std::string& fontName, const std::string& preF
   plainFont("pre", V(preFontName), V(fontSize * 10 / 12));
   set("p", {{piMarginTop, ParaSpaceValue}, {piMarginBottom, ParaSpaceValue}});
   set("p 11pre", {{piMarginTop, 0}});
+  // The indent of a list is its left padding, as in browsers, so that an
+  // author's margin adds to it and an author's padding replaces it.
   for (const char* k : {"ul", "ol", "menu", "dir"})
-    set(k, {{piMarginLeft, 35}, {piMarginTop, 0}, {piMarginBottom, 0}, {piListStyleType, text("blank")}});
+    set(k, {{piMarginLeft, 0}, {piPaddingLeft, 40}, {piMarginTop, 0}, {piMarginBottom, 0},
+            {piListStyleType, text("blank")}});
   set("dl", {{piMarginLeft, 0}, {piMarginTop, 0}, {piMarginBottom, 0}, {piListStyleType, text("none")}});
   set("dd", {{piMarginLeft, 40}, {piMarginTop, 0}, {piMarginBottom, 0}});
   set("blockquote", {{piMarginLeft, 35}, {piMarginTop, ParaSpaceValue}, {piMarginBottom, 14}});

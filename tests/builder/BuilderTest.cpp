@@ -152,6 +152,53 @@ TEST(Builder, BodyTagDropsEarlierTextAndSetsTheBackground) {
   EXPECT_EQ(page.RunAt("after")->Color & 0xFFFFFF, 0x00FF00u);
 }
 
+// A BODY tag after the body began (a hosting banner or a script before
+// it, a second BODY in a frame-set fallback) gives what no earlier BODY
+// gave, as browsers do.
+TEST(Builder, ALaterBodyTagAddsTheLooksNoEarlierOneGave) {
+  TBuiltPage second(
+      "<body text=#00ff00 link=#ff0000>a<script></script>"
+      "<body bgcolor=#0000ff background=bg.gif text=#ff0000 link=#00ff00 vlink=#123456>b<a href=x>l</a>");
+  EXPECT_EQ(second.Doc->Background & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(second.Doc->BackgroundName, "bg.gif");
+  EXPECT_EQ(second.RunAt("b")->Color & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(second.RunAt("l")->Color & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(second.Doc->Styles->Find("::visited")->Props[piColor].Int() & 0xFFFFFF, 0x563412);
+
+  // Content before the only BODY: its text colour holds from there on,
+  // also inside elements already open; an explicit colour stays.
+  TBuiltPage late(
+      "banner<b>x<font color=#00ff00>f<body bgcolor=#ff0000 text=#0000ff link=#ff00ff>g</font>y</b>"
+      "t<a href=x>l</a><body text=#00ff00 bgcolor=#ffffff>u");
+  EXPECT_EQ(late.Doc->Background & 0xFFFFFF, 0x0000FFu);
+  ASSERT_NE(late.RunAt("banner"), nullptr);
+  EXPECT_EQ(late.RunAt("banner")->Color & 0xFFFFFF, 0u);
+  EXPECT_EQ(late.RunAt("g")->Color & 0xFFFFFF, 0x00FF00u);
+  for (const char* t : {"y", "t", "u"}) EXPECT_EQ(late.RunAt(t)->Color & 0xFFFFFF, 0xFF0000u) << t;
+  EXPECT_EQ(late.RunAt("l")->Color & 0xFFFFFF, 0xFF00FFu);
+}
+
+// Inline elements left open inside a division, a centred part, a list, a
+// table cell or a caption end with it: they neither style what follows
+// nor nest into one another from block to block.
+TEST(Builder, TheEndOfABlockClosesTheInlineElementsLeftOpenInIt) {
+  TBuiltPage page(
+      "p<div><code>x</div>y<div><code>a</div><div><code>b</div><div><code>c</div>z"
+      "<center><b>k</center>w<table><tr><td><small>s</td>q<td>t</td></tr></table>u"
+      "<table><caption><i>cap</caption><tr><td>r</table>o"
+      "<div><a href=h>l</div>v<div><sub>d</div>e<ul><li><small>i</ul>f");
+  const TFontDesc plain = page.RunAt("p")->Desc();
+  // (The helpers see the text around tables, not in them.)
+  for (const char* t : {"y", "z", "w", "q", "u", "o", "v", "e", "f"}) {
+    ASSERT_NE(page.RunAt(t), nullptr) << t;
+    EXPECT_EQ(page.RunAt(t)->Desc(), plain) << t;
+  }
+  for (const char* t : {"a", "b", "c"}) EXPECT_EQ(page.RunAt(t)->Desc(), page.RunAt("x")->Desc()) << t;
+  EXPECT_NE(page.RunAt("x")->Desc(), plain);
+  EXPECT_TRUE(page.RunAt("l")->IsLink());
+  EXPECT_FALSE(page.RunAt("v")->IsLink());
+}
+
 TEST(Builder, TheFirstDeclaredCharsetHoldsForTheWholePage) {
   std::vector<std::string> seen;
   TBuilderHooks hooks;

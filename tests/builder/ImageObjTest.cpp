@@ -188,6 +188,33 @@ TEST_F(ImageObjTest, MissingPictureShowsPlaceholderBoxWithAltText) {
   EXPECT_TRUE(Called("text " + std::to_string(img->FDrawLeft + 24) + ","));
 }
 
+// An empty ALT marks a picture as decorative: missing, it takes no room
+// and nothing is drawn, not even a link frame; without ALT, or with an ALT
+// text, the broken-picture box stays.
+TEST_F(ImageObjTest, MissingDecorativePictureTakesNoRoomAndDrawsNothing) {
+  Build("<a href=x.htm><img src=none.gif alt=\"\" width=40 height=40><img src=none.gif alt=''></a>"
+        "<img src=none.gif><img src=none.gif alt=' '><img src=tall.bmp alt='' height=20>");
+  auto imgs = Images();
+  ASSERT_EQ(imgs.size(), 5u);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(imgs[i]->FFullWidth, 0) << i;
+    EXPECT_EQ(imgs[i]->FFullHeight, 0) << i;
+    EXPECT_FALSE(imgs[i]->FFramed) << i;
+  }
+  for (int i : {2, 3}) {
+    EXPECT_GE(imgs[i]->FBoxWidth, 24) << i;
+    EXPECT_GE(imgs[i]->FBoxHeight, 24) << i;
+  }
+  EXPECT_EQ(imgs[4]->FBoxHeight, 20);
+
+  Paint();
+  int images = 0;
+  for (const std::string& call : page_.Surface.Calls())
+    if (call.rfind("image ", 0) == 0) ++images;
+  EXPECT_EQ(images, 3);  // two broken pictures and the loaded one
+  EXPECT_FALSE(Called("rect "));  // no link frame
+}
+
 TEST_F(ImageObjTest, EmptySourceWithBothSizesIsFixedBrokenBox) {
   Build("<img width=10 height=12>");
   TImageObj* img = First();

@@ -114,12 +114,13 @@ TEST(ListMarkers, PaintedAtTheFirstBaseline) {
   const auto& calls = b.Surface.Calls();
   std::string all;
   for (const auto& c : calls) all += c + "\n";
-  // "xxi." right-aligned 10 pixels left of the content (x 45), on baseline 20.
-  EXPECT_TRUE(HasCall(b.Surface, "text 3,20")) << all;
+  // "xxi." right-aligned 10 pixels left of the content (x 50, the list's
+  // 40-pixel padding), on baseline 20.
+  EXPECT_TRUE(HasCall(b.Surface, "text 8,20")) << all;
   EXPECT_NE(all.find("xxi."), std::string::npos) << all;
   // The disc of a first-level bullet list, and the one of a loose item,
   // which stands right of the content's left edge.
-  EXPECT_NE(all.find("ellipse 30,32,35,37"), std::string::npos) << all;
+  EXPECT_NE(all.find("ellipse 35,32,40,37"), std::string::npos) << all;
   EXPECT_NE(all.find("ellipse 26,50,31,55"), std::string::npos) << all;
 }
 
