@@ -18,7 +18,6 @@ if [ "${2:-}" = --build-only ]; then
 fi
 tools/packages.sh clang libclang-rt-14-dev
 
-export CCACHE_BASEDIR="$PWD"
 LAUNCHER=()
 command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 supp="$PWD/tools/sanitizers"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs on Debian 12 (as root, or with sudo) and
 # configures and builds into build/: one plain optimised tree
-# (RelWithDebInfo), compiled through ccache so that a second set-up, or a
-# fresh clone on a machine that built before, recompiles only what changed.
+# (RelWithDebInfo), compiled through ccache so that a second set-up
+# recompiles only what changed.
 # The profiled, link-time-optimised reader is a separate step:
 # tools/release.sh.
 set -euo pipefail
@@ -10,9 +10,6 @@ cd "$(dirname "$0")/.."
 
 tools/packages.sh
 
-# Paths below the checkout are hashed relative to it, so two clones share
-# the compiler cache.
-export CCACHE_BASEDIR="$PWD"
 LAUNCHER=()
 command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # The options are given every time so that a tree configured otherwise
