@@ -1,5 +1,8 @@
 #include "images/EngineImages.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace kniga {
 namespace {
 
@@ -118,7 +121,11 @@ struct TEngineImageState {
   TPalette Vga = BuildVgaPalette();
   std::unique_ptr<TBitmap> Placeholder, Broken, BrokenMask;
   TMemoryStream Delayed;
-  bool Started = false;
+  // Pages are laid out on the search's threads as well as in the window:
+  // whichever asks first makes the pictures, once, and the others see them
+  // whole.
+  std::atomic<bool> Started{false};
+  std::mutex Starting;
 };
 
 TEngineImageState& State() {
@@ -147,9 +154,19 @@ void MakePictures(TEngineImageState& s) {
   }
 }
 
+void StartLocked(TEngineImageState& s, int screenBitsTimesPlanes) {
+  s.ColorBits = screenBitsTimesPlanes <= 4 ? 4 : screenBitsTimesPlanes <= 8 ? 8 : 24;
+  s.Palette = s.ColorBits == 8 ? std::make_unique<TPalette>(BuildEnginePalette()) : nullptr;
+  MakePictures(s);
+  s.Started.store(true, std::memory_order_release);
+}
+
 TEngineImageState& Started() {
   TEngineImageState& s = State();
-  if (!s.Started) InitEngineImages(24);
+  if (!s.Started.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(s.Starting);
+    if (!s.Started.load(std::memory_order_relaxed)) StartLocked(s, 24);
+  }
   return s;
 }
 
@@ -157,10 +174,8 @@ TEngineImageState& Started() {
 
 void InitEngineImages(int screenBitsTimesPlanes) {
   TEngineImageState& s = State();
-  s.Started = true;
-  s.ColorBits = screenBitsTimesPlanes <= 4 ? 4 : screenBitsTimesPlanes <= 8 ? 8 : 24;
-  s.Palette = s.ColorBits == 8 ? std::make_unique<TPalette>(BuildEnginePalette()) : nullptr;
-  MakePictures(s);
+  std::lock_guard<std::mutex> lock(s.Starting);
+  StartLocked(s, screenBitsTimesPlanes);
 }
 
 int DisplayColorBits() { return Started().ColorBits; }
