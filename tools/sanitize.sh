@@ -20,6 +20,8 @@ tools/packages.sh clang libclang-rt-14-dev
 
 LAUNCHER=()
 command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# The test programs' precompiled header can be cached only with these.
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 supp="$PWD/tools/sanitizers"
 case "$kind" in
   address)

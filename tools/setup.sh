@@ -12,6 +12,8 @@ tools/packages.sh
 
 LAUNCHER=()
 command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# The test programs' precompiled header can be cached only with these.
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 # The options are given every time so that a tree configured otherwise
 # before (profile, link-time optimisation) becomes the plain one again.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKNIGA_LTO=OFF \
