@@ -4,12 +4,12 @@
 # optimisation, which together take about a sixth off reading and laying out
 # a page. The published benchmark figures are measured on this tree. It
 # compiles the program twice, so the everyday set-up (tools/setup.sh) does
-# not; run that first, for the packages.
+# not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/packages.sh
 tools/profile.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKNIGA_LTO=ON \
   -DKNIGA_BUILD_TESTS=OFF -DKNIGA_PROFILE_USE="$PWD/build-profile/counters" >/dev/null
-cmake --build build-release -j "$(nproc)"
+cmake --build build-release -j "$(nproc)" --target all benchmarks
 echo "Release build in build-release/ (kniga and the benchmarks)."
