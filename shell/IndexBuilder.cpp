@@ -6,14 +6,14 @@
 namespace kniga {
 
 TIndexBuilder::TIndexBuilder(std::string collection, std::string database, QObject* parent)
-    : QThread(parent), collection_(std::move(collection)), database_(std::move(database)) {}
+    : TWorkerThread(parent), collection_(std::move(collection)), database_(std::move(database)) {}
 
 TIndexBuilder::~TIndexBuilder() {
   Cancel();
-  wait();
+  Join();
 }
 
-void TIndexBuilder::run() {
+void TIndexBuilder::Work() {
   const auto keepGoing = [this] { return !cancelled_.load(std::memory_order_relaxed); };
   std::vector<std::string> files;
   if (!CollectPageFiles(collection_, files, keepGoing)) return;

@@ -2,14 +2,14 @@
 // so the window and the searches never wait for it.
 #pragma once
 
-#include <QThread>
+#include "platform/WorkerThread.h"
 
 #include <atomic>
 #include <string>
 
 namespace kniga {
 
-class TIndexBuilder : public QThread {
+class TIndexBuilder : public TWorkerThread {
   Q_OBJECT
  public:
   TIndexBuilder(std::string collection, std::string database, QObject* parent = nullptr);
@@ -21,7 +21,7 @@ class TIndexBuilder : public QThread {
   void Updated(bool ok);
 
  protected:
-  void run() override;
+  void Work() override;
 
  private:
   std::string collection_, database_;

@@ -63,7 +63,7 @@ TForm1::~TForm1() {
   // The index is left as far as it got; the next run goes on from there.
   if (indexBuilder_) {
     indexBuilder_->Cancel();
-    indexBuilder_->wait();
+    indexBuilder_->Join();
   }
   // The page views' widgets are children of the view box; let the views go
   // first while their widgets still exist.

@@ -179,7 +179,7 @@ TSearchResults::TSearchResults(QWidget* parent) : QWidget(parent, Qt::Window) {
 TSearchResults::~TSearchResults() {
   if (run_) {
     run_->Cancel();
-    run_->wait();
+    run_->Join();
     delete run_.data();
   }
 }
@@ -188,7 +188,7 @@ void TSearchResults::Start(const TRequest& request) {
   Cancel();
   if (run_) {
     // The old search stops at its next check; its late signals are ignored.
-    run_->wait();
+    run_->Join();
     delete run_.data();
   }
   request_ = request;
@@ -209,8 +209,9 @@ void TSearchResults::Start(const TRequest& request) {
   auto* run = new TSearchRun(params, skeletons_.get());
   run_ = run;
   state_ = TState::Running;
-  connect(run, &TSearchRun::PageFound, this, [this, run](const TPageResult& p) {
-    if (run == run_) PageFound(p);
+  connect(run, &TSearchRun::PagesFound, this, [this, run] {
+    if (run != run_) return;
+    for (const TPageResult& p : run->TakeFound()) PageFound(p);
   });
   connect(run, &TSearchRun::Progress, this, [this, run](int done, int total) {
     if (run != run_) return;
@@ -249,7 +250,7 @@ void TSearchResults::RunFinished(bool cancelled, bool usedIndex) {
   usedIndex_ = usedIndex;
   progress_->hide();
   if (run_) {
-    run_->wait();
+    run_->Join();
     run_->deleteLater();
     run_ = nullptr;
   }

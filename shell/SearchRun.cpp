@@ -25,16 +25,19 @@ QString RelativePath(const std::string& file, const std::string& root) {
 }  // namespace
 
 TSearchRun::TSearchRun(TParams params, TSkeletonCache* skeletons, QObject* parent)
-    : QThread(parent), params_(std::move(params)), skeletons_(skeletons) {
-  qRegisterMetaType<kniga::TPageResult>();
-}
+    : TWorkerThread(parent), params_(std::move(params)), skeletons_(skeletons) {}
 
 TSearchRun::~TSearchRun() {
   Cancel();
-  wait();
+  Join();
 }
 
-void TSearchRun::run() {
+std::vector<TPageResult> TSearchRun::TakeFound() {
+  std::lock_guard<std::mutex> lock(foundMutex_);
+  return std::exchange(found_, {});
+}
+
+void TSearchRun::Work() {
   // The view's find takes no longer texts; no page can hold one.
   if (params_.Text.size() > TDocViewer::MaxSearchText) {
     emit Progress(1, 1);
@@ -92,7 +95,11 @@ void TSearchRun::run() {
         for (const TPageHit& h : m->First)
           r.Snippets.push_back({FromCodePage(h.Before, h.CodePage), FromCodePage(h.Match, h.CodePage),
                                 FromCodePage(h.After, h.CodePage)});
-        emit PageFound(r);
+        {
+          std::lock_guard<std::mutex> lock(foundMutex_);
+          found_.push_back(std::move(r));
+        }
+        emit PagesFound();
       }
     }
     if ((i & 15) == 15 || i + 1 == total) emit Progress(i + 1, total);

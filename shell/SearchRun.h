@@ -8,12 +8,15 @@
 
 #include <QMetaType>
 #include <QString>
-#include <QThread>
 #include <QVector>
 
+#include "platform/WorkerThread.h"
+
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kniga {
 
@@ -32,7 +35,7 @@ struct TPageResult {
   QVector<TResultSnippet> Snippets;
 };
 
-class TSearchRun : public QThread {
+class TSearchRun : public TWorkerThread {
   Q_OBJECT
  public:
   struct TParams {
@@ -49,16 +52,20 @@ class TSearchRun : public QThread {
 
   void Cancel() { cancelled_ = true; }
   const TParams& Params() const { return params_; }
+  // The pages found since the last call, in the order they were found.
+  std::vector<TPageResult> TakeFound();
 
  signals:
-  void PageFound(const kniga::TPageResult& page);
+  // Pages wait in TakeFound(): they cross threads under a lock of ours,
+  // not inside a queued signal's copy, which no race checker can follow.
+  void PagesFound();
   void Progress(int done, int total);
   // The search ended: every page was looked at unless cancelled. usedIndex
   // tells whether the index answered for some pages.
   void Finished(bool cancelled, bool usedIndex);
 
  protected:
-  void run() override;
+  void Work() override;
 
  private:
   bool KeepGoing() const { return !cancelled_.load(std::memory_order_relaxed); }
@@ -66,8 +73,8 @@ class TSearchRun : public QThread {
   TParams params_;
   TSkeletonCache* skeletons_;
   std::atomic<bool> cancelled_{false};
+  std::mutex foundMutex_;
+  std::vector<TPageResult> found_;
 };
 
 }  // namespace kniga
-
-Q_DECLARE_METATYPE(kniga::TPageResult)

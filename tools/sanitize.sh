@@ -38,7 +38,7 @@ case "$kind" in
     tree=build-tsan
     flags="-fsanitize=thread -fno-omit-frame-pointer"
     extra=(-DKNIGA_BUILD_BENCH=OFF)
-    targets=(test_base test_builder test_shell soak_frames)
+    targets=(test_base test_builder test_platform test_shell soak_frames)
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
     tests='SmallObjectPool|Threads|CollectionSearch|SearchIndex|SearchResults|soak_frames'
     ;;

@@ -108,10 +108,9 @@ int main(int argc, char** argv) {
     params.Text = rare;
     params.IndexFile = db;
     kniga::TSearchRun run(params, nullptr);
-    QObject::connect(&run, &kniga::TSearchRun::PageFound, &run, [&](const kniga::TPageResult&) { ++found; },
-                     Qt::DirectConnection);
     run.start();
-    run.wait();
+    run.Join();
+    found = int(run.TakeFound().size());
   });
 
   std::printf("grep -rli:                %8.1f ms\n", grep);
