@@ -13,8 +13,8 @@
 
 namespace kniga {
 
+// No signals of its own, so no meta-object: the subclasses declare theirs.
 class TWorkerThread : public QThread {
-  Q_OBJECT
  public:
   using QThread::QThread;
 

@@ -24,9 +24,13 @@ class TFiller : public TWorkerThread {
 };
 
 TEST(WorkerThreadThreads, WhatTheWorkWroteIsTheOwnersAfterJoin) {
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 6; ++round) {
     TFiller filler;
     filler.start();
+    // Half the rounds join a thread already known to be over, which the
+    // wait then notes only in Qt's own state, half join one still at work.
+    if (round % 2 == 0)
+      while (!filler.isFinished()) QThread::yieldCurrentThread();
     filler.Join();
     ASSERT_EQ(filler.Lines.size(), 100u);
     EXPECT_EQ(filler.Lines.back(), "line 99");
