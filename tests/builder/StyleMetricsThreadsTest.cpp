@@ -16,6 +16,7 @@
 #include "builder/HtmlBuilder.h"
 #include "layout/LayoutDump.h"
 #include "layout/SectionList.h"
+#include "support/DumpReading.h"
 
 namespace kniga {
 namespace {
@@ -50,16 +51,7 @@ struct TPageAt {
   int DivMargin() {
     int curs = 0, maxWidth = 0;
     Doc.LayOut(Surface, 0, 500, 400, maxWidth, curs);
-    std::istringstream dump(DumpLayout(Doc));
-    int bodyX = -1, divX = -1;
-    for (std::string line; std::getline(dump, line);) {
-      int x = 0, y = 0;
-      const size_t at = line.find_first_not_of(' ');
-      if (at == std::string::npos || std::sscanf(line.c_str() + at, "%*s %d,%d", &x, &y) != 2) continue;
-      if (line.compare(at, 5, "body ") == 0 && bodyX < 0) bodyX = x;
-      if (line.compare(at, 6, "block ") == 0 && line.ends_with(" div") && divX < 0) divX = x;
-    }
-    return bodyX < 0 || divX < 0 ? -1 : divX - bodyX;
+    return test::FirstDivMargin(DumpLayout(Doc));
   }
 
   TFontsAt Fonts;

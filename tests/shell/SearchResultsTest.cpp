@@ -22,6 +22,7 @@
 #include "platform/TextConvert.h"
 #include "shell/CollectionSearch.h"
 #include "shell/FramePageView.h"
+#include "support/DumpReading.h"
 #include "shell/FullToolBar.h"
 #include "shell/IndexBuilder.h"
 #include "shell/MainWindow.h"
@@ -277,20 +278,7 @@ TEST(SearchResultsWindow, OfferedAtTheEndOfTheHitByHitSearch) {
   EXPECT_TRUE(f.SearchResults->Summary()->text().contains(QString::fromUtf8("ничего не найдено")));
 }
 
-// How far the first DIV's box of a laid-out page stands right of the
-// body's: its left margin; -1 when the page has none.
-int DivMargin(TSectionList& doc) {
-  std::istringstream dump(DumpLayout(doc));
-  int bodyX = -1, divX = -1;
-  for (std::string line; std::getline(dump, line);) {
-    int x = 0, y = 0;
-    const size_t at = line.find_first_not_of(' ');
-    if (at == std::string::npos || std::sscanf(line.c_str() + at, "%*s %d,%d", &x, &y) != 2) continue;
-    if (line.compare(at, 5, "body ") == 0 && bodyX < 0) bodyX = x;
-    if (line.compare(at, 6, "block ") == 0 && line.ends_with(" div") && divX < 0) divX = x;
-  }
-  return bodyX < 0 || divX < 0 ? -1 : divX - bodyX;
-}
+int DivMargin(TSectionList& doc) { return FirstDivMargin(DumpLayout(doc)); }
 
 // The search reads pages on a thread of its own at 96 pixels per inch; the
 // page shown meanwhile on a screen of 120 keeps its lengths in points as
