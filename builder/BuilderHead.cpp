@@ -71,7 +71,7 @@ void THtmlBuilder::DoMeta() {
     // Text that follows in the open section takes the new charset too.
     ChangeFontIfOpen();
   }
-  if (Hooks.OnMeta) Hooks.OnMeta(CurViewer, httpEq, name, content);
+  if (Hooks.OnMeta) Hooks.OnMeta(httpEq, name, content);
   GetSymbol();
 }
 
@@ -79,7 +79,7 @@ void THtmlBuilder::DoBgSound() {
   const TAttribute* src = R.Attributes.Find(sySrc);
   if (Hooks.OnSoundRequest && src) {
     const TAttribute* loop = R.Attributes.Find(syLoop);
-    Hooks.OnSoundRequest(CurViewer, src->StrValue, loop ? loop->IntValue : 1, false);
+    Hooks.OnSoundRequest(src->StrValue, loop ? loop->IntValue : 1, false);
   }
   GetSymbol();
 }
@@ -105,8 +105,6 @@ void THtmlBuilder::DoLinkTag() {
         std::string file;
         if (Hooks.ExpandLinkName)
           file = Hooks.ExpandLinkName(href);
-        else if (CurDoc->ExpandName)
-          file = CurDoc->ExpandName(href);
         else
           file = UrlToFileName(href);
         if (auto data = ReadWholeFile(file, kMaxLinkedSheetBytes)) {
@@ -183,7 +181,7 @@ void THtmlBuilder::DoScript() {
       text += R.CurToken.AsString();
   }
   R.Sy = s;
-  Hooks.OnScript(CurViewer, name, language, std::move(text));
+  Hooks.OnScript(name, language, std::move(text));
 }
 
 void THtmlBuilder::DoBodyTag() {

@@ -40,19 +40,15 @@ class TFormWidgetFactory;
 
 // The events a viewer hands to a parse. Any of them may be empty.
 struct TBuilderHooks {
-  // META tags: (sender, http-equiv, name, content).
-  std::function<void(void* sender, const std::string& httpEquiv, const std::string& name,
-                     const std::string& content)>
-      OnMeta;
-  // BGSOUND: (sender, source, loop count, terminate = false).
-  std::function<void(void* sender, const std::string& src, int loop, bool terminate)> OnSoundRequest;
+  // META tags: (http-equiv, name, content).
+  std::function<void(const std::string& httpEquiv, const std::string& name, const std::string& content)> OnMeta;
+  // BGSOUND: (source, loop count, terminate = false).
+  std::function<void(const std::string& src, int loop, bool terminate)> OnSoundRequest;
   // Server-side include comments, passed on to the tokenizer.
   THtmlReader::TIncludeHandler OnInclude;
-  // SCRIPT elements: (sender, name, language, script text). Without it,
-  // scripts are skipped.
-  std::function<void(void* sender, const std::string& name, const std::string& language,
-                      std::string text)>
-      OnScript;
+  // SCRIPT elements: (name, language, script text). Without it, scripts
+  // are skipped.
+  std::function<void(const std::string& name, const std::string& language, std::string text)> OnScript;
   // The viewer's stream request for linked style sheets: fills `bytes` for
   // the name as written and answers true when it supplied them.
   std::function<bool(const std::string& name, std::string& bytes)> OnStreamRequest;
@@ -113,7 +109,6 @@ class THtmlBuilder {
   TCellBasic* CurCell = nullptr;
   std::unique_ptr<TSection> CurSection;
   TBodyBlock* BodyBlock = nullptr;
-  void* CurViewer = nullptr;
   TUrlTarget CurUrlTarget;
   bool InLink = false;
   int BaseFontSize = 3;

@@ -126,12 +126,16 @@ void TfvFrame::PlaceFrames(int width, int height) {
 void TfvFrame::CreateViewer() {
   if (Viewer) return;
   Viewer = new TDocViewer(this, &TopSet->FrameViewer->Time());
-  Viewer->OwnerFrame = this;
   Viewer->setGeometry(ClientRect());
   Viewer->lower();
   TopSet->Viewers.push_back(Viewer);
   TopSet->FrameViewer->ConfigureViewer(this, Viewer);
   Viewer->show();
+}
+
+TfvFrame* TfvFrame::Holding(const TDocViewer* viewer) {
+  auto* frame = viewer ? qobject_cast<TfvFrame*>(viewer->parentWidget()) : nullptr;
+  return frame && frame->Viewer == viewer ? frame : nullptr;
 }
 
 void TfvFrame::FreeViewer() {

@@ -104,6 +104,9 @@ class TfvFrame : public TFrameBase {
   void UnloadContent() override;
   void PlaceFrames(int width, int height) override;
 
+  // The frame whose viewer `viewer` is, or null (a viewer no frame holds
+  // any more, waiting to be deleted, belongs to the frame viewer).
+  static TfvFrame* Holding(const TDocViewer* viewer);
   // The area inside the bevel.
   QRect ClientRect() const;
   void CreateViewer();

@@ -448,7 +448,7 @@ void TBlock::BuildDrawList() {
 
 void TBlock::LoadBackground() {
   if (!Background || Background->Image || !Doc || !Doc->ShowImages) return;
-  if (!Background->Load(Doc->FetchPicture)) {
+  if (!Background->Load(Doc->Host())) {
     Background.reset();  // a picture that fails is dropped
     return;
   }
