@@ -46,7 +46,7 @@ TBlockLI::TBlockLI(TSectionList* doc, int level, int number, char listType, bool
   }
   // "blank" is what the default sheet gives every list: it leaves the
   // marker that the list kind and level choose.
-  if (props.Text(piListStyleType) && props.GetListStyleType() != lsBlank) ListStyle = props.GetListStyleType();
+  if (const TListStyleType style = props.GetListStyleType(); style != lsBlank) ListStyle = style;
   std::string url;
   if (props.GetListStyleImage(url) && !url.empty()) {
     Marker = std::make_unique<TNamedPicture>();
