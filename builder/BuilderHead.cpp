@@ -71,7 +71,7 @@ void THtmlBuilder::DoMeta() {
     // Text that follows in the open section takes the new charset too.
     ChangeFontIfOpen();
   }
-  if (Hooks.OnMeta) Hooks.OnMeta(httpEq, name, content);
+  if (Hooks.OnMeta) Hooks.OnMeta(CurViewer, httpEq, name, content);
   GetSymbol();
 }
 
@@ -79,7 +79,7 @@ void THtmlBuilder::DoBgSound() {
   const TAttribute* src = R.Attributes.Find(sySrc);
   if (Hooks.OnSoundRequest && src) {
     const TAttribute* loop = R.Attributes.Find(syLoop);
-    Hooks.OnSoundRequest(src->StrValue, loop ? loop->IntValue : 1, false);
+    Hooks.OnSoundRequest(CurViewer, src->StrValue, loop ? loop->IntValue : 1, false);
   }
   GetSymbol();
 }
@@ -181,7 +181,7 @@ void THtmlBuilder::DoScript() {
       text += R.CurToken.AsString();
   }
   R.Sy = s;
-  Hooks.OnScript(name, language, std::move(text));
+  Hooks.OnScript(CurViewer, name, language, std::move(text));
 }
 
 void THtmlBuilder::DoBodyTag() {

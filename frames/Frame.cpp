@@ -126,6 +126,7 @@ void TfvFrame::PlaceFrames(int width, int height) {
 void TfvFrame::CreateViewer() {
   if (Viewer) return;
   Viewer = new TDocViewer(this, &TopSet->FrameViewer->Time());
+  Viewer->OwnerFrame = this;
   Viewer->setGeometry(ClientRect());
   Viewer->lower();
   TopSet->Viewers.push_back(Viewer);
@@ -134,7 +135,7 @@ void TfvFrame::CreateViewer() {
 }
 
 TfvFrame* TfvFrame::Holding(const TDocViewer* viewer) {
-  auto* frame = viewer ? qobject_cast<TfvFrame*>(viewer->parentWidget()) : nullptr;
+  auto* frame = viewer ? qobject_cast<TfvFrame*>(viewer->OwnerFrame.data()) : nullptr;
   return frame && frame->Viewer == viewer ? frame : nullptr;
 }
 
@@ -150,6 +151,7 @@ void TfvFrame::ReleaseViewer(TDocViewer* v) {
   if (TopSet->ActiveViewer == v) TopSet->ActiveViewer = nullptr;
   TFrameViewer* fv = TopSet->FrameViewer;
   fv->ViewerGone(v);
+  v->OwnerFrame = nullptr;
   v->hide();
   // The viewer may be the one whose event led here: it goes once that is
   // over, and until then it belongs to the frame viewer, which outlives it.

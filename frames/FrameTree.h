@@ -104,8 +104,8 @@ class TfvFrame : public TFrameBase {
   void UnloadContent() override;
   void PlaceFrames(int width, int height) override;
 
-  // The frame whose viewer `viewer` is, or null (a viewer no frame holds
-  // any more, waiting to be deleted, belongs to the frame viewer).
+  // The frame whose viewer `viewer` is (its OwnerFrame as a frame), or
+  // null: a viewer no frame holds any more waits to be deleted.
   static TfvFrame* Holding(const TDocViewer* viewer);
   // The area inside the bevel.
   QRect ClientRect() const;

@@ -216,10 +216,10 @@ void TDocViewer::PrepareDocument() {
 TBuilderHooks TDocViewer::MakeHooks() {
   TBuilderHooks hooks;
   hooks.FormWidgets = formWidgets_.get();
-  hooks.OnMeta = [this](const std::string& h, const std::string& n, const std::string& c) {
+  hooks.OnMeta = [this](TDocHost*, const std::string& h, const std::string& n, const std::string& c) {
     HandleMeta(h, n, c);
   };
-  hooks.OnSoundRequest = [this](const std::string& src, int loop, bool terminate) {
+  hooks.OnSoundRequest = [this](TDocHost*, const std::string& src, int loop, bool terminate) {
     if (OnSoundRequest) OnSoundRequest(this, src, loop, terminate);
   };
   hooks.ExpandLinkName = [this](const std::string& n) { return ExpandLinkName(n); };
@@ -228,7 +228,7 @@ TBuilderHooks TDocViewer::MakeHooks() {
       return OnhtStreamRequest(this, n, bytes);
     };
   if (OnScript)
-    hooks.OnScript = [this](const std::string& name, const std::string& language, std::string text) {
+    hooks.OnScript = [this](TDocHost*, const std::string& name, const std::string& language, std::string text) {
       OnScript(this, name, language, text);
     };
   if (OnInclude)

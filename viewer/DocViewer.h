@@ -230,6 +230,9 @@ class TDocViewer : public QWidget, public TDocHost {
   int SelAnchor = -1;
   int RefreshDelay() const { return refreshDelay_; }
   const std::string& RefreshURL() const { return refreshURL_; }
+  // The frame that holds the viewer; null for a free-standing viewer, and
+  // once the frame has let it go or is gone.
+  QPointer<QWidget> OwnerFrame;
   bool OwnsImageCache() const { return ownsImageCache_; }
   void UseImageCache(TStringBitmapList* cache);
   int BarWidth() const { return barWidth_; }
