@@ -399,10 +399,14 @@ void THtmlBuilder::ApplyBulletType(TProperties& entry) {
   const TAttribute* type = R.Attributes.Find(syType);
   if (!type) return;
   const std::string name = LowerAscii(type->StrValue);
-  if (name != "disc" && name != "circle" && name != "square") return;
+  const TListStyleType bullet = name == "disc"     ? lsDisc
+                                : name == "circle" ? lsCircle
+                                : name == "square" ? lsSquare
+                                                   : lsBlank;
+  if (bullet == lsBlank) return;
   if (entry.PropSet[piListStyleType] && entry.GetListStyleType() != lsBlank) return;
   entry.PropSet[piListStyleType] = false;
-  entry.SetPropIfUnset(piListStyleType, TextValue(name));
+  entry.SetPropIfUnset(piListStyleType, int(bullet));
 }
 
 void THtmlBuilder::DoListItem(THtmlSymbol listSym, THtmlSymbol itemSym, int number, const TSymbolSet& termSet,

@@ -105,8 +105,6 @@ void THtmlBuilder::DoLinkTag() {
         std::string file;
         if (Hooks.ExpandLinkName)
           file = Hooks.ExpandLinkName(href);
-        else if (CurDoc->ExpandName)
-          file = CurDoc->ExpandName(href);
         else
           file = UrlToFileName(href);
         if (auto data = ReadWholeFile(file, kMaxLinkedSheetBytes)) {

@@ -44,13 +44,14 @@ TCellVAlign CellVAlign(const TAttributeList& attrs, TCellVAlign def) {
 // sheet gives cells "vertical-align: inherit"). Baseline is read as top, as
 // VALIGN=baseline is.
 void StyleVAlign(const TProperties& entry, TCellVAlign& align) {
-  if (!entry.PropSet[piVerticalAlign]) return;
-  const std::string* text = entry.Text(piVerticalAlign);
-  if (!text) return;
-  const std::string v = LowerAscii(TrimCtl(*text));
-  if (v == "top" || v == "baseline") align = TCellVAlign::Top;
-  else if (v == "middle") align = TCellVAlign::Middle;
-  else if (v == "bottom") align = TCellVAlign::Bottom;
+  TVertAlign v;
+  if (!entry.PropSet[piVerticalAlign] || !entry.GetVertAlign(v)) return;
+  switch (v) {
+    case TVertAlign::Top: case TVertAlign::Baseline: align = TCellVAlign::Top; break;
+    case TVertAlign::Middle: align = TCellVAlign::Middle; break;
+    case TVertAlign::Bottom: align = TCellVAlign::Bottom; break;
+    case TVertAlign::TextTop: break;  // a cell has no text top of its own
+  }
 }
 
 // What one table being read keeps; nested tables have their own.

@@ -89,7 +89,7 @@ void THtmlBuilder::BuilderInit() {
                     doc.LinkUnderline, doc.LinksActive, doc.Background, doc.OverLinkColor,
                     doc.LinkVisitedColor, doc.HotSpotColor, doc.DefTextColor, doc.DefFontSize);
   CurCell = &doc;
-  CurViewer = doc.TheOwner;
+  CurViewer = &doc.Host();
   R.OnInclude = Hooks.OnInclude;
   R.OnSourceAnchor = [&doc](const std::string& name, int pos) { doc.AddSourceAnchor(name, pos); };
   R.InPre = false;

@@ -27,6 +27,7 @@
 namespace kniga {
 
 class TSectionList;
+class TDocHost;
 class TCellBasic;
 class TSection;
 class TBlock;
@@ -40,18 +41,18 @@ class TFormWidgetFactory;
 
 // The events a viewer hands to a parse. Any of them may be empty.
 struct TBuilderHooks {
-  // META tags: (sender, http-equiv, name, content).
-  std::function<void(void* sender, const std::string& httpEquiv, const std::string& name,
+  // META tags: (sender, http-equiv, name, content); the sender is the
+  // document's host.
+  std::function<void(TDocHost* sender, const std::string& httpEquiv, const std::string& name,
                      const std::string& content)>
       OnMeta;
   // BGSOUND: (sender, source, loop count, terminate = false).
-  std::function<void(void* sender, const std::string& src, int loop, bool terminate)> OnSoundRequest;
+  std::function<void(TDocHost* sender, const std::string& src, int loop, bool terminate)> OnSoundRequest;
   // Server-side include comments, passed on to the tokenizer.
   THtmlReader::TIncludeHandler OnInclude;
   // SCRIPT elements: (sender, name, language, script text). Without it,
   // scripts are skipped.
-  std::function<void(void* sender, const std::string& name, const std::string& language,
-                      std::string text)>
+  std::function<void(TDocHost* sender, const std::string& name, const std::string& language, std::string text)>
       OnScript;
   // The viewer's stream request for linked style sheets: fills `bytes` for
   // the name as written and answers true when it supplied them.
@@ -113,7 +114,7 @@ class THtmlBuilder {
   TCellBasic* CurCell = nullptr;
   std::unique_ptr<TSection> CurSection;
   TBodyBlock* BodyBlock = nullptr;
-  void* CurViewer = nullptr;
+  TDocHost* CurViewer = nullptr;  // the document's host: the sender of the hooks' events
   TUrlTarget CurUrlTarget;
   bool InLink = false;
   int BaseFontSize = 3;

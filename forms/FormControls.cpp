@@ -137,7 +137,7 @@ void TFormControlObj::ApplyStyle(const TProperties& props) {
 
 void TFormControlObj::NotifyFocus() {
   if (!FDocument) return;
-  if (FDocument->ControlEnter) FDocument->ControlEnter(LayoutY);
+  FDocument->Host().ControlEnter(LayoutY);
   // Controls not placed by the last paint become reachable by the keyboard,
   // out of sight, so that moving the focus on does not lose it.
   const auto& list = FDocument->FormControlList;
@@ -170,7 +170,7 @@ void TFormControlObj::NotifyBlur() {
 }
 
 void TFormControlObj::NotifyClick() {
-  if (FDocument && FDocument->ObjectClick) FDocument->ObjectClick(this, FOnClickAttr);
+  if (FDocument) FDocument->Host().ObjectClick(*this, FOnClickAttr);
 }
 
 void TFormControlObj::MoveTo(int x, int y) {

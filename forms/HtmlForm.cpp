@@ -72,10 +72,10 @@ std::vector<std::string> ThtmlForm::Collect(TValueUse use) const {
 std::vector<std::string> ThtmlForm::SubmissionLines() const { return Collect(TValueUse::Submission); }
 
 void ThtmlForm::SubmitForm(const std::string* extra) {
-  if (!FDocument || !FDocument->SubmitForm) return;
+  if (!FDocument) return;
   std::vector<std::string> results = Collect(TValueUse::Submission);
   if (extra) results.push_back(*extra);
-  FDocument->SubmitForm(FAction, FTarget, FEncType, FMethod, std::move(results));
+  FDocument->Host().SubmitForm(FAction, FTarget, FEncType, FMethod, std::move(results));
 }
 
 void ThtmlForm::SizeControls() {

@@ -34,7 +34,7 @@ class ThtmlForm : public TDocForm {
   // Return in a one-line edit submits; true: the key is swallowed.
   bool EditKeyPress(TFormControlObj* sender);
   // Collects the controls' name=value lines (extra last, when given) and
-  // reports them to the document's SubmitForm hook; nothing without one.
+  // reports them to the document's host.
   void SubmitForm(const std::string* extra);
   // The current lines for a submission, in control order.
   std::vector<std::string> SubmissionLines() const;

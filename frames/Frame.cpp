@@ -134,6 +134,11 @@ void TfvFrame::CreateViewer() {
   Viewer->show();
 }
 
+TfvFrame* TfvFrame::Holding(const TDocViewer* viewer) {
+  auto* frame = viewer ? qobject_cast<TfvFrame*>(viewer->OwnerFrame.data()) : nullptr;
+  return frame && frame->Viewer == viewer ? frame : nullptr;
+}
+
 void TfvFrame::FreeViewer() {
   if (!Viewer) return;
   TDocViewer* v = Viewer;
@@ -146,6 +151,7 @@ void TfvFrame::ReleaseViewer(TDocViewer* v) {
   if (TopSet->ActiveViewer == v) TopSet->ActiveViewer = nullptr;
   TFrameViewer* fv = TopSet->FrameViewer;
   fv->ViewerGone(v);
+  v->OwnerFrame = nullptr;
   v->hide();
   // The viewer may be the one whose event led here: it goes once that is
   // over, and until then it belongs to the frame viewer, which outlives it.

@@ -65,7 +65,7 @@ std::string TFrameViewer::ExpandLinkName(const std::string& name) const {
   TDocViewer* active = ActiveViewer();
   std::string base = active ? active->Base() : "";
   if (base.empty() && active) {
-    auto* frame = static_cast<TfvFrame*>(active->OwnerFrame);
+    TfvFrame* frame = TfvFrame::Holding(active);
     for (TSubFrameSet* set = frame ? frame->ParentSet : nullptr; set && base.empty(); set = set->ParentSet)
       base = set->SetBase;
   }
@@ -388,7 +388,7 @@ bool TFrameViewer::BackButtonEnabled() const {
 std::string TFrameViewer::ClickTarget(TDocViewer* viewer) const {
   if (!viewer->LinkTarget.empty()) return viewer->LinkTarget;
   if (!viewer->BaseTarget().empty()) return viewer->BaseTarget();
-  auto* frame = static_cast<TfvFrame*>(viewer->OwnerFrame);
+  TfvFrame* frame = TfvFrame::Holding(viewer);
   // A set read from a frame's document has that frame's set as its parent.
   for (TSubFrameSet* set = frame ? frame->ParentSet : nullptr; set; set = set->ParentSet)
     if (!set->SetBaseTarget.empty()) return set->SetBaseTarget;
@@ -423,7 +423,7 @@ void TFrameViewer::FollowLink(TDocViewer* viewer, const std::string& url, const 
   if (q != std::string::npos) query = rest.substr(q);
   if (!name.empty()) name = viewer->ExpandLinkName(name);
 
-  auto* frame = static_cast<TfvFrame*>(viewer->OwnerFrame);
+  TfvFrame* frame = TfvFrame::Holding(viewer);
   // Only frames of the tree shown take links.
   if (frame && frame->TopSet != currentSet_) return;
   TfvFrame* dest = nullptr;

@@ -104,6 +104,9 @@ class TfvFrame : public TFrameBase {
   void UnloadContent() override;
   void PlaceFrames(int width, int height) override;
 
+  // The frame whose viewer `viewer` is (its OwnerFrame as a frame), or
+  // null: a viewer no frame holds any more waits to be deleted.
+  static TfvFrame* Holding(const TDocViewer* viewer);
   // The area inside the bevel.
   QRect ClientRect() const;
   void CreateViewer();

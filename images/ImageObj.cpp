@@ -116,7 +116,7 @@ TImageObj::~TImageObj() {
   if (FDocument) {
     auto& missing = FDocument->MissingImages;
     missing.erase(std::remove_if(missing.begin(), missing.end(),
-                                 [this](const auto& p) { return p.second == static_cast<void*>(this); }),
+                                 [this](const auto& p) { return p.second == this; }),
                   missing.end());
     if (FDocument->ActiveImage == this) FDocument->ActiveImage = nullptr;
   }
@@ -176,7 +176,8 @@ void TImageObj::TakeGifCopy(bool fromCache) {
     FOwnedGif = std::move(copy);
     FPicture = gif;
   }
-  if (FDocument && FDocument->Clock) gif->SetClock(FDocument->Clock);
+  if (FDocument)
+    if (auto clock = FDocument->Host().Clock()) gif->SetClock(std::move(clock));
   if (FHoverAnimate) gif->SetAnimate(false);
   else JoinAnimated();
 }
@@ -184,8 +185,8 @@ void TImageObj::TakeGifCopy(bool fromCache) {
 void TImageObj::FetchPicture() {
   bool delayed = false;
   if (!FSource.empty() && FFetcher) {
-    if (!FFetcher->OnBitmapRequest && !FFetcher->OnImageRequest && FDocument && FDocument->ExpandName)
-      FSource = FDocument->ExpandName(FSource);
+    if (!FFetcher->OnBitmapRequest && !FFetcher->OnImageRequest && FDocument)
+      FSource = FDocument->Host().ExpandName(FSource);
     bool known = false;
     if (FDocument)
       for (const auto& p : FDocument->MissingImages)
@@ -209,7 +210,7 @@ void TImageObj::FetchPicture() {
   if (FPicture) return;
   if (delayed) {
     FPicture = PlaceholderPicture();
-    if (FDocument) FDocument->MissingImages.emplace_back(FSource, static_cast<void*>(this));
+    if (FDocument) FDocument->MissingImages.emplace_back(FSource, this);
   } else {
     FPicture = BrokenPicture();
     FMaskBitmap = BrokenPictureMask();
@@ -450,7 +451,7 @@ void TImageObj::SetHover(bool on) {
     }
   }
   FHovered = on;
-  if (FDocument && FDocument->Invalidate) FDocument->Invalidate();
+  if (FDocument) FDocument->Host().Invalidate();
 }
 
 void TImageObj::Restart() {
@@ -475,7 +476,7 @@ void TImageObj::Step() {
   if (!gif) return;
   TSectionList* doc = FDocument;
   gif->Step([doc](const TRect&) {
-    if (doc && doc->Invalidate) doc->Invalidate();
+    if (doc) doc->Host().Invalidate();
   });
 }
 
@@ -586,14 +587,13 @@ void SunkenFrame(TSurface& s, int left, int top, int right, int bottom, bool whi
   s.LineTo(right, top);
 }
 
-bool FetchDisplayPicture(TImageFetcher& fetcher, TSectionList* doc, const std::string& name,
+bool FetchDisplayPicture(TImageFetcher& fetcher, TDocHost& host, const std::string& name,
                          std::shared_ptr<const TPixelImage>& image, std::shared_ptr<const TPixelImage>& mask) {
   if (TrimCtl(name).empty()) return false;
   // Not bound to the document: a background picture is not an object of
   // the text and must not join its animated or missing lists.
   auto obj = TImageObj::CreateForSource(nullptr, &fetcher, name);
-  if (doc && doc->ExpandName && !fetcher.OnBitmapRequest && !fetcher.OnImageRequest)
-    obj->FSource = doc->ExpandName(obj->FSource);
+  if (!fetcher.OnBitmapRequest && !fetcher.OnImageRequest) obj->FSource = host.ExpandName(obj->FSource);
   TTransparencyKind tr = tkNone;
   TBitmap* m = nullptr;
   bool delayed = false, fromCache = false;
@@ -610,19 +610,6 @@ bool FetchDisplayPicture(TImageFetcher& fetcher, TSectionList* doc, const std::s
   if (!g->AsGif() && m && tr != tkNone && m->Width() == bmp->Width() && m->Height() == bmp->Height())
     mask = std::make_shared<TPixelImage>(m->Image);
   return true;
-}
-
-void InstallImageObjects(TSectionList& doc, TImageFetcher& fetcher) {
-  TImageFetcher* f = &fetcher;
-  TSectionList* d = &doc;
-  doc.ImageFactory = [f](TSection& section, const TAttributeList& attrs,
-                         TCellBasic*) -> std::unique_ptr<TFloatingObj> {
-    return std::make_unique<TImageObj>(section.Doc, f, attrs, section.Length());
-  };
-  doc.FetchPicture = [f, d](const std::string& name, std::shared_ptr<const TPixelImage>& image,
-                            std::shared_ptr<const TPixelImage>& mask) {
-    return FetchDisplayPicture(*f, d, name, image, mask);
-  };
 }
 
 }  // namespace kniga

@@ -15,6 +15,7 @@
 namespace kniga {
 
 class TAttributeList;
+class TDocHost;
 class TFontObj;
 class TImageFetcher;
 class TProperties;
@@ -102,7 +103,7 @@ class TImageObj : public TFloatingObj, public TPaintedObject, public TAnimatedIm
   std::unique_ptr<TGraphic> FOwnedGif;  // this object's own copy of an animated picture
   bool FHoldsUser = false;              // one user of FSource's cache entry is ours
 
-  friend bool FetchDisplayPicture(TImageFetcher&, TSectionList*, const std::string&,
+  friend bool FetchDisplayPicture(TImageFetcher&, TDocHost&, const std::string&,
                                   std::shared_ptr<const TPixelImage>&, std::shared_ptr<const TPixelImage>&);
 };
 
@@ -112,14 +113,10 @@ void WrapText(TSurface& s, int left, int top, const std::string& text, int botto
 void SunkenFrame(TSurface& s, int left, int top, int right, int bottom, bool whitePage);
 
 // A plain picture for a background or a list marker: the picture of `name`
-// as DisplayBitmap gives it (an animated GIF's first frame), with its mask
-// when the picture has a transparent colour. False when there is none.
-bool FetchDisplayPicture(TImageFetcher& fetcher, TSectionList* doc, const std::string& name,
+// (resolved as `host` resolves names) as DisplayBitmap gives it (an
+// animated GIF's first frame), with its mask when the picture has a
+// transparent colour. False when there is none.
+bool FetchDisplayPicture(TImageFetcher& fetcher, TDocHost& host, const std::string& name,
                          std::shared_ptr<const TPixelImage>& image, std::shared_ptr<const TPixelImage>& mask);
-
-// Lets a document make image objects for IMG tags and load background and
-// list pictures (its ImageFactory and FetchPicture hooks), with pictures
-// from `fetcher`, which must outlive the document's content.
-void InstallImageObjects(TSectionList& doc, TImageFetcher& fetcher);
 
 }  // namespace kniga

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/Surface.h"
+#include "layout/DocHost.h"
 #include "style/Properties.h"
 
 #include <memory>
@@ -19,13 +20,12 @@ struct TNamedPicture {
   std::shared_ptr<const TPixelImage> Image;
   std::shared_ptr<const TPixelImage> Mask;
 
-  // Fetches the picture through `fetch` (the document's FetchPicture) unless
-  // it is here already; false when it cannot be had.
-  template <class F>
-  bool Load(const F& fetch) {
+  // Fetches the picture from the document's host unless it is here
+  // already; false when it cannot be had.
+  bool Load(TDocHost& host) {
     if (Image) return true;
     std::shared_ptr<const TPixelImage> image, mask;
-    if (!fetch || !fetch(ImageName, image, mask) || !image || image->IsEmpty()) return false;
+    if (!host.FetchPicture(ImageName, image, mask) || !image || image->IsEmpty()) return false;
     Image = std::move(image);
     Mask = std::move(mask);
     return true;

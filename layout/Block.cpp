@@ -49,8 +49,7 @@ TBlock::TBlock(TSectionList* doc, TCellBasic* owner, TProperties& props, bool is
 
   TObjAlign fl = oaNone;
   if (props.GetFloat(fl) && (fl == oaLeft || fl == oaRight)) FloatLR = fl;
-  int clear = 0;
-  if (props.GetClear(clear)) ClearAttr = ClearKindOf(clear);
+  if (TClear clear; props.GetClear(clear)) ClearAttr = ClearKindOf(clear);
   HasBorderStyle = props.HasBorderStyle();
   TextColor = props.GetFont().Color;
   EmSize = props.EmSize;
@@ -62,8 +61,8 @@ TBlock::TBlock(TSectionList* doc, TCellBasic* owner, TProperties& props, bool is
     props.GetBackgroundPos(EmSize, ExSize, Background->Pos[0], Background->Pos[1]);
   }
 
-  Positioning = TPositioning(std::clamp(props.GetPosition(), 0, 2));
-  Hidden = props.GetVisibility() == 1;
+  Positioning = props.GetPosition();
+  Hidden = props.GetVisibility() == TVisibility::Hidden;
   if (Positioned()) ZIndex = props.GetZIndex() * 10;
   if (Positioning == TPositioning::Absolute && ZIndex == 0) ZIndex = 1;
   if (Floats() && ZIndex == 0) ZIndex = 1;
@@ -448,7 +447,7 @@ void TBlock::BuildDrawList() {
 
 void TBlock::LoadBackground() {
   if (!Background || Background->Image || !Doc || !Doc->ShowImages) return;
-  if (!Background->Load(Doc->FetchPicture)) {
+  if (!Background->Load(Doc->Host())) {
     Background.reset();  // a picture that fails is dropped
     return;
   }

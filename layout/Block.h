@@ -15,7 +15,8 @@
 
 namespace kniga {
 
-enum class TPositioning { Static = 0, Absolute = 1, Relative = 2 };
+// How a block is placed: as the CSS position property says.
+using TPositioning = TPosition;
 
 // Vertical margins that CSS 2.1 collapses into one: the largest positive
 // and the most negative of them, which add up to the margin used.

@@ -46,7 +46,7 @@ TBlockLI::TBlockLI(TSectionList* doc, int level, int number, char listType, bool
   }
   // "blank" is what the default sheet gives every list: it leaves the
   // marker that the list kind and level choose.
-  if (props.Text(piListStyleType) && props.GetListStyleType() != lsBlank) ListStyle = props.GetListStyleType();
+  if (const TListStyleType style = props.GetListStyleType(); style != lsBlank) ListStyle = style;
   std::string url;
   if (props.GetListStyleImage(url) && !url.empty()) {
     Marker = std::make_unique<TNamedPicture>();
@@ -73,7 +73,7 @@ SectionPtr TBlockLI::Clone(TSectionList* doc) const { return std::make_unique<TB
 int TBlockLI::LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt,
                      int width, int yRef, int xRef, int y) {
   // A picture that fails leaves the list's own marker.
-  if (Marker && !Marker->Image && Doc->ShowImages && !Marker->Load(Doc->FetchPicture)) Marker.reset();
+  if (Marker && !Marker->Image && Doc->ShowImages && !Marker->Load(Doc->Host())) Marker.reset();
   FirstLineHt = 0;
   int* saved = Doc->FirstLineHtPtr;
   Doc->FirstLineHtPtr = &FirstLineHt;

@@ -79,7 +79,7 @@ int TCellBasic::DoLayoutAt(TSurface& s, int x, int& curs, int& maxWidth, int wid
       height += sec.LayOut(s, x, curs, w, *IMgr, availHt, width, yRef, xRef, y + height);
     } catch (const EProcessError& e) {
       if (!catchErrors) throw;
-      if (Doc && Doc->ReportError) Doc->ReportError(e.what());
+      if (Doc) Doc->Host().ReportError(e.what());
       curs = before;
       SectionPtr dropped = std::move(items_[i]);
       items_.erase(items_.begin() + long(i));

@@ -66,7 +66,7 @@ TPanelObj::TPanelObj(TSectionList* doc, const TAttributeList& attrs, int textInd
     }
   }
   Register();
-  if (Doc && Doc->PanelCreateEvent) Doc->PanelCreateEvent(Doc->TheOwner, Name, Type, Source, *this);
+  if (Doc) Doc->Host().PanelCreated(Name, Type, Source, *this);
   ApplyPanelSize();
 }
 
@@ -75,12 +75,12 @@ TPanelObj::TPanelObj(TSectionList* doc, const TPanelObj& src)
       Type(src.Type), PanelWidth(src.PanelWidth), PanelHeight(src.PanelHeight) {
   FDrawTop = 0;
   Register();
-  if (Doc && Doc->PanelCreateEvent) Doc->PanelCreateEvent(Doc->TheOwner, Name, Type, Source, *this);
+  if (Doc) Doc->Host().PanelCreated(Name, Type, Source, *this);
 }
 
 void TPanelObj::Register() {
   if (!Doc) return;
-  if (Doc->CreatePanelControl) Panel = Doc->CreatePanelControl();
+  Panel = Doc->Host().CreatePanelControl();
   if (Panel) {
     Panel->MoveTo(PanelLeft, PanelTop);
     Panel->SetVisible(true);
@@ -90,7 +90,7 @@ void TPanelObj::Register() {
 
 TPanelObj::~TPanelObj() {
   if (!Doc) return;
-  if (Doc->PanelDestroyEvent) Doc->PanelDestroyEvent(Doc->TheOwner, *this);
+  Doc->Host().PanelDestroyed(*this);
   auto& list = Doc->PanelList;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }

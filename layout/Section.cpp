@@ -239,8 +239,9 @@ void TSection::AddControl(TInlineControl* ctl, int sourcePos) {
 }
 
 TFloatingObj* TSection::AddImage(const TAttributeList& attrs, TCellBasic* cell, int sourcePos) {
-  if (!Doc || !Doc->ImageFactory) return nullptr;
-  std::unique_ptr<TFloatingObj> obj = Doc->ImageFactory(*this, attrs, cell);
+  if (!Doc) return nullptr;
+  std::unique_ptr<TFloatingObj> obj = Doc->Host().MakeImage(*this, attrs, cell);
+  if (!obj) return nullptr;
   TFloatingObj* raw = obj.get();
   AddObject(std::move(obj), sourcePos);
   return raw;

@@ -9,8 +9,8 @@
 
 namespace kniga {
 
-TSectionList::TSectionList(TFontSystem& fonts, void* viewer)
-    : TCell(nullptr), Fonts(fonts), TheOwner(viewer) {
+TSectionList::TSectionList(TFontSystem& fonts, TDocHost* host)
+    : TCell(nullptr), Fonts(fonts), host_(host ? host : &TNullHost::Shared()) {
   Doc = this;
   kept_ = IMgr = &OwnIMgr;
   OwnersTag = "default";
@@ -100,7 +100,7 @@ std::shared_ptr<const TVMarginArray> TSectionList::ShareMargins(const TVMarginAr
 
 void TSectionList::SetBackground(TColor color) {
   Background = color;
-  if (BackgroundChange) BackgroundChange();
+  host_->BackgroundChanged();
 }
 
 void TSectionList::SetBackgroundName(const std::string& name) {
@@ -113,9 +113,9 @@ void TSectionList::SetBackgroundName(const std::string& name) {
 void TSectionList::GetBackgroundImage() {
   if (!ShowImages || BackgroundName.empty() || BitmapLoaded) return;
   std::string name = BackgroundName;
-  if (ExpandName) name = ExpandName(name);
+  name = host_->ExpandName(name);
   std::shared_ptr<const TPixelImage> image, mask;
-  if (FetchPicture && FetchPicture(name, image, mask) && image && !image->IsEmpty()) {
+  if (host_->FetchPicture(name, image, mask) && image && !image->IsEmpty()) {
     BackgroundBitmap = std::move(image);
     BackgroundMask = std::move(mask);
   }
@@ -149,8 +149,8 @@ int TSectionList::LayOut(TSurface& s, int y, int width, int availHt, int& maxWid
   const int height = TCell::DoLayout(s, curs, maxWidth, width, availHt, 0, 0, y);
   MeasurePass = 0;
   for (TAnimatedImage* a : AGifList) a->Restart();
-  if (!Timer && CreateTimer && !AGifList.empty()) {
-    Timer = CreateTimer([this] { AnimationStep(); });
+  if (!Timer && !AGifList.empty()) {
+    Timer = host_->CreateTimer([this] { AnimationStep(); });
     if (Timer) Timer->SetInterval(50);
   }
   if (Timer) Timer->SetEnabled(!AGifList.empty());
@@ -216,12 +216,12 @@ void TSectionList::UpdateHover(TFontObj* oldLink, TFloatingObj* oldImage) {
   if (LinksActive && oldLink != ActiveLink) {
     if (oldLink) oldLink->SetLinkHover(LinkList, false);
     if (ActiveLink) ActiveLink->SetLinkHover(LinkList, true);
-    if (Invalidate) Invalidate();
+    host_->Invalidate();
   }
   if (oldImage != ActiveImage) {
     if (oldImage) oldImage->SetHover(false);
     if (ActiveImage) ActiveImage->SetHover(true);
-    if (Invalidate) Invalidate();
+    host_->Invalidate();
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "layout/Cell.h"
+#include "layout/DocHost.h"
 #include "layout/DocParts.h"
 #include "layout/FontObj.h"
 #include "layout/IDNameList.h"
@@ -39,7 +40,9 @@ class TSectionList : public TCell {
   // laid out, painted or hit.
   static constexpr int MaxNesting = 256;
 
-  explicit TSectionList(TFontSystem& fonts, void* viewer = nullptr);
+  // Without a host, the document is shown by nobody (TNullHost): no
+  // pictures, no events.
+  explicit TSectionList(TFontSystem& fonts, TDocHost* host = nullptr);
   ~TSectionList() override;
 
   TFontSystem& Fonts;
@@ -56,45 +59,12 @@ class TSectionList : public TCell {
   bool PrintTableBackground = false;
   bool LinksActive = false;      // links change font while the mouse is over them
   bool ShowDummyCaret = false;
-  void* TheOwner;                // the viewer
-  void* PPanel = nullptr;        // its paint surface control
 
-  // Hooks set by the viewer.
-  std::function<void(const std::string& name, void*& stream)> GetBitmap;
-  std::function<void(const std::string& name, void*& stream)> GetImage;
-  std::function<std::string(const std::string& name)> ExpandName;
-  std::function<void()> BackgroundChange;
-  // A form was submitted: its ACTION, TARGET, ENCTYPE and METHOD and the
-  // name=value lines in the page's code page.
-  std::function<void(const std::string& action, const std::string& target, const std::string& encType,
-                     const std::string& method, std::vector<std::string> results)>
-      SubmitForm;
-  // A form control was clicked, with its ONCLICK text.
-  std::function<void(TInlineControl* control, const std::string& onClick)> ObjectClick;
-  // A form control took the keyboard focus; top is its document Y.
-  std::function<void(int top)> ControlEnter;
-  std::function<void(const std::string& name, const std::string& lang, const std::string& src)> ScriptEvent;
-  std::function<void(void* sender, const std::string& name, const std::string& type,
-                     const std::string& src, TPanelObj& panel)> PanelCreateEvent;
-  std::function<void(void* sender, TPanelObj& panel)> PanelDestroyEvent;
-  // Creates the platform control behind a floating panel.
-  std::function<std::unique_ptr<TPlacedControl>()> CreatePanelControl;
-  // Obtains a picture by name for backgrounds and list markers, with its
-  // mask (white = transparent) when it has one; false when it cannot be had.
-  std::function<bool(const std::string& name, std::shared_ptr<const TPixelImage>& image,
-                     std::shared_ptr<const TPixelImage>& mask)> FetchPicture;
-  // Makes the object of an IMG tag for a section (the images layer).
-  std::function<std::unique_ptr<TFloatingObj>(TSection& section, const TAttributeList& attrs,
-                                              TCellBasic* cell)> ImageFactory;
-  // Shows a layout error to the user (an error box with an OK button).
-  std::function<void(const std::string& message)> ReportError;
-  // Creates the animation timer, owned by the viewer's side.
-  std::function<std::unique_ptr<TDocTimer>(std::function<void()> onTimer)> CreateTimer;
-  // The millisecond clock animated pictures time their frames by, the
-  // viewer's; unset, the system's.
-  std::function<int64_t()> Clock;
-  // Invalidates the paint surface.
-  std::function<void()> Invalidate;
+  // Whoever shows the document: everything the document asks of its viewer
+  // goes through it.
+  TDocHost& Host() const { return *host_; }
+  // Before the page is read: what is made from it keeps its host's parts.
+  void SetHost(TDocHost* host) { host_ = host ? host : &TNullHost::Shared(); }
 
   TColor Background = clWhite;
   std::string BackgroundName;
@@ -107,7 +77,9 @@ class TSectionList : public TCell {
   std::vector<TAnimatedImage*> AGifList;
   std::vector<TPlacedControl*> FormControlList;
   std::vector<TPanelObj*> PanelList;
-  std::vector<std::pair<std::string, void*>> MissingImages;
+  // Pictures the fetcher could not give yet, by name, with the object that
+  // waits for each.
+  std::vector<std::pair<std::string, TFloatingObj*>> MissingImages;
   std::vector<TFontObj*> LinkList;
   // Filled by RegisterPositions; read it through Positions().
   std::vector<TSectionBase*> PositionList;
@@ -206,6 +178,7 @@ class TSectionList : public TCell {
   smallpool::TPool* Pool() const { return pool_; }
 
  private:
+  TDocHost* host_;
   smallpool::TPool* pool_ = smallpool::NewPool();
   std::vector<std::unique_ptr<IndentManager>> spareManagers_;
   TPoolVector<LineRec> lineScratch_;

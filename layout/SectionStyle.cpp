@@ -36,8 +36,7 @@ TSection::TSection(TSectionList* doc, TCellBasic* cell, const TUrlTarget* link, 
       RegisteredName = true;
     }
   }
-  int clear = 0;
-  if (props.GetClear(clear)) ClearAttr = ClearKindOf(clear);
+  if (TClear clear; props.GetClear(clear)) ClearAttr = ClearKindOf(clear);
   Justify = JustifyOf(props);
   if (const std::string* indent = props.Text(piTextIndent)) {
     const TMeasure measure = SplitMeasure(*indent);

@@ -32,13 +32,14 @@ bool LinkFontsOf(const TProperties& props, std::array<TRunFont, 4>& fonts) {
   return true;
 }
 
-TClearKind ClearKindOf(int clear) {
+TClearKind ClearKindOf(TClear clear) {
   switch (clear) {
-    case 1: return TClearKind::Left;
-    case 2: return TClearKind::Right;
-    case 3: return TClearKind::All;
-    default: return TClearKind::None;
+    case TClear::Left: return TClearKind::Left;
+    case TClear::Right: return TClearKind::Right;
+    case TClear::Both: return TClearKind::All;
+    case TClear::None: break;
   }
+  return TClearKind::None;
 }
 
 TJustify JustifyOf(const TProperties& props) {

@@ -6,6 +6,7 @@
 
 #include "layout/FontObj.h"
 #include "layout/Section.h"
+#include "style/Keywords.h"
 
 namespace kniga {
 
@@ -18,7 +19,7 @@ TRunFont RunFontOf(const ThtFontInfo& info);
 TRunFont RunFontOf(TProperties& props);
 // The four link fonts of a link element; false when it has none.
 bool LinkFontsOf(const TProperties& props, std::array<TRunFont, 4>& fonts);
-TClearKind ClearKindOf(int clear);
+TClearKind ClearKindOf(TClear clear);
 TJustify JustifyOf(const TProperties& props);
 
 }  // namespace kniga

@@ -156,7 +156,7 @@ void TCellObj::LoadBackground() {
   if (!Background || Background->Image) return;
   TSectionList* doc = Cell->Doc;
   if (!doc || !doc->ShowImages) return;
-  if (!Background->Load(doc->FetchPicture)) {
+  if (!Background->Load(doc->Host())) {
     Background.reset();
     return;
   }

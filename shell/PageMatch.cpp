@@ -8,7 +8,7 @@
 #include "builder/FrameSetReader.h"
 #include "builder/HtmlBuilder.h"
 #include "images/ImageFetcher.h"
-#include "images/ImageObj.h"
+#include "images/HeadlessHost.h"
 #include "layout/SectionList.h"
 #include "layout/TextCollectors.h"
 #include "viewer/DocViewer.h"
@@ -59,14 +59,14 @@ std::optional<TPageMatches> MatchPage(const std::string& file, const std::string
   if (IsFrameSetDocument(file)) return result;
 
   TFixedFontSystem fonts;
-  TSectionList doc(fonts);
+  TImageFetcher fetcher;
+  fetcher.BasePath = std::filesystem::path(file).parent_path().string();
+  THeadlessHost host(fetcher);
+  TSectionList doc(fonts, &host);
   doc.SetDefaults("Times New Roman", "Courier New", 10, 5, 1, true, false, clWhite, 0x0000FF, 0x800080, 0xFF0000,
                   clBlack, 12);
   // Pictures keep their place in the text but are not read.
   doc.ShowImages = false;
-  TImageFetcher fetcher;
-  fetcher.BasePath = std::filesystem::path(file).parent_path().string();
-  InstallImageObjects(doc, fetcher);
   const std::string folder = fetcher.BasePath;
   TBuilderHooks hooks;
   hooks.ExpandLinkName = [folder](const std::string& name) {

@@ -126,6 +126,7 @@ void TProperties::CopyValuesFrom(const TProperties& source) {
 
 void TProperties::SetValue(int index, TPropValue value) {
   if (index < 0 || index >= PropCount) return;
+  if (value.IsText() && IsKeywordProp(index)) value = KeywordValue(index, *value.TextIf());
   Props[size_t(index)] = std::move(value);
   if (AffectsFont(index)) DropFont();
 }
@@ -244,7 +245,7 @@ void TProperties::MergeProps(const TProperties& source) {
 
 void TProperties::SetPropIfUnset(int index, const TPropValue& value) {
   if (index < 0 || index >= PropCount || PropSet[size_t(index)]) return;
-  Props[size_t(index)] = value;
+  Props[size_t(index)] = value.IsText() && IsKeywordProp(index) ? KeywordValue(index, *value.TextIf()) : value;
   PropSet[size_t(index)] = true;
   if (AffectsFont(index)) DropFont();
   if (!HasLinkFonts || !FontInfos) return;
@@ -286,8 +287,11 @@ void TProperties::SetPropByIndex(int index, std::string_view text) {
       break;
     }
     case piVisibility:
-      if (text == "visible") Props[piVisibility] = 2;
-      else if (text == "hidden") Props[piVisibility] = 1;
+      // Another word leaves the value as it was.
+      if (TPropValue v = KeywordValue(index, text); !v.IsEmpty()) Props[piVisibility] = std::move(v);
+      break;
+    case piFloat: case piClear: case piPosition: case piListStyleType: case piVerticalAlign:
+      Props[size_t(index)] = KeywordValue(index, text);
       break;
     default:
       Props[size_t(index)] = TextValue(text);
@@ -408,57 +412,62 @@ void TProperties::GetBackgroundPos(int emSize, int exSize, TBgPosition& x, TBgPo
   y = axes[1];
 }
 
+namespace {
+
+// The enumeration a keyword property holds; UnknownKeyword when it holds
+// none.
+int KeywordOf(const TPropValue& v) {
+  const int* n = v.IntIf();
+  return n ? *n : UnknownKeyword;
+}
+
+}  // namespace
+
+bool TProperties::GetVertAlign(TVertAlign& align) const {
+  const int v = KeywordOf(Props[piVerticalAlign]);
+  if (v == UnknownKeyword) return false;
+  align = TVertAlign(v);
+  return true;
+}
+
 bool TProperties::GetVertAlign(TObjAlign& align) const {
-  const std::string* s = Text(piVerticalAlign);
-  if (!s) return false;
-  if (*s == "top" || *s == "text-top") align = oaTop;
-  else if (*s == "middle") align = oaMiddle;
-  else if (*s == "baseline") align = oaBaseline;
-  else if (*s == "bottom") align = oaBottom;
-  else return false;
+  TVertAlign v;
+  if (!GetVertAlign(v)) return false;
+  switch (v) {
+    case TVertAlign::Top: case TVertAlign::TextTop: align = oaTop; break;
+    case TVertAlign::Middle: align = oaMiddle; break;
+    case TVertAlign::Baseline: align = oaBaseline; break;
+    case TVertAlign::Bottom: align = oaBottom; break;
+  }
   return true;
 }
 
 bool TProperties::GetFloat(TObjAlign& align) const {
-  const std::string* s = Text(piFloat);
-  if (!s) return false;
-  if (*s == "left") align = oaLeft;
-  else if (*s == "right") align = oaRight;
-  else if (*s == "none") align = oaNone;
-  else return false;
+  const int v = KeywordOf(Props[piFloat]);
+  if (v == UnknownKeyword) return false;
+  align = TObjAlign(v);
   return true;
 }
 
-bool TProperties::GetClear(int& clear) const {
-  const std::string* s = Text(piClear);
-  if (!s) return false;
-  if (*s == "left") clear = 1;
-  else if (*s == "right") clear = 2;
-  else if (*s == "both") clear = 3;
-  else if (*s == "none") clear = 0;
-  else return false;
+bool TProperties::GetClear(TClear& clear) const {
+  const int v = KeywordOf(Props[piClear]);
+  if (v == UnknownKeyword) return false;
+  clear = TClear(v);
   return true;
 }
 
 TListStyleType TProperties::GetListStyleType() const {
-  static const char* const names[] = {"blank", "circle", "decimal", "disc", "lower-alpha",
-                                      "lower-roman", "none", "square", "upper-alpha", "upper-roman"};
-  if (const std::string* s = Text(piListStyleType))
-    for (int i = 0; i < 10; ++i)
-      if (*s == names[i]) return TListStyleType(i);
-  return lsBlank;
+  const int v = KeywordOf(Props[piListStyleType]);
+  return v == UnknownKeyword ? lsBlank : TListStyleType(v);
 }
 
-int TProperties::GetPosition() const {
-  const std::string* s = Text(piPosition);
-  if (s && *s == "absolute") return 1;
-  if (s && *s == "relative") return 2;
-  return 0;
+TPosition TProperties::GetPosition() const {
+  const int v = KeywordOf(Props[piPosition]);
+  return v == UnknownKeyword ? TPosition::Static : TPosition(v);
 }
 
-int TProperties::GetVisibility() const {
-  const TPropValue& v = Props[piVisibility];
-  return IsIntValue(v) && v.Int() == 1 ? 1 : 2;
+TVisibility TProperties::GetVisibility() const {
+  return KeywordOf(Props[piVisibility]) == int(TVisibility::Hidden) ? TVisibility::Hidden : TVisibility::Visible;
 }
 
 int TProperties::GetZIndex() const {

@@ -14,6 +14,7 @@
 #include "base/ObjAlign.h"
 #include "base/Surface.h"
 #include "style/Fonts.h"
+#include "style/Keywords.h"
 #include "style/Lengths.h"
 #include "style/PropValue.h"
 #include "style/StyleMetrics.h"
@@ -65,11 +66,6 @@ struct TBgPosition {
 using TVMarginArray = std::array<TPropValue, piLeft + 1>;
 using TMarginArray = std::array<int, piLeft + 1>;
 
-// The list-style-type kinds, in the order of their names.
-enum TListStyleType {
-  lsBlank, lsCircle, lsDecimal, lsDisc, lsLowerAlpha, lsLowerRoman, lsNone, lsSquare, lsUpperAlpha, lsUpperRoman
-};
-
 class TProperties : public std::enable_shared_from_this<TProperties> {
  public:
   // `fonts` gives the installed families and realises fonts; without one no
@@ -115,6 +111,7 @@ class TProperties : public std::enable_shared_from_this<TProperties> {
   // Stores a CSS value text; unknown names are ignored.
   void SetPropByName(std::string_view name, std::string_view text);
   void SetPropByIndex(int index, std::string_view text);
+  // A text given for a keyword property is stored as its enumeration.
   void SetValue(int index, TPropValue value);
 
   // The font of this entry, built once; valid until a value changes.
@@ -125,16 +122,19 @@ class TProperties : public std::enable_shared_from_this<TProperties> {
   // The font size in points, whatever form the value has.
   double FontSizePoints() const;
 
-  // Getters of the layout.
+  // Getters of the layout. Those of the keyword properties answer false
+  // (or the default) for a property not set or set to a word they lack.
   bool GetBackgroundImageUrl(std::string& url) const;
   void GetBackgroundPos(int emSize, int exSize, TBgPosition& x, TBgPosition& y) const;
+  bool GetVertAlign(TVertAlign& align) const;
+  // The same as pictures and controls in text align: text-top as top.
   bool GetVertAlign(TObjAlign& align) const;
-  bool GetFloat(TObjAlign& align) const;
-  bool GetClear(int& clear) const;  // 0 none, 1 left, 2 right, 3 both
-  TListStyleType GetListStyleType() const;
+  bool GetFloat(TObjAlign& align) const;      // oaLeft, oaRight or oaNone
+  bool GetClear(TClear& clear) const;
+  TListStyleType GetListStyleType() const;    // lsBlank when none is known
   bool GetListStyleImage(std::string& url) const;
-  int GetPosition() const;  // 0 static, 1 absolute, 2 relative
-  int GetVisibility() const;  // 1 hidden, 2 visible
+  TPosition GetPosition() const;
+  TVisibility GetVisibility() const;
   int GetZIndex() const;
   int GetLineHeight(int normalHeight) const;
   TColor GetBackgroundColor() const;

@@ -165,8 +165,13 @@ void TStyleList::AddModifyProp(std::string_view selector, std::string_view propN
       break;
     }
     case piVisibility:
-      if (value == "visible") rule.SetValue(index, 2);
-      else if (value == "hidden") rule.SetValue(index, 1);
+      // Another word is not taken.
+      if (TPropValue v = KeywordValue(index, value); !v.IsEmpty()) rule.SetValue(index, std::move(v));
+      break;
+    case piFloat: case piClear: case piPosition: case piListStyleType: case piVerticalAlign:
+      // Counted as the text it was, so that a sheet keeps the rules it kept.
+      storedBytes_ += static_cast<long long>(value.size());
+      rule.SetValue(index, KeywordValue(index, value));
       break;
     default:
       storedBytes_ += static_cast<long long>(value.size());
@@ -224,7 +229,8 @@ void TStyleList::Initialize(const std::string& fontName, const std::string& preF
 
   plainFont("default", V(fontName), V(fontSize));
   set("default", {{piColor, ColorValue(fontColor)}, {piMarginTop, marginHeight}, {piMarginBottom, marginHeight},
-                  {piMarginLeft, marginWidth}, {piMarginRight, marginWidth}, {piVisibility, 2}})
+                  {piMarginLeft, marginWidth}, {piMarginRight, marginWidth},
+                  {piVisibility, int(TVisibility::Visible)}})
       .Charset = charset;
   set("::link", {{piColor, ColorValue(hotSpotColor | ExplicitColorFlag)},
                  {piTextDecoration, text(underlineLinks ? "underline" : "none")}});
@@ -238,8 +244,8 @@ void TStyleList::Initialize(const std::string& fontName, const std::string& preF
   // author's margin adds to it and an author's padding replaces it.
   for (const char* k : {"ul", "ol", "menu", "dir"})
     set(k, {{piMarginLeft, 0}, {piPaddingLeft, 40}, {piMarginTop, 0}, {piMarginBottom, 0},
-            {piListStyleType, text("blank")}});
-  set("dl", {{piMarginLeft, 0}, {piMarginTop, 0}, {piMarginBottom, 0}, {piListStyleType, text("none")}});
+            {piListStyleType, int(lsBlank)}});
+  set("dl", {{piMarginLeft, 0}, {piMarginTop, 0}, {piMarginBottom, 0}, {piListStyleType, int(lsNone)}});
   set("dd", {{piMarginLeft, 40}, {piMarginTop, 0}, {piMarginBottom, 0}});
   set("blockquote", {{piMarginLeft, 35}, {piMarginTop, ParaSpaceValue}, {piMarginBottom, 14}});
   for (const char* k : {"code", "tt", "kbd", "samp"})

@@ -83,30 +83,9 @@ TDocViewer::TDocViewer(QWidget* parent, TTimeSource* time) : QWidget(parent), ti
   hScroll_->setFocusPolicy(Qt::NoFocus);
   hScroll_->hide();
 
-  doc_ = std::make_unique<TSectionList>(*fonts_, this);
-  doc_->PPanel = paintPanel_;
-  doc_->Invalidate = [this] { paintPanel_->update(); };
-  doc_->ExpandName = [this](const std::string& n) { return ExpandLinkName(n); };
-  doc_->CreateTimer = [this](std::function<void()> f) -> std::unique_ptr<TDocTimer> {
-    return std::make_unique<TQtDocTimer>(*time_, std::move(f));
-  };
-  doc_->Clock = [time = time_] { return time->NowMs(); };
-  // A layout error is shown and layout goes on. Headless runs have their
-  // own reporter (standard error): a modal box there would wait forever.
-  doc_->ReportError = [this](const std::string& m) {
-    const QString message = QString::fromStdString(m);
-    auto* app = dynamic_cast<TReaderApplication*>(QCoreApplication::instance());
-    if (app && app->ReportError)
-      app->ReportError(message);
-    else if (OnScreen())
-      QMessageBox::warning(this, QApplication::applicationName(), message);
-    else
-      std::fprintf(stderr, "kniga: %s\n", m.c_str());
-  };
   fetcher_ = std::make_unique<TImageFetcher>();
-  InstallImageObjects(*doc_, *fetcher_);  // IMG objects and the pictures of backgrounds and markers
-  InstallPanelHooks();
-  InstallFormHooks();
+  formWidgets_ = std::make_unique<TQtFormWidgetFactory>(paintPanel_, *fonts_);
+  doc_ = std::make_unique<TSectionList>(*fonts_, this);
 
   connect(vScroll_, &QScrollBar::actionTriggered, this, [this](int action) {
     try {
@@ -144,6 +123,45 @@ TDocViewer::~TDocViewer() {
   timer_->Stop();
   autoScrollTimer_->Stop();
   doc_.reset();  // before the cache its pictures came from
+}
+
+// --- The document's host -------------------------------------------------------
+
+std::unique_ptr<TFloatingObj> TDocViewer::MakeImage(TSection& section, const TAttributeList& attrs, TCellBasic*) {
+  return std::make_unique<TImageObj>(section.Doc, fetcher_.get(), attrs, section.Length());
+}
+
+bool TDocViewer::FetchPicture(const std::string& name, std::shared_ptr<const TPixelImage>& image,
+                              std::shared_ptr<const TPixelImage>& mask) {
+  return FetchDisplayPicture(*fetcher_, *this, name, image, mask);
+}
+
+// The time source, not the viewer: a picture in the shared cache may keep
+// the clock after this viewer is gone.
+std::function<int64_t()> TDocViewer::Clock() {
+  return [time = time_] { return time->NowMs(); };
+}
+
+void TDocViewer::Invalidate() { paintPanel_->update(); }
+
+// The background is painted from the document's colour at every paint.
+void TDocViewer::BackgroundChanged() { paintPanel_->update(); }
+
+// A layout error is shown and layout goes on. Headless runs have their own
+// reporter (standard error): a modal box there would wait forever.
+void TDocViewer::ReportError(const std::string& m) {
+  const QString message = QString::fromStdString(m);
+  auto* app = dynamic_cast<TReaderApplication*>(QCoreApplication::instance());
+  if (app && app->ReportError)
+    app->ReportError(message);
+  else if (OnScreen())
+    QMessageBox::warning(this, QApplication::applicationName(), message);
+  else
+    std::fprintf(stderr, "kniga: %s\n", m.c_str());
+}
+
+std::unique_ptr<TDocTimer> TDocViewer::CreateTimer(std::function<void()> onTimer) {
+  return std::make_unique<TQtDocTimer>(*time_, std::move(onTimer));
 }
 
 bool TDocViewer::OnScreen() const {
@@ -198,10 +216,10 @@ void TDocViewer::PrepareDocument() {
 TBuilderHooks TDocViewer::MakeHooks() {
   TBuilderHooks hooks;
   hooks.FormWidgets = formWidgets_.get();
-  hooks.OnMeta = [this](void*, const std::string& h, const std::string& n, const std::string& c) {
+  hooks.OnMeta = [this](TDocHost*, const std::string& h, const std::string& n, const std::string& c) {
     HandleMeta(h, n, c);
   };
-  hooks.OnSoundRequest = [this](void*, const std::string& src, int loop, bool terminate) {
+  hooks.OnSoundRequest = [this](TDocHost*, const std::string& src, int loop, bool terminate) {
     if (OnSoundRequest) OnSoundRequest(this, src, loop, terminate);
   };
   hooks.ExpandLinkName = [this](const std::string& n) { return ExpandLinkName(n); };
@@ -210,7 +228,7 @@ TBuilderHooks TDocViewer::MakeHooks() {
       return OnhtStreamRequest(this, n, bytes);
     };
   if (OnScript)
-    hooks.OnScript = [this](void*, const std::string& name, const std::string& language, std::string text) {
+    hooks.OnScript = [this](TDocHost*, const std::string& name, const std::string& language, std::string text) {
       OnScript(this, name, language, text);
     };
   if (OnInclude)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/Surface.h"
+#include "layout/DocHost.h"
 #include "platform/TimeSource.h"
 #include "viewer/PaintPanel.h"
 #include "viewer/ScrollBar32.h"
@@ -67,7 +68,10 @@ enum THtOption : unsigned {
   htShowVScroll = 16,
 };
 
-class TDocViewer : public QWidget {
+// The viewer is its document's host: pictures come from its fetcher, the
+// timer and clock from its time source, and the document's page, panel and
+// form events become its own events and repaints.
+class TDocViewer : public QWidget, public TDocHost {
   Q_OBJECT
  public:
   // The viewer's timers and its clock come from `time`, the platform's when
@@ -98,7 +102,7 @@ class TDocViewer : public QWidget {
   std::string ExpandLinkName(const std::string& name) const;
   void HandleMeta(const std::string& httpEq, const std::string& name, const std::string& content);
   // A form control of the page took the focus: keep it in view.
-  void ControlEnter(int controlTop);
+  void ControlEnter(int controlTop) override;
   void Repaint();
   // Draws the document's rectangle r (paint-panel coordinates) on painter.
   void DrawDocument(QPainter& painter, const QRect& r);
@@ -226,7 +230,9 @@ class TDocViewer : public QWidget {
   int SelAnchor = -1;
   int RefreshDelay() const { return refreshDelay_; }
   const std::string& RefreshURL() const { return refreshURL_; }
-  void* OwnerFrame = nullptr;
+  // The frame that holds the viewer; null for a free-standing viewer, and
+  // once the frame has let it go or is gone.
+  QPointer<QWidget> OwnerFrame;
   bool OwnsImageCache() const { return ownsImageCache_; }
   void UseImageCache(TStringBitmapList* cache);
   int BarWidth() const { return barWidth_; }
@@ -333,8 +339,25 @@ class TDocViewer : public QWidget {
   void ReturnToPlace(const TKeptPlace& place);
   void SizePanels();
   static void SizePanelWidget(const TPanelObj& panel);
-  void InstallPanelHooks();
-  void InstallFormHooks();
+
+  // As the document's host (ControlEnter is public above).
+  std::unique_ptr<TFloatingObj> MakeImage(TSection& section, const TAttributeList& attrs,
+                                          TCellBasic* cell) override;
+  bool FetchPicture(const std::string& name, std::shared_ptr<const TPixelImage>& image,
+                    std::shared_ptr<const TPixelImage>& mask) override;
+  std::string ExpandName(const std::string& name) override { return ExpandLinkName(name); }
+  std::function<int64_t()> Clock() override;
+  void Invalidate() override;
+  void BackgroundChanged() override;
+  void ReportError(const std::string& message) override;
+  std::unique_ptr<TDocTimer> CreateTimer(std::function<void()> onTimer) override;
+  std::unique_ptr<TPlacedControl> CreatePanelControl() override;
+  void PanelCreated(const std::string& name, const std::string& type, const std::string& src,
+                    TPanelObj& panel) override;
+  void PanelDestroyed(TPanelObj& panel) noexcept override;
+  void SubmitForm(const std::string& action, const std::string& target, const std::string& encType,
+                  const std::string& method, std::vector<std::string> results) override;
+  void ObjectClick(TInlineControl& control, const std::string& onClick) override;
 
   static constexpr int MaxDocWidth = 6000;
   static constexpr int LineStep = 16;   // one line of the vertical bar and the arrow keys

@@ -66,36 +66,36 @@ class TPanelWidget : public TPlacedControl {
 
 }  // namespace
 
-void TDocViewer::InstallPanelHooks() {
-  // Panels get a widget only when a host is there to fill it; an unfilled
-  // panel is an empty place in the text either way.
-  doc_->CreatePanelControl = [this]() -> std::unique_ptr<TPlacedControl> {
-    if (!OnPanelCreate) return nullptr;
-    return std::make_unique<TPanelWidget>(paintPanel_, [this](QWidget* w) {
-      if (!panelGraveyard_) {
-        auto* graveyard = new TPanelGraveyard(this);
-        graveyard->deleteLater();
-        panelGraveyard_ = graveyard;
-      }
-      static_cast<TPanelGraveyard*>(panelGraveyard_.data())->Add(w);
-    });
-  };
-  doc_->PanelCreateEvent = [this](void*, const std::string& name, const std::string& type, const std::string& src,
-                                  TPanelObj& panel) {
-    if (OnPanelCreate) OnPanelCreate(this, name, type, src, panel);
-    SizePanelWidget(panel);
-  };
-  // Raised while the document lets the panel go (inside a destructor): a
-  // failing handler is reported here, it cannot be allowed to leave.
-  doc_->PanelDestroyEvent = [this](void*, TPanelObj& panel) {
-    try {
-      if (OnPanelDestroy) OnPanelDestroy(this, panel);
-    } catch (const std::exception& e) {
-      Report(e);
-    } catch (...) {
-      Report(std::runtime_error("OnPanelDestroy failed"));
+// Panels get a widget only when a handler is there to fill it; an unfilled
+// panel is an empty place in the text either way.
+std::unique_ptr<TPlacedControl> TDocViewer::CreatePanelControl() {
+  if (!OnPanelCreate) return nullptr;
+  return std::make_unique<TPanelWidget>(paintPanel_, [this](QWidget* w) {
+    if (!panelGraveyard_) {
+      auto* graveyard = new TPanelGraveyard(this);
+      graveyard->deleteLater();
+      panelGraveyard_ = graveyard;
     }
-  };
+    static_cast<TPanelGraveyard*>(panelGraveyard_.data())->Add(w);
+  });
+}
+
+void TDocViewer::PanelCreated(const std::string& name, const std::string& type, const std::string& src,
+                              TPanelObj& panel) {
+  if (OnPanelCreate) OnPanelCreate(this, name, type, src, panel);
+  SizePanelWidget(panel);
+}
+
+// Raised while the document lets the panel go (inside a destructor): a
+// failing handler is reported here, it cannot be allowed to leave.
+void TDocViewer::PanelDestroyed(TPanelObj& panel) noexcept {
+  try {
+    if (OnPanelDestroy) OnPanelDestroy(this, panel);
+  } catch (const std::exception& e) {
+    Report(e);
+  } catch (...) {
+    Report(std::runtime_error("OnPanelDestroy failed"));
+  }
 }
 
 QWidget* TDocViewer::PanelWidget(const TPanelObj& panel) {

@@ -6,7 +6,7 @@
 
 #include "base/FixedSurface.h"
 #include "images/ImageFetcher.h"
-#include "images/ImageObj.h"
+#include "images/HeadlessHost.h"
 #include "layout/SectionList.h"
 #include "builder/HtmlBuilder.h"
 
@@ -59,9 +59,9 @@ void ReadAndLayOut(benchmark::State& state, const std::string& html) {
   TFixedFontSystem fonts;
   TFixedSurface surface(800, 600);
   for (auto _ : state) {
-    TSectionList doc(fonts);
     TImageFetcher fetcher;
-    InstallImageObjects(doc, fetcher);
+    THeadlessHost host(fetcher);
+    TSectionList doc(fonts, &host);
     doc.SetDefaults("Times New Roman", "Courier New", 10, 5, 1, true, false, clWhite, 0x0000FF, 0x800080, 0xFF0000,
                     clBlack, 12);
     ParseHtmlString(doc, html);

@@ -202,7 +202,7 @@ TEST(Builder, TheEndOfABlockClosesTheInlineElementsLeftOpenInIt) {
 TEST(Builder, TheFirstDeclaredCharsetHoldsForTheWholePage) {
   std::vector<std::string> seen;
   TBuilderHooks hooks;
-  hooks.OnMeta = [&](void*, const std::string& eq, const std::string& name, const std::string& content) {
+  hooks.OnMeta = [&](TDocHost*, const std::string& eq, const std::string& name, const std::string& content) {
     seen.push_back(eq + "|" + name + "|" + content);
   };
   TBuiltPage page({}, hooks);
@@ -268,7 +268,7 @@ TEST(Builder, ScriptsGoToTheHandlerOrAreSkipped) {
 
   std::string got, lang, name;
   TBuilderHooks hooks;
-  hooks.OnScript = [&](void*, const std::string& n, const std::string& l, std::string text) {
+  hooks.OnScript = [&](TDocHost*, const std::string& n, const std::string& l, std::string text) {
     name = n;
     lang = l;
     got = std::move(text);
@@ -284,7 +284,7 @@ TEST(Builder, ScriptsGoToTheHandlerOrAreSkipped) {
 TEST(Builder, BackgroundSound) {
   std::vector<std::pair<std::string, int>> sounds;
   TBuilderHooks hooks;
-  hooks.OnSoundRequest = [&](void*, const std::string& src, int loop, bool terminate) {
+  hooks.OnSoundRequest = [&](TDocHost*, const std::string& src, int loop, bool terminate) {
     EXPECT_FALSE(terminate);
     sounds.emplace_back(src, loop);
   };

@@ -6,6 +6,7 @@
 #include "forms/HtmlForm.h"
 #include "forms/ModelWidget.h"
 #include "images/ImageFetcher.h"
+#include "images/HeadlessHost.h"
 #include "images/ImageObj.h"
 #include "BuilderTestUtil.h"
 
@@ -17,13 +18,22 @@ struct TSubmission {
   std::vector<std::string> Results;
 };
 
+// Writes down the submissions.
+class TSubmitHost : public THeadlessHost {
+ public:
+  TSubmitHost(TImageFetcher& fetcher, std::vector<TSubmission>& sent) : THeadlessHost(fetcher), sent_(sent) {}
+  void SubmitForm(const std::string& a, const std::string& t, const std::string& e, const std::string& m,
+                  std::vector<std::string> r) override {
+    sent_.push_back({a, t, e, m, std::move(r)});
+  }
+
+ private:
+  std::vector<TSubmission>& sent_;
+};
+
 struct TFormPage {
   explicit TFormPage(const std::string& html) {
-    InstallImageObjects(*page.Doc, fetcher);
-    page.Doc->SubmitForm = [this](const std::string& a, const std::string& t, const std::string& e,
-                                  const std::string& m, std::vector<std::string> r) {
-      sent.push_back({a, t, e, m, std::move(r)});
-    };
+    page.Doc->SetHost(&host);
     page.Parse(html);
   }
   ThtmlForm& Form(size_t i) { return *static_cast<ThtmlForm*>(page.Doc->HtmlFormList.at(i).get()); }
@@ -39,8 +49,9 @@ struct TFormPage {
   TModelWidget& Widget(const std::string& name) { return *static_cast<TModelWidget*>(Control(name)->FControl.get()); }
 
   TImageFetcher fetcher;
-  test::TBuiltPage page;
   std::vector<TSubmission> sent;
+  TSubmitHost host{fetcher, sent};
+  test::TBuiltPage page;
 };
 
 using Lines = std::vector<std::string>;
@@ -170,8 +181,8 @@ TEST(Forms, ReturnSubmitsFromOneLineEditsOnly) {
   EXPECT_FALSE(p.Widget("t").PressReturn());
   EXPECT_EQ(p.sent.size(), 1u);
   EXPECT_EQ(p.Widget("t").Text(), "\r\n");
-  // Without a handler a submission is nothing at all.
-  p.page.Doc->SubmitForm = nullptr;
+  // With nobody to hear it a submission is nothing at all.
+  p.page.Doc->SetHost(nullptr);
   EXPECT_TRUE(p.Widget("pw").PressReturn());
   EXPECT_EQ(p.sent.size(), 1u);
 }

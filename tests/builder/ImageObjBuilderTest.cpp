@@ -2,6 +2,7 @@
 // PRE, and hostile pages that must build, lay out, paint and hit-test.
 #include <gtest/gtest.h>
 
+#include "images/HeadlessHost.h"
 #include "images/ImageFetcher.h"
 #include "images/ImageMap.h"
 #include "images/ImageObj.h"
@@ -12,19 +13,29 @@
 namespace kniga {
 namespace {
 
+// Writes down the panels made and gives each a width of its own.
+class TPanelHost : public THeadlessHost {
+ public:
+  TPanelHost(TImageFetcher& fetcher, std::vector<std::string>& created) : THeadlessHost(fetcher), created_(created) {}
+  void PanelCreated(const std::string& name, const std::string& type, const std::string& src,
+                    TPanelObj& panel) override {
+    created_.push_back(name + "/" + type + "/" + src);
+    panel.PanelWidth = 70;
+  }
+
+ private:
+  std::vector<std::string>& created_;
+};
+
 struct TPage {
   explicit TPage(const std::string& html) {
-    InstallImageObjects(*page.Doc, fetcher);
-    page.Doc->PanelCreateEvent = [this](void*, const std::string& name, const std::string& type,
-                                        const std::string& src, TPanelObj& panel) {
-      created.push_back(name + "/" + type + "/" + src);
-      panel.PanelWidth = 70;
-    };
+    page.Doc->SetHost(&host);
     page.Parse(html);
   }
   TImageFetcher fetcher;
-  test::TBuiltPage page;
   std::vector<std::string> created;
+  TPanelHost host{fetcher, created};
+  test::TBuiltPage page;
 };
 
 TEST(ImageObjBuilder, ImageAndPanelMarkersStandInTheText) {

@@ -10,6 +10,7 @@
 #include "images/GifImage.h"
 #include "images/ImageFetcher.h"
 #include "images/ImageMap.h"
+#include "images/HeadlessHost.h"
 #include "images/ImageObj.h"
 #include "support/GifBuilder.h"
 #include "layout/Block.h"
@@ -43,7 +44,7 @@ class ImageObjTest : public ::testing::Test {
     g.Control(0, 10).Image(0, 0, 4, 4, std::vector<uint8_t>(16, 0));
     g.Control(0, 10).Image(0, 0, 4, 4, std::vector<uint8_t>(16, 1));
     gif_.Data = g.Done();
-    InstallImageObjects(*page_.Doc, fetcher_);
+    page_.Doc->SetHost(&host_);
   }
 
   void Build(const std::string& html, int width = 400) {
@@ -79,6 +80,7 @@ class ImageObjTest : public ::testing::Test {
 
   TMemoryStream gif_;
   TImageFetcher fetcher_;  // outlives the page: its cache holds the pictures
+  THeadlessHost host_{fetcher_};
   test::TBuiltPage page_;
 };
 
@@ -103,7 +105,7 @@ TEST_F(ImageObjTest, AttributesSetAlignmentSpacesAndKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.html);
     test::TBuiltPage page;
-    InstallImageObjects(*page.Doc, fetcher_);
+    page.Doc->SetHost(&host_);
     page.Parse(c.html);
     ASSERT_FALSE(page.Sections().empty());
     auto* img = dynamic_cast<TImageObj*>(page.Sections()[0]->Images.at(0).get());
@@ -386,13 +388,13 @@ TEST_F(ImageObjTest, HugeAndHostileSizesStayBounded) {
 
 TEST_F(ImageObjTest, BackgroundAndListPicturesLoadIncludingGifFirstFrames) {
   std::shared_ptr<const TPixelImage> image, mask;
-  ASSERT_TRUE(page_.Doc->FetchPicture("wide.bmp", image, mask));
+  ASSERT_TRUE(page_.Doc->Host().FetchPicture("wide.bmp", image, mask));
   EXPECT_EQ(image->Width, 40);
-  EXPECT_FALSE(page_.Doc->FetchPicture("none.gif", image, mask));
-  EXPECT_FALSE(page_.Doc->FetchPicture("", image, mask));
+  EXPECT_FALSE(page_.Doc->Host().FetchPicture("none.gif", image, mask));
+  EXPECT_FALSE(page_.Doc->Host().FetchPicture("", image, mask));
 
   fetcher_.OnBitmapRequest = nullptr;
-  ASSERT_TRUE(page_.Doc->FetchPicture("roll.gif", image, mask));
+  ASSERT_TRUE(page_.Doc->Host().FetchPicture("roll.gif", image, mask));
   EXPECT_EQ(image->Width, 4);
   EXPECT_EQ(image->At(0, 0), 0u);  // frame 1, not the frame shown last
   // A background picture is no object of the text: nothing animates for it.

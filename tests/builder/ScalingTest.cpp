@@ -8,6 +8,7 @@
 
 #include "base/FixedSurface.h"
 #include "images/ImageFetcher.h"
+#include "images/HeadlessHost.h"
 #include "images/ImageObj.h"
 #include "layout/LayoutDump.h"
 #include "layout/SectionList.h"
@@ -20,9 +21,9 @@ namespace {
 std::string ReadAndLayOut(const std::string& html) {
   TFixedFontSystem fonts;
   TFixedSurface surface(800, 600);
-  TSectionList doc(fonts);
   TImageFetcher fetcher;
-  InstallImageObjects(doc, fetcher);
+  THeadlessHost host(fetcher);
+  TSectionList doc(fonts, &host);
   doc.SetDefaults("Times New Roman", "Courier New", 10, 5, 1, true, false, clWhite, 0x0000FF, 0x800080, 0xFF0000,
                   clBlack, 12);
   ParseHtmlString(doc, html);

@@ -10,6 +10,7 @@
 #include "layout/SectionList.h"
 #include "layout/Table.h"
 #include "builder/HtmlBuilder.h"
+#include "support/RecordingHost.h"
 
 namespace kniga::test {
 namespace {
@@ -17,14 +18,14 @@ namespace {
 struct BadPage {
   TFixedFontSystem Fonts;
   TFixedSurface Surface{800, 600};
-  TSectionList Doc{Fonts};
-  std::vector<std::string> Errors;
+  TRecordingHost Host;
+  TSectionList Doc{Fonts, &Host};
+  std::vector<std::string>& Errors = Host.Errors;
   int Height = 0;
 
   explicit BadPage(const std::string& html) {
     Doc.SetDefaults("Times New Roman", "Courier New", 10, 5, 1, true, false, clWhite, 0x0000FF, 0x800080,
                     0xFF0000, clBlack, 12);
-    Doc.ReportError = [this](const std::string& m) { Errors.push_back(m); };
     ParseHtmlString(Doc, html);
     int maxW = 0, curs = 0;
     Height = Doc.LayOut(Surface, 0, 600, 600, maxW, curs);

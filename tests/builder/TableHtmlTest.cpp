@@ -18,6 +18,7 @@
 #include "layout/Table.h"
 #include "layout/TableBlock.h"
 #include "builder/HtmlBuilder.h"
+#include "support/RecordingHost.h"
 #include "support/TestPaths.h"
 
 namespace kniga::test {
@@ -26,14 +27,14 @@ namespace {
 struct Page {
   TFixedFontSystem Fonts;
   TFixedSurface Surface{800, 600};
-  TSectionList Doc{Fonts};
-  std::vector<std::string> Errors;
+  TRecordingHost Host;
+  TSectionList Doc{Fonts, &Host};
+  std::vector<std::string>& Errors = Host.Errors;
   int Height = 0;
 
   explicit Page(const std::string& html, int width = 400) {
     Doc.SetDefaults("Times New Roman", "Courier New", 10, 5, 1, true, false, clWhite, 0x0000FF, 0x800080,
                     0xFF0000, clBlack, 12);
-    Doc.ReportError = [this](const std::string& m) { Errors.push_back(m); };
     ParseHtmlString(Doc, html);
     int maxW = 0, curs = 0;
     Height = Doc.LayOut(Surface, 0, width, 600, maxW, curs);

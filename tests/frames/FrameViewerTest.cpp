@@ -193,6 +193,24 @@ TEST(FrameViewer, MissingSourcesAndNestingEndInEmptyOrErrorFrames) {
   EXPECT_EQ(&cycle.Set(), &s);
 }
 
+// Links route by the frame of the viewer clicked: a viewer its frame let
+// go (it is deleted once the event that led there is over) has none.
+TEST(FrameViewer, AViewerHasAFrameOnlyWhileTheFrameHoldsIt) {
+  TView v(400, 200, fvNoBorder);
+  v.fv.OpenFile(Fixture("missing.htm"));
+  TFrameSet& s = v.Set();
+  ASSERT_EQ(s.Viewers.size(), 2u);
+  for (TfvFrame* f : s.Frames)
+    if (f->Viewer) EXPECT_EQ(TfvFrame::Holding(f->Viewer), f);
+  TfvFrame* frame = TfvFrame::Holding(s.Viewers[0]);
+  ASSERT_NE(frame, nullptr);
+  QPointer<TDocViewer> released(frame->Viewer);
+  frame->FreeViewer();
+  ASSERT_TRUE(released);
+  EXPECT_EQ(TfvFrame::Holding(released), nullptr);
+  EXPECT_EQ(TfvFrame::Holding(nullptr), nullptr);
+}
+
 TEST(FrameViewer, ActiveFrameTakesTheTextOperations) {
   TView v(600, 300);
   v.fv.OpenFile(Fixture("two.htm"));

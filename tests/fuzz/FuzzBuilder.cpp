@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   0xFF0000, clBlack, 12);
   TBuilderHooks hooks;
   if (flags & 2) {
-    hooks.OnScript = [](void*, const std::string&, const std::string&, std::string) {};
+    hooks.OnScript = [](TDocHost*, const std::string&, const std::string&, std::string) {};
     hooks.OnInclude = [](const std::string&, std::vector<std::string>) { return std::string("<b>i</b>"); };
   }
   if (flags & 4)

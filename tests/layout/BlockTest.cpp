@@ -164,7 +164,7 @@ TEST(BlockPaint, BackgroundPictureTiles) {
   };
   for (const Case& c : cases) {
     TDocBuilder b;
-    b.Doc->FetchPicture = [](const std::string& name, std::shared_ptr<const TPixelImage>& image,
+    b.Host.Pictures = [](const std::string& name, std::shared_ptr<const TPixelImage>& image,
                              std::shared_ptr<const TPixelImage>& mask) {
       if (name != "tile.gif") return false;
       image = std::make_shared<TPixelImage>(4, 4, 0x123456);
@@ -181,7 +181,7 @@ TEST(BlockPaint, BackgroundPictureTiles) {
 
 TEST(BlockPaint, MissingBackgroundPictureIsDropped) {
   TDocBuilder b;
-  b.Doc->FetchPicture = [](const std::string&, std::shared_ptr<const TPixelImage>&,
+  b.Host.Pictures = [](const std::string&, std::shared_ptr<const TPixelImage>&,
                            std::shared_ptr<const TPixelImage>&) { return false; };
   b.Run("block div style=\"background-image: url(none.gif)\"\ntext x\nend\n");
   b.Surface.ClearCalls();

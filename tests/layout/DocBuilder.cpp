@@ -54,10 +54,9 @@ THtmlSymbol AttrSymbol(const std::string& name) {
 }  // namespace
 
 TDocBuilder::TDocBuilder() : Surface(800, 600) {
-  Doc = std::make_unique<TSectionList>(Fonts);
+  Doc = std::make_unique<TSectionList>(Fonts, &Host);
   Doc->SetDefaults("Times New Roman", "Courier New", 10, 5, 1, true, false, clWhite, 0x0000FF, 0x800080,
                    0xFF0000, clBlack, 12);
-  Doc->ReportError = [this](const std::string& m) { Errors.push_back(m); };
   Stack = std::make_unique<TPropStack>(Fonts);
   Stack->Start(*Doc->Styles);
   cells_.push_back(Doc.get());

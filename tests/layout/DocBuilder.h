@@ -32,6 +32,7 @@
 #include "layout/SectionList.h"
 #include "reader/Attributes.h"
 #include "style/PropStack.h"
+#include "support/RecordingHost.h"
 
 namespace kniga::test {
 
@@ -52,11 +53,11 @@ class TDocBuilder {
 
   TFixedFontSystem Fonts;
   TFixedSurface Surface;
+  TRecordingHost Host;  // the layout errors are in Host.Errors
   std::unique_ptr<TSectionList> Doc;
   std::unique_ptr<TPropStack> Stack;
   int Width = 400;
   int MaxWidth = 0;
-  std::vector<std::string> Errors;
 
   TCellBasic* Cell() const { return cells_.back(); }
   TSection* Section() const { return section_.get(); }

@@ -34,13 +34,13 @@ TEST(Document, LayoutErrorDropsOnlyTheFailingSectionAndGoesOn) {
   // The nearest cell that lays the failing section out drops it alone: the
   // text around it, in the division and in the body, stays on the page;
   // the failing child of the root goes as well.
-  EXPECT_EQ(b.Errors, (std::vector<std::string>{"Table has too many Columns", "Table has too many Columns"}));
+  EXPECT_EQ(b.Host.Errors, (std::vector<std::string>{"Table has too many Columns", "Table has too many Columns"}));
   EXPECT_EQ(b.Doc->Count(), 1);  // the body; the empty trailing section was dropped when added
   const std::string dump = b.Dump();
   for (const char* text : {"\"before\"", "\"inside\"", "\"after\""})
     EXPECT_NE(dump.find(text), std::string::npos) << text << " in\n" << dump;
   b.LayOut();  // a second layout has nothing left to fail
-  EXPECT_EQ(b.Errors.size(), 2u);
+  EXPECT_EQ(b.Host.Errors.size(), 2u);
   EXPECT_EQ(b.Dump(), dump);
 }
 
@@ -83,8 +83,6 @@ TEST(Document, PositionListAndSectionAtY) {
 TEST(Document, HoverChangesEveryRunOfTheLink) {
   TDocBuilder b;
   b.Doc->LinksActive = true;
-  int invalidated = 0;
-  b.Doc->Invalidate = [&] { ++invalidated; };
   b.Command("text before");
   b.Command("a page.htm");
   b.Command("text li");
@@ -109,7 +107,7 @@ TEST(Document, HoverChangesEveryRunOfTheLink) {
   b.Doc->ClearHover();
   EXPECT_FALSE(links[0]->Hover);
   EXPECT_EQ(links[0]->Color, normal);
-  EXPECT_EQ(invalidated, 1);
+  EXPECT_EQ(b.Host.Invalidations, 1);
 }
 
 class TFakeControl : public TPlacedControl {
@@ -125,7 +123,7 @@ class TFakeControl : public TPlacedControl {
 TEST(Document, ScrollingHidesPanelsAndControlsThatWereNotPainted) {
   TDocBuilder b;
   std::vector<TFakeControl*> made;
-  b.Doc->CreatePanelControl = [&] {
+  b.Host.PanelControls = [&] {
     auto c = std::make_unique<TFakeControl>();
     made.push_back(c.get());
     return c;

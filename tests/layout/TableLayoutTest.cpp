@@ -70,23 +70,23 @@ TEST(TableGrid, MoreThan200ColumnsIsOneErrorAndOnlyTheTableGoes) {
     return d + "endtable\n";
   };
   Built ok(columns(200));
-  EXPECT_TRUE(ok.B.Errors.empty());
+  EXPECT_TRUE(ok.B.Host.Errors.empty());
   EXPECT_EQ(ok.T().NumCols, 200);
 
   Built bad(columns(201));
-  ASSERT_EQ(bad.B.Errors.size(), 1u);
-  EXPECT_EQ(bad.B.Errors[0], "Table has too many Columns");
+  ASSERT_EQ(bad.B.Host.Errors.size(), 1u);
+  EXPECT_EQ(bad.B.Host.Errors[0], "Table has too many Columns");
   // The table went; the text built before it stays.
   const std::string dump = bad.B.Dump();
   EXPECT_NE(dump.find("\"before\""), std::string::npos) << dump;
   EXPECT_EQ(dump.find("table"), std::string::npos) << dump;
   bad.B.LayOut();  // a second layout has nothing left to fail
-  EXPECT_EQ(bad.B.Errors.size(), 1u);
+  EXPECT_EQ(bad.B.Host.Errors.size(), 1u);
   EXPECT_EQ(bad.B.Dump(), dump);
 
   // A huge column span fails the same way without making its slots.
   Built span("table\ntd colspan=100000\nt x\nendtable");
-  EXPECT_EQ(span.B.Errors, std::vector<std::string>{"Table has too many Columns"});
+  EXPECT_EQ(span.B.Host.Errors, std::vector<std::string>{"Table has too many Columns"});
 }
 
 TEST(TableGrid, BackgroundsPassFromTableAndRowToCells) {

@@ -173,7 +173,7 @@ TEST(TablePaint, BackgroundPicturesAreTiledOverTheCell) {
   // The cell's own picture (10 x 10) or, for a cell without one, the row's
   // (5 x 5); a picture that cannot be had is dropped.
   TDocBuilder b;
-  b.Doc->FetchPicture = [](const std::string& name, std::shared_ptr<const TPixelImage>& image,
+  b.Host.Pictures = [](const std::string& name, std::shared_ptr<const TPixelImage>& image,
                            std::shared_ptr<const TPixelImage>& mask) {
     if (name == "missing.gif") return false;
     const int size = name == "cell.gif" ? 10 : 5;

@@ -148,7 +148,7 @@ TEST_F(CssParserTest, Shorthands) {
   EXPECT_EQ(Text("g", piBorderLeftWidth), "<none>");
   EXPECT_EQ(Color("g", piBorderColor), MakeRGB(0, 0, 255) | ExplicitColorFlag);
 
-  EXPECT_EQ(Text("h", piListStyleType), "square");
+  EXPECT_EQ(Held(Value("h", piListStyleType).IntIf()), lsSquare);
   EXPECT_EQ(Text("h", piListStyleImage), "url(dot.gif)");
 
   EXPECT_EQ(Color("i", piBackgroundColor), MakeRGB(192, 192, 192));
@@ -332,7 +332,7 @@ TEST(StyleListDefaults, ViewerSettingsBecomeRules) {
       {"::hover", piColor, ColorValue(MakeRGB(255, 0, 0) | ExplicitColorFlag)},
       {"pre", piFontSize, V(12.5)},               {"pre", piFontFamily, S("Courier New")},
       {"p", piMarginBottom, V(ParaSpaceValue)},   {"p 11pre", piMarginTop, V(0)},
-      {"menu", piListStyleType, S("blank")},      {"dl", piListStyleType, S("none")},
+      {"menu", piListStyleType, V(int(lsBlank))}, {"dl", piListStyleType, V(int(lsNone))},
       {"dd", piMarginLeft, V(40)},                {"blockquote", piMarginBottom, V(14)},
       {"kbd", piFontSize, S("0.833em")},          {"th", piFontWeight, S("bold")},
       {"sub", piFontSize, S("75%")},              {"table", piTextAlign, S("none")},

@@ -55,7 +55,7 @@ TEST(Properties, SetPropByIndexRules) {
   EXPECT_EQ(TColor(Held(p.Props[piBackgroundColor].IntIf())), NoColor);
   p.SetPropByName("visibility", "hidden");
   p.SetPropByName("visibility", "collapse");  // unknown: unchanged
-  EXPECT_EQ(p.GetVisibility(), 1);
+  EXPECT_EQ(p.GetVisibility(), TVisibility::Hidden);
   p.SetPropByName("no-such-property", "x");
   p.SetPropByName("width", "50%");
   EXPECT_EQ(*p.Text(piWidth), "50%");
@@ -226,16 +226,30 @@ TEST(Properties, UrlGetters) {
   EXPECT_FALSE(unset.GetBackgroundImageUrl(url));
 }
 
+// A word the engine does not know still replaces what the element would
+// inherit, as the known words do.
+TEST(Properties, UnknownKeywordReplacesTheInheritedOne) {
+  TProperties parent;
+  parent.SetPropByName("list-style-type", "square");
+  TProperties child;
+  child.Inherit(parent);
+  EXPECT_EQ(child.GetListStyleType(), lsSquare);
+  child.SetPropByName("list-style-type", "armenian");
+  EXPECT_EQ(child.GetListStyleType(), lsBlank);
+  child.SetPropByName("list-style-type", "upper-alpha");
+  EXPECT_EQ(child.GetListStyleType(), lsUpperAlpha);
+}
+
 TEST(Properties, KeywordGetters) {
   TProperties p;
   TObjAlign a = oaNone;
-  int clear = -1;
+  TClear clear = TClear::None;
   EXPECT_FALSE(p.GetVertAlign(a));
   EXPECT_FALSE(p.GetFloat(a));
   EXPECT_FALSE(p.GetClear(clear));
   EXPECT_EQ(p.GetListStyleType(), lsBlank);
-  EXPECT_EQ(p.GetPosition(), 0);
-  EXPECT_EQ(p.GetVisibility(), 2);
+  EXPECT_EQ(p.GetPosition(), TPosition::Static);
+  EXPECT_EQ(p.GetVisibility(), TVisibility::Visible);
   EXPECT_FALSE(p.HasBorderStyle());
 
   const std::pair<const char*, TObjAlign> valign[] = {
@@ -245,6 +259,13 @@ TEST(Properties, KeywordGetters) {
     ASSERT_TRUE(p.GetVertAlign(a)) << text;
     EXPECT_EQ(a, expected) << text;
   }
+  // Table cells tell text-top from top.
+  TVertAlign kept = TVertAlign::Top;
+  ASSERT_TRUE(p.GetVertAlign(kept));
+  EXPECT_EQ(kept, TVertAlign::Bottom);
+  p.SetPropByName("vertical-align", "text-top");
+  ASSERT_TRUE(p.GetVertAlign(kept));
+  EXPECT_EQ(kept, TVertAlign::TextTop);
   p.SetValue(piVerticalAlign, std::string("sub"));
   EXPECT_FALSE(p.GetVertAlign(a));
 
@@ -254,7 +275,10 @@ TEST(Properties, KeywordGetters) {
     ASSERT_TRUE(p.GetFloat(a)) << text;
     EXPECT_EQ(a, expected) << text;
   }
-  const std::pair<const char*, int> clears[] = {{"left", 1}, {"right", 2}, {"both", 3}, {"none", 0}};
+  p.SetValue(piFloat, std::string("center"));
+  EXPECT_FALSE(p.GetFloat(a));
+  const std::pair<const char*, TClear> clears[] = {
+      {"left", TClear::Left}, {"right", TClear::Right}, {"both", TClear::Both}, {"none", TClear::None}};
   for (const auto& [text, expected] : clears) {
     p.SetValue(piClear, std::string(text));
     ASSERT_TRUE(p.GetClear(clear)) << text;
@@ -266,10 +290,14 @@ TEST(Properties, KeywordGetters) {
     p.SetValue(piListStyleType, std::string(text));
     EXPECT_EQ(p.GetListStyleType(), expected) << text;
   }
-  p.SetValue(piPosition, std::string("absolute"));
-  EXPECT_EQ(p.GetPosition(), 1);
-  p.SetValue(piPosition, std::string("relative"));
-  EXPECT_EQ(p.GetPosition(), 2);
+  p.SetValue(piClear, std::string("all"));
+  EXPECT_FALSE(p.GetClear(clear));
+  const std::pair<const char*, TPosition> positions[] = {
+      {"absolute", TPosition::Absolute}, {"relative", TPosition::Relative}, {"fixed", TPosition::Static}};
+  for (const auto& [text, expected] : positions) {
+    p.SetPropByName("position", text);
+    EXPECT_EQ(p.GetPosition(), expected) << text;
+  }
   p.SetValue(piZIndex, std::string("7"));
   EXPECT_EQ(p.GetZIndex(), 7);
   p.SetValue(piZIndex, std::string("x"));
