@@ -58,7 +58,9 @@ class TForm1 : public QWidget {
   // Before FormCreate: the window shows this page alone, its folder as the
   // collection, without name.ini, skin or sections; a note says so where
   // the skin would be.
-  void SetLoosePage(const QString& page);
+  // A book file (.chm, .zip) without a name.ini is shown so too, titled by
+  // the book, with its contents beside the page.
+  void SetLoosePage(const QString& page, bool book = false);
   bool LoosePage() const { return loose_; }
   // The error of the last start-up, empty when it went through.
   const QString& StartupError() const { return startupError_; }
@@ -140,6 +142,7 @@ class TForm1 : public QWidget {
   void BuildComponents();
   void RunStartup();
   void RunLooseStartup();
+  void MakeLooseNote();
   void LoadSkin();
   void LoadFlagPicture();
   std::string SkinPath(const std::string& name) const;
@@ -157,6 +160,7 @@ class TForm1 : public QWidget {
   bool skinLoaded_ = false;
   bool fullMode_ = false;
   bool loose_ = false;
+  bool book_ = false;
   QPoint compactPos_;
   std::unique_ptr<TCollectionSearch> search_;
   TIndexBuilder* indexBuilder_ = nullptr;

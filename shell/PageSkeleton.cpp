@@ -124,7 +124,14 @@ std::optional<bool> TSkeletonCache::MayContain(const std::string& file, TQuery& 
                                                const std::function<bool()>& tick) {
   if (query.Empty()) return true;
   struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return true;
+  if (::stat(file.c_str(), &st) != 0) {
+    // A page inside a book file carries the book's time.
+    const std::optional<TFileStat> inside = ContainerOfPath(file) ? StatFile(file) : std::nullopt;
+    if (!inside || inside->Folder) return true;
+    st = {};
+    st.st_size = off_t(inside->Size);
+    st.st_mtim.tv_sec = time_t(inside->Time);
+  }
   const int64_t mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   auto found = entries_.find(file);
   if (found == entries_.end() || found->second.Size != int64_t(st.st_size) || found->second.MTime != mtime) {
