@@ -79,8 +79,8 @@ std::shared_ptr<TCollectionStorage> Mount(const std::string& file) {
   m = TMount{};
   m.Size = int64_t(st.st_size);
   m.Time = int64_t(st.st_mtime);
+  // Why it failed is kept for whoever asked to open the book (ContainerError).
   m.Storage = OpenContainer(file, &m.Error);
-  if (!m.Storage) std::fprintf(stderr, "kniga: %s: %s\n", file.c_str(), m.Error.c_str());
   return m.Storage;
 }
 

@@ -142,4 +142,54 @@ std::vector<TSitemapEntry> ReadSitemap(std::string_view text) {
   return entries;
 }
 
+std::vector<TSitemapEntry> ReadLinkList(std::string_view text) {
+  std::vector<TSitemapEntry> entries;
+  int depth = 0, overflow = 0;
+  bool inLink = false;
+  TSitemapEntry current;
+  auto addText = [&](std::string_view piece) {
+    for (char c : DecodeReferences(piece)) {
+      if (IsSpace(c) || c == char(0xA0)) c = ' ';
+      if (c == ' ' && (current.Name.empty() || current.Name.back() == ' ')) continue;
+      if (current.Name.size() < 1000) current.Name += c;
+    }
+  };
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t lt = text.find('<', pos);
+    if (inLink) addText(text.substr(pos, (lt == std::string_view::npos ? text.size() : lt) - pos));
+    if (lt == std::string_view::npos) break;
+    pos = lt;
+    if (text.compare(pos, 4, "<!--") == 0) {
+      const size_t end = text.find("-->", pos + 4);
+      pos = end == std::string_view::npos ? text.size() : end + 3;
+      continue;
+    }
+    const TTag tag = ReadTag(text, pos);
+    if (tag.Name == "UL" || tag.Name == "OL" || tag.Name == "DL") {
+      if (depth + 1 >= kMaxSitemapDepth) ++overflow;
+      else ++depth;
+    } else if (tag.Name == "/UL" || tag.Name == "/OL" || tag.Name == "/DL") {
+      if (overflow) --overflow;
+      else if (depth > 0) --depth;
+    } else if (tag.Name == "A" || (tag.Name == "/A" && inLink)) {
+      if (inLink) {
+        while (!current.Name.empty() && current.Name.back() == ' ') current.Name.pop_back();
+        if (current.Name.empty()) current.Name = current.Local;
+        if (entries.size() >= kMaxSitemapEntries) break;
+        entries.push_back(std::move(current));
+        inLink = false;
+      }
+      const std::string href = TrimCtl(tag.Value("href"));
+      if (tag.Name == "A" && !href.empty() && href[0] != '#') {
+        current = TSitemapEntry{};
+        current.Depth = std::max(depth - 1, 0);
+        current.Local = href;
+        inLink = true;
+      }
+    }
+  }
+  return entries;
+}
+
 }  // namespace kniga

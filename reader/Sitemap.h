@@ -27,4 +27,10 @@ constexpr size_t kMaxSitemapEntries = 500000;
 // damage. Runs in one pass without recursion, however deep the lists.
 std::vector<TSitemapEntry> ReadSitemap(std::string_view text);
 
+// The links of an ordinary contents page (index.htm, contents.htm) as
+// entries: each A with an HREF, named by its text, at the depth of the
+// UL, OL or DL lists around it. Links within the page ("#...") are left
+// out. The same bounds hold.
+std::vector<TSitemapEntry> ReadLinkList(std::string_view text);
+
 }  // namespace kniga

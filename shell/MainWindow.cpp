@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "base/CodePage.h"
 #include "base/FileLookup.h"
 #include "shell/CollectionSearch.h"
+#include "shell/ContentsPanel.h"
 #include "shell/EzRgnBtn.h"
 #include "shell/FullToolBar.h"
 #include "shell/PlasmaForm.h"
@@ -265,12 +267,39 @@ void TForm1::RunLooseStartup() {
   ToolBar1->raise();
   // There is no skinned mode to go back to.
   ToolBar1->SpeedButton3->setEnabled(false);
-  if (!book_) MakeLooseNote();
+  if (book_) MakeContentsPanel();
+  else MakeLooseNote();
   QRect area(0, 0, 1000, 740);
   if (QScreen* s = screen()) area = s->availableGeometry();
   const int w = std::min(1000, area.width()), h = std::min(740, area.height());
   setGeometry(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2, w, h);
   LayOutFullMode();
+}
+
+void TForm1::MakeContentsPanel() {
+  auto* panel = new TContentsPanel(this);
+  if (!panel->Load(state_.AppFolder)) {
+    delete panel;
+    return;
+  }
+  Contents = panel;
+  Split = new QSplitter(Qt::Horizontal, this);
+  Split->setObjectName("ContentsSplit");
+  Split->setChildrenCollapsible(false);
+  Split->addWidget(Contents);
+  Split->addWidget(ScrollBox1);
+  Split->setStretchFactor(1, 1);
+  Split->setSizes({260, 740});
+  Split->show();
+  Contents->OnOpen = [this](const std::string& page) { wb->OpenFile(page); };
+  ContentsButton = new QToolButton(ToolBar1);
+  ContentsButton->setObjectName("ContentsButton");
+  ContentsButton->setText(QString::fromUtf8("содержание"));
+  ContentsButton->setCheckable(true);
+  ContentsButton->setChecked(true);
+  ContentsButton->setAutoRaise(true);
+  ContentsButton->show();
+  connect(ContentsButton, &QToolButton::toggled, this, [this](bool on) { Contents->setVisible(on); });
 }
 
 void TForm1::MakeLooseNote() {

@@ -15,6 +15,8 @@
 #include "shell/ShellState.h"
 
 class QLabel;
+class QSplitter;
+class QToolButton;
 class QLineEdit;
 class QMenu;
 class QAction;
@@ -38,6 +40,7 @@ class TForm2;
 class TCollectionSearch;
 class TSearchResults;
 class TIndexBuilder;
+class TContentsPanel;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -118,6 +121,11 @@ class TForm1 : public QWidget {
   QAction* N2 = nullptr;
   TForm2* Form2 = nullptr;
   QLabel* LooseNote = nullptr;  // shown for a loose page
+  // A book's contents and index beside the page, with the button that
+  // hides and shows them; null for collections without them.
+  TContentsPanel* Contents = nullptr;
+  QSplitter* Split = nullptr;
+  QToolButton* ContentsButton = nullptr;
   TSearchResults* SearchResults = nullptr;  // made when first asked for
   // Where the search indexes live (the user's cache folder); empty: the
   // search goes without one.
@@ -143,6 +151,7 @@ class TForm1 : public QWidget {
   void RunStartup();
   void RunLooseStartup();
   void MakeLooseNote();
+  void MakeContentsPanel();
   void LoadSkin();
   void LoadFlagPicture();
   std::string SkinPath(const std::string& name) const;

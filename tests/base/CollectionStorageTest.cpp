@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/BookLinks.h"
 #include "base/ChmStorage.h"
 #include "base/CollectionStorage.h"
 #include "base/FileLookup.h"
@@ -162,6 +163,33 @@ TEST_F(CollectionStorage, ZipOfAHundredThousandEntries) {
   EXPECT_EQ(ReadWholeFile(zip + "/LAST.HTM"), "end");
   EXPECT_TRUE(FileExists(zip + "/d7/p99907.htm"));
   EXPECT_EQ(ListFolder(zip + "/d3").size(), 1000u);
+}
+
+}  // namespace
+}  // namespace kniga
+
+namespace kniga {
+namespace {
+
+TEST(BookLinks, LinksIntoCompiledHelpBooks) {
+  const std::string books = test::BooksDir();
+  const std::string from = books + "/ru.chm/html/intro.htm";
+  struct {
+    std::string url, fromFile;
+    std::optional<std::string> path;
+  } cases[] = {
+      {"ms-its:ru.chm::/html/chapter2.htm#end", from, books + "/ru.chm/html/chapter2.htm#end"},
+      {"MS-ITS:RU.CHM::/html/chapter1.htm", from, books + "/ru.chm/html/chapter1.htm"},
+      {"mk:@MSITStore:C:\\Books\\ru.chm::/book.css", from, books + "/ru.chm/book.css"},
+      {"ru.chm::\\html\\intro.htm", from, books + "/ru.chm/html/intro.htm"},
+      {"ms-its:other.chm::/a.htm", from, books + "/other.chm/a.htm"},  // another book lies beside it
+      {"ms-its:other.chm::/a.htm", "/home/u/pages/p.htm", "/home/u/pages/other.chm/a.htm"},
+      {"ms-its:ru.chm", from, std::nullopt},
+      {"chapter1.htm", from, std::nullopt},
+      {"http://x.ru/a::b", from, std::nullopt},
+      {"ms-its:notes.txt::/a.htm", from, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BookLinkPath(c.url, c.fromFile), c.path) << c.url;
 }
 
 }  // namespace
