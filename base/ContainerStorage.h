@@ -15,10 +15,11 @@ namespace kniga {
 // No entry is read larger than this, whatever the container declares.
 constexpr uint64_t kMaxEntryBytes = uint64_t(256) << 20;
 // An entry above kRatioFloor bytes may be at most this many times its
-// compressed size: ordinary pages compress ten times at most, a zip bomb
-// thousands of times.
-constexpr uint64_t kMaxExpansion = 200;
-constexpr uint64_t kRatioFloor = uint64_t(1) << 20;
+// compressed size. Below it, anything goes: a flat-coloured skin picture
+// deflates six hundred times, and reading it costs little; a bomb's
+// entries are far larger.
+constexpr uint64_t kMaxExpansion = 100;
+constexpr uint64_t kRatioFloor = uint64_t(16) << 20;
 // Entries beyond this many are left out of the book.
 constexpr size_t kMaxEntries = 1000000;
 

@@ -135,6 +135,8 @@ bool TContentsPanel::Load(const std::string& root) {
   if (!contents.empty()) {
     const TRead read = ReadEntries(inRoot(contents), sitemap, bookCodePage);
     FillTree(read);
+    // The chapters show at once; deeper levels open as the reader goes.
+    Tree->expandToDepth(0);
     any = Tree->topLevelItemCount() > 0;
   }
   setTabEnabled(0, any);

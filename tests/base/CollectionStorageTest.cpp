@@ -112,9 +112,12 @@ void PatchDeclaredSize(const std::string& path, uint32_t size) {
 }
 
 TEST_F(CollectionStorage, ZipBombsAreNotInflated) {
-  // Highly repetitive data far above the ratio limit...
+  // Highly repetitive data far above the ratio limit, while a small entry
+  // of the same kind is read...
   const std::string ratio = Path("ratio.zip");
-  test::WriteZip(ratio, {{"zeros.htm", std::string(size_t(4) << 20, ' ')}, {"ok.htm", "fine"}});
+  test::WriteZip(ratio, {{"zeros.htm", std::string(size_t(20) << 20, ' ')}, {"ok.htm", "fine"},
+                         {"flat.bmp", std::string(size_t(2) << 20, '\x7f')}});
+  EXPECT_EQ(ReadWholeFile(ratio + "/flat.bmp")->size(), size_t(2) << 20);
   EXPECT_TRUE(FileExists(ratio + "/zeros.htm"));
   EXPECT_FALSE(ReadWholeFile(ratio + "/zeros.htm"));
   EXPECT_EQ(ReadWholeFile(ratio + "/ok.htm"), "fine");

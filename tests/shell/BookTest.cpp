@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "ShellFixture.h"
 #include "base/FileLookup.h"
@@ -22,6 +25,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgressForm.h"
 #include "shell/SearchResults.h"
+#include "support/TestPaths.h"
 #include "support/ZipWriter.h"
 #include "viewer/DocViewer.h"
 
@@ -83,7 +87,7 @@ TEST_P(BookInZip, IsReadAndSearchedAsItsFolder) {
   c.Write("one/index.htm", Cp("<P>Кошка в начале. <A HREF=\"../Two/Cat.htm\">дальше</A>"));
   c.Write("two/cat.htm", Cp("<P>Вторая кошка и <B>ко</B>шка.<IMG SRC=\"../Pics/X.GIF\">"));
   c.Write("four/deep/page.htm", Cp("<P>кошка глубоко</P>"));
-  const std::string zip = c.Path("../" + c.Root().filename().string() + ".zip");
+  const std::string zip = (c.Root().parent_path() / (c.Root().filename().string() + ".zip")).string();
   ZipFolder(c.Root(), zip);
   ClearFileLookupCache();
 
@@ -108,9 +112,18 @@ TEST_P(BookInZip, IsReadAndSearchedAsItsFolder) {
   EXPECT_EQ(forms[1]->windowTitle(), forms[0]->windowTitle());
   for (const char* q : {"кошка", "Вторая", "ко шка", "нет такого"}) {
     const std::string text = Cp(q);
-    const std::vector<THit> hits = HitByHit(*forms[0], roots[0], text);
-    EXPECT_EQ(HitByHit(*forms[1], roots[1], text), hits) << q;
+    // The folder's pages come in the file system's order, the archive's
+    // sorted: the same stops, perhaps in another order.
+    std::vector<THit> hits = HitByHit(*forms[0], roots[0], text);
+    std::vector<THit> inZip = HitByHit(*forms[1], roots[1], text);
+    auto byPlace = [](const THit& a, const THit& b) { return std::tie(a.file, a.start) < std::tie(b.file, b.start); };
+    std::sort(hits.begin(), hits.end(), byPlace);
+    std::sort(inZip.begin(), inZip.end(), byPlace);
+    EXPECT_EQ(inZip, hits) << q;
     EXPECT_EQ(Results(*forms[1], roots[1], text), Results(*forms[0], roots[0], text)) << q;
+    // The archive's pages were answered by its index, kept by the archive's
+    // path, size and time.
+    if (withIndex) EXPECT_TRUE(forms[1]->SearchResults->UsedIndex()) << q;
   }
   EXPECT_GE(HitByHit(*forms[1], roots[1], Cp("кошка")).size(), 4u);
   // A link with the wrong case leads to the page inside the archive.
@@ -178,7 +191,8 @@ TEST(BookWindow, CompiledHelpBookShowsItsContentsAndIndex) {
     return names;
   };
   f.Contents->setCurrentIndex(1);
-  QTest::keyClicks(f.Contents->Filter, QString::fromUtf8("стар"));
+  // Typed letter by letter, the list narrowing at each.
+  for (const char* typed : {"С", "Ст", "Ста", "стар"}) f.Contents->Filter->setText(QString::fromUtf8(typed));
   EXPECT_EQ(shown(), (QStringList{QString::fromUtf8("Старик"), QString::fromUtf8("Старуха")}));
   QTest::keyClick(f.Contents->Filter, Qt::Key_Return);
   EXPECT_EQ(f.wb->CurrentFileName(), book + "/html/chapter1.htm");
