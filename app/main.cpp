@@ -43,14 +43,15 @@ bool LocalXDisplayReachable(const std::string& display) {
 }
 
 // A book file (.chm, .zip) named as the collection must open, or the user
-// hears why at once.
-bool CheckBook(const QString& path) {
+// hears why at once: "" when it opens, else the message.
+QString BookError(const QString& path) {
   const std::string file = path.toLocal8Bit().toStdString();
-  if (!kniga::IsContainerName(file) || !QFileInfo(path).isFile()) return true;
-  if (kniga::FileExists(file + "/.")) return true;
+  if (!kniga::IsContainerName(file) || !QFileInfo(path).isFile()) return {};
+  if (kniga::FileExists(file + "/.")) return {};
   const std::string why = kniga::ContainerError(file);
-  std::fprintf(stderr, "kniga: %s: %s\n", file.c_str(), why.empty() ? "cannot be opened" : why.c_str());
-  return false;
+  const QString message = path + ": " + QString::fromLocal8Bit(why.empty() ? "cannot be opened" : why.c_str());
+  std::fprintf(stderr, "kniga: %s\n", message.toLocal8Bit().constData());
+  return message;
 }
 
 // The page a book opens at: what a compiled help file names, else the
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
     return (root + "/" + file).toLocal8Bit().toStdString();
   };
   if ((parser.isSet(renderOpt) || parser.isSet(dumpOpt)) && parser.isSet(rootOpt) &&
-      !CheckBook(QDir(parser.value(rootOpt)).absolutePath()))
+      !BookError(QDir(parser.value(rootOpt)).absolutePath()).isEmpty())
     return 1;
 
   if (parser.isSet(renderOpt) || parser.isSet(dumpOpt)) {
@@ -210,7 +211,15 @@ int main(int argc, char** argv) {
   }
 
   if (book) {
-    if (!CheckBook(root)) return 1;
+    const QString error = BookError(root);
+    if (!error.isEmpty()) {
+      // Started from a file manager, no one reads standard error.
+      if (HaveDisplay()) {
+        kniga::TReaderApplication app(argc, argv);
+        QMessageBox::critical(nullptr, QString::fromUtf8("Книга"), QString::fromUtf8("Книгу нельзя открыть: ") + error);
+      }
+      return 1;
+    }
     // A book with a name.ini of its own gets its skinned window; any other
     // opens in the plain one with its contents beside the page.
     if (!kniga::FileExists((root + "/name.ini").toLocal8Bit().toStdString())) {

@@ -33,9 +33,10 @@ class TCollectionStorage {
   // The folder or the container file, as it was opened.
   const std::string& Path() const { return path_; }
 
-  // The entry that `name` (relative to the root, '/'-separated, possibly
-  // percent-free page bytes in any letter case) stands for, in the case the
-  // storage keeps it; "" is the root. Nothing when there is no such entry.
+  // The entry that `name` (relative to the root, '/'-separated, in any
+  // letter case, in UTF-8 or the system code page) stands for, spelt as
+  // the storage keeps it; "" is the root. Nothing when there is no such
+  // entry or the name climbs above the root.
   virtual std::optional<std::string> Find(std::string_view name) const = 0;
   // A whole entry found through Find; nothing when it cannot be read or is
   // larger than maxBytes.
