@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <fstream>
+#include <set>
 
 #include "base/StringHelpers.h"
 
@@ -28,6 +30,61 @@ int CollectUnit(chmFile*, chmUnitInfo* ui, void* context) {
     return CHM_ENUMERATOR_CONTINUE;
   listing->Units.emplace_back(std::string(ui->path, len), *ui);
   return CHM_ENUMERATOR_CONTINUE;
+}
+
+uint32_t Dword(const std::string& s, size_t at);
+
+// The names of every listing chunk of the file's directory. chmlib lists
+// from the chunk the directory header records as the first, and some
+// compilers (Free Pascal's chmcmd among them) record the second there,
+// so a large book's first chunk of names would be lost; every chunk is
+// read here instead, by the layout of the ITSF and ITSP headers, and the
+// names found are resolved through chmlib as usual.
+std::vector<std::string> ListingNames(const std::string& file) {
+  std::vector<std::string> names;
+  std::ifstream in(file, std::ios::binary);
+  auto readAt = [&](uint64_t at, size_t len) {
+    std::string buf(len, '\0');
+    in.clear();
+    in.seekg(std::streamoff(at));
+    in.read(buf.data(), std::streamsize(len));
+    buf.resize(size_t(in.gcount()));
+    return buf;
+  };
+  const std::string itsf = readAt(0, 0x60);
+  if (itsf.size() < 0x58 || itsf.compare(0, 4, "ITSF") != 0) return names;
+  const uint64_t dirOffset = Dword(itsf, 0x48) | uint64_t(Dword(itsf, 0x4C)) << 32;
+  const std::string itsp = readAt(dirOffset, 0x54);
+  if (itsp.size() < 0x54 || itsp.compare(0, 4, "ITSP") != 0) return names;
+  const uint32_t headerLen = Dword(itsp, 0x08), blockLen = Dword(itsp, 0x10), blocks = Dword(itsp, 0x2C);
+  if (blockLen < 32 || blockLen > (1u << 20) || blocks > 1000000) return names;
+  for (uint32_t b = 0; b < blocks && names.size() < kMaxEntries; ++b) {
+    const std::string chunk = readAt(dirOffset + headerLen + uint64_t(b) * blockLen, blockLen);
+    if (chunk.size() != blockLen || chunk.compare(0, 4, "PMGL") != 0) continue;
+    const uint32_t freeSpace = Dword(chunk, 4);
+    if (freeSpace > blockLen - 20) continue;
+    const size_t end = blockLen - freeSpace;
+    size_t at = 20;
+    // Numbers are big-endian groups of seven bits, the high bit saying
+    // another group follows.
+    auto number = [&](uint64_t& value) {
+      value = 0;
+      for (int i = 0; i < 9 && at < end; ++i) {
+        const uint8_t byte = uint8_t(chunk[at++]);
+        value = value << 7 | (byte & 0x7F);
+        if (!(byte & 0x80)) return true;
+      }
+      return false;
+    };
+    while (at < end) {
+      uint64_t len = 0, space = 0, start = 0, length = 0;
+      if (!number(len) || len == 0 || len > CHM_MAX_PATHLEN || at + len > end) break;
+      names.push_back(chunk.substr(at, size_t(len)));
+      at += size_t(len);
+      if (!number(space) || !number(start) || !number(length)) break;
+    }
+  }
+  return names;
 }
 
 uint32_t Dword(const std::string& s, size_t at) {
@@ -79,6 +136,15 @@ std::unique_ptr<TChmStorage> TChmStorage::Open(const std::string& file, std::str
   std::unique_ptr<TChmStorage> chm(new TChmStorage(file, int64_t(st.st_mtime), handle));
   TListing listing;
   chm_enumerate(handle, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, CollectUnit, &listing);
+  std::set<std::string> listed;
+  for (const auto& unit : listing.Units) listed.insert(unit.first);
+  for (const std::string& name : ListingNames(file)) {
+    if (listed.count(name) || listing.Units.size() >= kMaxEntries) continue;
+    chmUnitInfo ui{};
+    if (chm_resolve_object(handle, name.c_str(), &ui) != CHM_RESOLVE_SUCCESS) continue;
+    CollectUnit(handle, &ui, &listing);
+    listed.insert(name);
+  }
   for (const auto& [name, ui] : listing.Units) {
     TEntry e;
     e.Size = ui.length;

@@ -80,6 +80,12 @@ TEST(Program, HeadlessModesReadPagesInsideBooks) {
     EXPECT_NE(missing.status, 0);
     EXPECT_NE(missing.output.find("Can't locate file"), std::string::npos) << missing.output;
   }
+  // The compiled help book names Russian as its language: its pages, which
+  // declare nothing, are read as Windows-1251 under any system code page.
+  const Result western =
+      RunKniga("", "--codepage 1252 --root " + kniga::test::BooksDir() + "/ru.chm --dump html/intro.htm --width 400");
+  EXPECT_EQ(western.status, 0) << western.output;
+  EXPECT_NE(western.output.find("Введение"), std::string::npos) << western.output;
   const std::string bad = ::testing::TempDir() + "/kniga-bad.chm";
   kniga::test::WriteFile(bad, "ITSF, and then nothing");
   const Result r = RunKniga("", "--root " + bad + " --dump x.htm --width 400");

@@ -75,6 +75,17 @@ TEST_F(CollectionStorage, ChmTellsItsCodePageStartPageContentsAndIndex) {
   EXPECT_EQ(OpenCollection(test::DataDir())->Kind(), TCollectionStorage::skFolder);
 }
 
+// A book whose directory spans several chunks lists every page, the ones
+// of the chunk its header does not name as the first included.
+TEST_F(CollectionStorage, ChmListsEveryChunkOfItsDirectory) {
+  const std::string book = test::BooksDir() + "/many.chm";
+  EXPECT_EQ(ListFolder(book + "/pages").size(), 600u);
+  for (int i : {0, 1, 299, 599}) {
+    const std::string page = book + "/pages/page" + std::to_string(i) + ".htm";
+    EXPECT_EQ(ReadWholeFile(page), "<P>Page " + std::to_string(i) + "\n") << page;
+  }
+}
+
 TEST(ChmLanguages, CodePageOfLanguage) {
   struct {
     uint32_t lcid;
