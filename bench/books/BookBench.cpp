@@ -90,6 +90,9 @@ TTimes Measure(const std::string& root, const std::vector<std::string>& pages, i
   kniga::TFramePageView view(&host, true);
   view.Widget()->resize(800, 600);
   std::vector<double> shown, read;
+  // Once untimed, so that the folder's files are in the page cache as the
+  // book file is after its opening.
+  for (const std::string& p : sample) (void)kniga::ReadWholeFile(p);
   for (const std::string& p : sample) {
     shown.push_back(Millis([&] { view.OpenFile(p); }));
     read.push_back(Millis([&] { (void)kniga::ReadWholeFile(p); }));
