@@ -197,8 +197,15 @@ int main(int argc, char** argv) {
   } else if (!given.isEmpty()) {
     const kniga::TPageArgument page = kniga::SplitPageArgument(given);
     const QFileInfo info(page.File);
+    const std::optional<kniga::TContainerPath> inBook =
+        kniga::ContainerOfPath(info.absoluteFilePath().toLocal8Bit().toStdString());
     if (info.isFile() && kniga::IsContainerName(page.File.toLocal8Bit().toStdString())) {
       root = info.absoluteFilePath();
+      book = true;
+    } else if (inBook && !inBook->Entry.empty()) {
+      // A page inside a book file: the book is the collection.
+      root = QString::fromLocal8Bit(inBook->Storage->Path().c_str());
+      startPage = info.absoluteFilePath() + page.Anchor;
       book = true;
     } else if (!info.isDir() && kniga::IsSearchPageName(page.File.toLocal8Bit().toStdString())) {
       root = info.absolutePath();
