@@ -3,6 +3,7 @@
 #include <chm_lib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -57,8 +58,13 @@ std::vector<std::string> ListingNames(const std::string& file) {
   const std::string itsp = readAt(dirOffset, 0x54);
   if (itsp.size() < 0x54 || itsp.compare(0, 4, "ITSP") != 0) return names;
   const uint32_t headerLen = Dword(itsp, 0x08), blockLen = Dword(itsp, 0x10), blocks = Dword(itsp, 0x2C);
-  if (blockLen < 32 || blockLen > (1u << 20) || blocks > 1000000) return names;
-  for (uint32_t b = 0; b < blocks && names.size() < kMaxEntries; ++b) {
+  if (blockLen < 32 || blockLen > (1u << 20)) return names;
+  // No more chunks than the file holds, whatever the header says.
+  in.clear();
+  in.seekg(0, std::ios::end);
+  const uint64_t size = uint64_t(std::max<std::streamoff>(in.tellg(), 0));
+  const uint64_t room = size > dirOffset + headerLen ? (size - dirOffset - headerLen) / blockLen : 0;
+  for (uint64_t b = 0; b < std::min<uint64_t>(blocks, room) && names.size() < kMaxEntries; ++b) {
     const std::string chunk = readAt(dirOffset + headerLen + uint64_t(b) * blockLen, blockLen);
     if (chunk.size() != blockLen || chunk.compare(0, 4, "PMGL") != 0) continue;
     const uint32_t freeSpace = Dword(chunk, 4);

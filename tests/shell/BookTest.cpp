@@ -123,7 +123,9 @@ TEST_P(BookInZip, IsReadAndSearchedAsItsFolder) {
     EXPECT_EQ(Results(*forms[1], roots[1], text), Results(*forms[0], roots[0], text)) << q;
     // The archive's pages were answered by its index, kept by the archive's
     // path, size and time.
-    if (withIndex) EXPECT_TRUE(forms[1]->SearchResults->UsedIndex()) << q;
+    if (withIndex) {
+      EXPECT_TRUE(forms[1]->SearchResults->UsedIndex()) << q;
+    }
   }
   EXPECT_GE(HitByHit(*forms[1], roots[1], Cp("кошка")).size(), 4u);
   // A link with the wrong case leads to the page inside the archive.
