@@ -62,13 +62,15 @@ size_t TPageSkeleton::Bytes() const {
   return n;
 }
 
-std::optional<TPageSkeleton> PageSkeleton(const std::string& bytes, const std::function<bool()>& tick) {
+std::optional<TPageSkeleton> PageSkeleton(const std::string& bytes, const std::function<bool()>& tick,
+                                          int bookCodePage) {
   THtmlReader reader;
   reader.SetInput(ikString, bytes);
   // The text, unfolded; folded below once the page's code pages are known.
   std::string text;
   text.reserve(bytes.size() / 2);
   std::vector<int> codePages{SystemCodePage()};
+  if (bookCodePage) codePages.push_back(bookCodePage);
   TPageSkeleton result;
   unsigned n = 0;
   try {
@@ -141,7 +143,7 @@ std::optional<bool> TSkeletonCache::MayContain(const std::string& file, TQuery& 
     }
     const std::optional<std::string> bytes = ReadWholeFile(file);
     if (!bytes) return true;
-    std::optional<TPageSkeleton> skeleton = PageSkeleton(*bytes, tick);
+    std::optional<TPageSkeleton> skeleton = PageSkeleton(*bytes, tick, CollectionCodePage(file));
     if (!skeleton) return std::nullopt;
     TEntry e;
     e.Size = int64_t(st.st_size);

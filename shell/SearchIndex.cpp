@@ -142,7 +142,8 @@ class TPageReader {
       if (!before) continue;
       const std::optional<std::string> bytes = ReadWholeFile(file);
       if (!bytes) continue;
-      std::optional<TPageSkeleton> skeleton = PageSkeleton(*bytes, [this] { return KeepGoing(); });
+      std::optional<TPageSkeleton> skeleton =
+          PageSkeleton(*bytes, [this] { return KeepGoing(); }, CollectionCodePage(file));
       if (!skeleton) break;
       const std::optional<TSearchIndex::TStamp> after = TSearchIndex::StampOf(file);
       TReadPage page{file, *before, skeleton->Unsure, {}};
