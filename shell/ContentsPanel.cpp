@@ -120,14 +120,13 @@ bool TContentsPanel::Load(const std::string& root) {
   // The contents: a sitemap the book names, else one at its root, else an
   // ordinary contents page.
   std::string contents = book->ContentsFile();
-  bool sitemap = !contents.empty();
   std::string index = book->IndexFile();
   if (contents.empty() || index.empty())
     for (const std::string& name : book->List("")) {
       if (contents.empty() && EndsWithNoCase(name, ".hhc")) contents = name;
       if (index.empty() && EndsWithNoCase(name, ".hhk")) index = name;
     }
-  sitemap = !contents.empty();
+  const bool sitemap = !contents.empty();
   for (const char* page : {"contents.htm", "contents.html", "index.htm", "index.html"})
     if (contents.empty()) contents = book->Find(page).value_or("");
 
