@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "base/StringHelpers.h"
@@ -35,14 +36,24 @@ int CollectUnit(chmFile*, chmUnitInfo* ui, void* context) {
 
 uint32_t Dword(const std::string& s, size_t at);
 
-// The names of every listing chunk of the file's directory. chmlib lists
-// from the chunk the directory header records as the first, and some
-// compilers (Free Pascal's chmcmd among them) record the second there,
-// so a large book's first chunk of names would be lost; every chunk is
-// read here instead, by the layout of the ITSF and ITSP headers, and the
-// names found are resolved through chmlib as usual.
-std::vector<std::string> ListingNames(const std::string& file) {
-  std::vector<std::string> names;
+// What the file's directory holds, read by the layout of the ITSF and ITSP
+// headers before chmlib sees the file. chmlib walks the directory by the
+// chunk numbers it records, without ever asking whether it has been there
+// before: a damaged file whose chain of listing chunks, or tree of index
+// chunks, comes back on itself would keep it looping for ever; such a
+// directory is refused here. chmlib also lists from the chunk the header
+// names as the first, and some compilers (Free Pascal's chmcmd among
+// them) record the second there, so a large book's first chunk of names
+// would be lost: every listing chunk's names are collected here too.
+struct TDirectory {
+  bool Sound = true;
+  std::vector<std::string> Names;
+};
+
+int32_t Int32(const std::string& s, size_t at) { return int32_t(Dword(s, at)); }
+
+TDirectory ReadDirectory(const std::string& file) {
+  TDirectory dir;
   std::ifstream in(file, std::ios::binary);
   auto readAt = [&](uint64_t at, size_t len) {
     std::string buf(len, '\0');
@@ -52,45 +63,113 @@ std::vector<std::string> ListingNames(const std::string& file) {
     buf.resize(size_t(in.gcount()));
     return buf;
   };
+  // A file that is no CHM at all chmlib turns away by its headers alone.
   const std::string itsf = readAt(0, 0x60);
-  if (itsf.size() < 0x58 || itsf.compare(0, 4, "ITSF") != 0) return names;
+  if (itsf.size() < 0x58 || itsf.compare(0, 4, "ITSF") != 0) return dir;
   const uint64_t dirOffset = Dword(itsf, 0x48) | uint64_t(Dword(itsf, 0x4C)) << 32;
   const std::string itsp = readAt(dirOffset, 0x54);
-  if (itsp.size() < 0x54 || itsp.compare(0, 4, "ITSP") != 0) return names;
+  if (itsp.size() < 0x54 || itsp.compare(0, 4, "ITSP") != 0) return dir;
   const uint32_t headerLen = Dword(itsp, 0x08), blockLen = Dword(itsp, 0x10), blocks = Dword(itsp, 0x2C);
-  if (blockLen < 32 || blockLen > (1u << 20)) return names;
+  const int32_t indexRoot = Int32(itsp, 0x1C), indexHead = Int32(itsp, 0x20);
+  if (blockLen < 32 || blockLen > (1u << 20)) return dir;
   // No more chunks than the file holds, whatever the header says.
   in.clear();
   in.seekg(0, std::ios::end);
   const uint64_t size = uint64_t(std::max<std::streamoff>(in.tellg(), 0));
   const uint64_t room = size > dirOffset + headerLen ? (size - dirOffset - headerLen) / blockLen : 0;
-  for (uint64_t b = 0; b < std::min<uint64_t>(blocks, room) && names.size() < kMaxEntries; ++b) {
-    const std::string chunk = readAt(dirOffset + headerLen + uint64_t(b) * blockLen, blockLen);
-    if (chunk.size() != blockLen || chunk.compare(0, 4, "PMGL") != 0) continue;
-    const uint32_t freeSpace = Dword(chunk, 4);
-    if (freeSpace > blockLen - 20) continue;
+  std::map<int64_t, std::string> chunks;
+  auto chunk = [&](int64_t b) -> const std::string& {
+    static const std::string none;
+    if (b < 0 || uint64_t(b) >= room) return none;
+    auto it = chunks.find(b);
+    if (it == chunks.end()) {
+      std::string c = readAt(dirOffset + headerLen + uint64_t(b) * blockLen, blockLen);
+      if (c.size() != blockLen) c.clear();
+      it = chunks.emplace(b, std::move(c)).first;
+    }
+    return it->second;
+  };
+  // Numbers are big-endian groups of seven bits, the high bit saying
+  // another group follows.
+  auto number = [](const std::string& c, size_t& at, size_t end, uint64_t& value) {
+    value = 0;
+    for (int i = 0; i < 9 && at < end; ++i) {
+      const uint8_t byte = uint8_t(c[at++]);
+      value = value << 7 | (byte & 0x7F);
+      if (!(byte & 0x80)) return true;
+    }
+    return false;
+  };
+  // The child chunks an index chunk names.
+  auto children = [&](const std::string& c) {
+    std::vector<int64_t> out;
+    const uint32_t freeSpace = Dword(c, 4);
+    if (freeSpace > blockLen - 8) return out;
     const size_t end = blockLen - freeSpace;
-    size_t at = 20;
-    // Numbers are big-endian groups of seven bits, the high bit saying
-    // another group follows.
-    auto number = [&](uint64_t& value) {
-      value = 0;
-      for (int i = 0; i < 9 && at < end; ++i) {
-        const uint8_t byte = uint8_t(chunk[at++]);
-        value = value << 7 | (byte & 0x7F);
-        if (!(byte & 0x80)) return true;
-      }
-      return false;
-    };
-    while (at < end) {
-      uint64_t len = 0, space = 0, start = 0, length = 0;
-      if (!number(len) || len == 0 || len > CHM_MAX_PATHLEN || at + len > end) break;
-      names.push_back(chunk.substr(at, size_t(len)));
+    for (size_t at = 8; at < end;) {
+      uint64_t len = 0, child = 0;
+      if (!number(c, at, end, len) || len > CHM_MAX_PATHLEN || at + len > end) break;
       at += size_t(len);
-      if (!number(space) || !number(start) || !number(length)) break;
+      if (!number(c, at, end, child)) break;
+      out.push_back(int64_t(int32_t(uint32_t(child))));
+    }
+    return out;
+  };
+  auto is = [&](int64_t b, const char* kind) {
+    const std::string& c = chunk(b);
+    return c.size() >= 20 && c.compare(0, 4, kind) == 0;
+  };
+
+  // The chain of listing chunks, as chm_enumerate follows it.
+  std::set<int64_t> seen;
+  for (int64_t b = indexHead; is(b, "PMGL"); b = Int32(chunk(b), 16))
+    if (!seen.insert(b).second) {
+      dir.Sound = false;
+      return dir;
+    }
+  // The tree of index chunks, as chm_resolve_object descends it.
+  if (indexRoot >= 0 && is(indexRoot, "PMGI")) {
+    std::map<int64_t, int> state;  // 1 while below it, 2 when done
+    std::vector<std::pair<int64_t, size_t>> stack{{indexRoot, 0}};
+    state[indexRoot] = 1;
+    std::map<int64_t, std::vector<int64_t>> edges;
+    while (!stack.empty()) {
+      auto& [node, next] = stack.back();
+      if (!edges.count(node)) edges[node] = children(chunk(node));
+      const std::vector<int64_t>& out = edges[node];
+      if (next == out.size()) {
+        state[node] = 2;
+        stack.pop_back();
+        continue;
+      }
+      const int64_t child = out[next++];
+      if (!is(child, "PMGI")) continue;
+      if (state[child] == 1) {
+        dir.Sound = false;
+        return dir;
+      }
+      if (state[child] == 0) {
+        state[child] = 1;
+        stack.emplace_back(child, 0);
+      }
     }
   }
-  return names;
+
+  for (uint64_t b = 0; b < std::min<uint64_t>(blocks, room) && dir.Names.size() < kMaxEntries; ++b) {
+    const std::string c = readAt(dirOffset + headerLen + b * blockLen, blockLen);
+    if (c.size() != blockLen || c.compare(0, 4, "PMGL") != 0) continue;
+    const uint32_t freeSpace = Dword(c, 4);
+    if (freeSpace > blockLen - 20) continue;
+    const size_t end = blockLen - freeSpace;
+    for (size_t at = 20; at < end;) {
+      uint64_t len = 0, space = 0, start = 0, length = 0;
+      if (!number(c, at, end, len) || len == 0 || len > CHM_MAX_PATHLEN || at + len > end) break;
+      dir.Names.push_back(c.substr(at, size_t(len)));
+      at += size_t(len);
+      if (!number(c, at, end, space) || !number(c, at, end, start) || !number(c, at, end, length)) break;
+    }
+  }
+  return dir;
 }
 
 uint32_t Dword(const std::string& s, size_t at) {
@@ -134,6 +213,11 @@ std::unique_ptr<TChmStorage> TChmStorage::Open(const std::string& file, std::str
     if (error) *error = "cannot open the file";
     return nullptr;
   }
+  const TDirectory directory = ReadDirectory(file);
+  if (!directory.Sound) {
+    if (error) *error = "the compiled help file's directory is damaged (it leads round in a circle)";
+    return nullptr;
+  }
   chmFile* handle = chm_open(file.c_str());
   if (!handle) {
     if (error) *error = "not a compiled help file, or a damaged one";
@@ -144,7 +228,7 @@ std::unique_ptr<TChmStorage> TChmStorage::Open(const std::string& file, std::str
   chm_enumerate(handle, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, CollectUnit, &listing);
   std::set<std::string> listed;
   for (const auto& unit : listing.Units) listed.insert(unit.first);
-  for (const std::string& name : ListingNames(file)) {
+  for (const std::string& name : directory.Names) {
     if (listed.count(name) || listing.Units.size() >= kMaxEntries) continue;
     chmUnitInfo ui{};
     if (chm_resolve_object(handle, name.c_str(), &ui) != CHM_RESOLVE_SUCCESS) continue;

@@ -158,6 +158,22 @@ TEST_F(CollectionStorage, DamagedContainersGiveNoBookAndAReason) {
     EXPECT_FALSE(FileExists(Path(c.name) + "/html/intro.htm")) << c.name;
     EXPECT_FALSE(ContainerError(Path(c.name)).empty()) << c.name;
   }
+  // A directory whose chain of listing chunks leads back to its start
+  // would keep chmlib walking it for ever: refused before chmlib sees it.
+  {
+    std::string looping = chm;
+    auto dword = [&](size_t at) {
+      return uint32_t(uint8_t(looping[at])) | uint32_t(uint8_t(looping[at + 1])) << 8 |
+             uint32_t(uint8_t(looping[at + 2])) << 16 | uint32_t(uint8_t(looping[at + 3])) << 24;
+    };
+    const size_t dir = dword(0x48), chunkLen = dword(dir + 0x10), head = dword(dir + 0x20);
+    const size_t listing = dir + dword(dir + 0x08) + head * chunkLen;
+    ASSERT_EQ(looping.compare(listing, 4, "PMGL"), 0);
+    for (int i = 0; i < 4; ++i) looping[listing + 16 + size_t(i)] = char((head >> (8 * i)) & 0xFF);
+    test::WriteFile(Path("loop.chm"), looping);
+    EXPECT_FALSE(FileExists(Path("loop.chm") + "/html/intro.htm"));
+    EXPECT_NE(ContainerError(Path("loop.chm")).find("circle"), std::string::npos) << ContainerError(Path("loop.chm"));
+  }
   // A compiled help file cut short keeps what lies before the cut; reading
   // the rest fails without harm.
   for (size_t cut : {chm.size() / 2, chm.size() - 100}) {
