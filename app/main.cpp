@@ -18,6 +18,7 @@
 #include "platform/PlatformInfo.h"
 #include "platform/ReaderApplication.h"
 #include "base/CodePage.h"
+#include "base/FileLookup.h"
 #include "shell/MainWindow.h"
 #include "shell/PageFiles.h"
 #include "frames/FrameHeadless.h"
@@ -39,6 +40,34 @@ bool LocalXDisplayReachable(const std::string& display) {
   bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   ::close(fd);
   return ok;
+}
+
+// A book file (.chm, .zip) named as the collection must open, or the user
+// hears why at once: "" when it opens, else the message.
+QString BookError(const QString& path) {
+  const std::string file = path.toLocal8Bit().toStdString();
+  if (!kniga::IsContainerName(file) || !QFileInfo(path).isFile()) return {};
+  if (kniga::FileExists(file + "/.")) return {};
+  const std::string why = kniga::ContainerError(file);
+  const QString message = path + ": " + QString::fromLocal8Bit(why.empty() ? "cannot be opened" : why.c_str());
+  std::fprintf(stderr, "kniga: %s\n", message.toLocal8Bit().constData());
+  return message;
+}
+
+// The page a book opens at: what a compiled help file names, else the
+// usual first pages, else the first page of its table.
+QString BookStartPage(const QString& book) {
+  const std::string path = book.toLocal8Bit().toStdString();
+  const std::shared_ptr<kniga::TCollectionStorage> storage = kniga::OpenCollection(path);
+  std::string start = storage->StartPage();
+  for (const char* guess : {"index.htm", "index.html", "default.htm", "contents.htm", "start.htm"})
+    if (start.empty()) start = storage->Find(guess).value_or("");
+  if (start.empty()) {
+    std::vector<std::string> pages;
+    kniga::CollectPageFiles(path, pages, {});
+    if (!pages.empty()) start = pages.front().substr(path.size() + 1);
+  }
+  return start.empty() ? QString() : book + "/" + QString::fromLocal8Bit(start.c_str());
 }
 
 bool HaveDisplay() {
@@ -103,6 +132,19 @@ int main(int argc, char** argv) {
     if (colorBits != 24) kniga::SetSimulatedColorBits(colorBits);
   }
 
+  // A page of the headless modes named relative to --root is found there,
+  // inside a book file as in a folder.
+  auto headlessFile = [&](const QCommandLineOption& opt) {
+    const QString file = parser.value(opt);
+    if (!parser.isSet(rootOpt) || QFileInfo(file).isAbsolute()) return file.toLocal8Bit().toStdString();
+    const QString root = QDir(parser.value(rootOpt)).absolutePath();
+    if (!QFileInfo(root).isFile() && QFileInfo::exists(file)) return file.toLocal8Bit().toStdString();
+    return (root + "/" + file).toLocal8Bit().toStdString();
+  };
+  if ((parser.isSet(renderOpt) || parser.isSet(dumpOpt)) && parser.isSet(rootOpt) &&
+      !BookError(QDir(parser.value(rootOpt)).absolutePath()).isEmpty())
+    return 1;
+
   if (parser.isSet(renderOpt) || parser.isSet(dumpOpt)) {
     // Headless: the offscreen platform needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -122,14 +164,14 @@ int main(int argc, char** argv) {
       }
       opts.Width = wh[0].toInt();
       opts.Height = wh[1].toInt();
-      return kniga::RenderFrames(parser.value(renderOpt).toStdString(), parser.value(outputOpt), opts);
+      return kniga::RenderFrames(headlessFile(renderOpt), parser.value(outputOpt), opts);
     }
     opts.Width = parser.value(widthOpt).toInt();
     if (opts.Width <= 0) {
       std::fprintf(stderr, "kniga: --dump needs --width W\n");
       return 2;
     }
-    return kniga::DumpFrames(parser.value(dumpOpt).toStdString(), opts);
+    return kniga::DumpFrames(headlessFile(dumpOpt), opts);
   }
 
   QString root = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteDir().absolutePath();
@@ -137,10 +179,15 @@ int main(int argc, char** argv) {
   // section's; a loose page has no name.ini beside it.
   QString startPage;
   bool loosePage = false;
+  bool book = false;
   const QString given = parser.positionalArguments().isEmpty() ? QString() : parser.positionalArguments().first();
   if (parser.isSet(rootOpt)) {
     root = QDir(parser.value(rootOpt)).absolutePath();
-    if (!given.isEmpty()) {
+    book = QFileInfo(root).isFile() && kniga::IsContainerName(root.toLocal8Bit().toStdString());
+    if (book && !given.isEmpty()) {
+      const kniga::TPageArgument page = kniga::SplitPageArgument(given);
+      startPage = root + "/" + page.File + page.Anchor;
+    } else if (!given.isEmpty()) {
       const kniga::TPageArgument page = kniga::SplitPageArgument(given);
       const QFileInfo inRoot(QDir(root), page.File);
       startPage = (inRoot.exists() || !QFileInfo::exists(page.File) ? inRoot.absoluteFilePath()
@@ -150,13 +197,41 @@ int main(int argc, char** argv) {
   } else if (!given.isEmpty()) {
     const kniga::TPageArgument page = kniga::SplitPageArgument(given);
     const QFileInfo info(page.File);
-    if (!info.isDir() && kniga::IsSearchPageName(page.File.toLocal8Bit().toStdString())) {
+    const std::optional<kniga::TContainerPath> inBook =
+        kniga::ContainerOfPath(info.absoluteFilePath().toLocal8Bit().toStdString());
+    if (info.isFile() && kniga::IsContainerName(page.File.toLocal8Bit().toStdString())) {
+      root = info.absoluteFilePath();
+      book = true;
+    } else if (inBook && !inBook->Entry.empty()) {
+      // A page inside a book file: the book is the collection.
+      root = QString::fromLocal8Bit(inBook->Storage->Path().c_str());
+      startPage = info.absoluteFilePath() + page.Anchor;
+      book = true;
+    } else if (!info.isDir() && kniga::IsSearchPageName(page.File.toLocal8Bit().toStdString())) {
       root = info.absolutePath();
       startPage = info.absoluteFilePath() + page.Anchor;
       loosePage = !QFileInfo::exists(root + "/name.ini");
     } else {
       // A desktop launcher hands over a folder, or the name.ini inside one.
       root = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    }
+  }
+
+  if (book) {
+    const QString error = BookError(root);
+    if (!error.isEmpty()) {
+      // Started from a file manager, no one reads standard error.
+      if (HaveDisplay()) {
+        kniga::TReaderApplication app(argc, argv);
+        QMessageBox::critical(nullptr, QString::fromUtf8("Книга"), QString::fromUtf8("Книгу нельзя открыть: ") + error);
+      }
+      return 1;
+    }
+    // A book with a name.ini of its own gets its skinned window; any other
+    // opens in the plain one with its contents beside the page.
+    if (!kniga::FileExists((root + "/name.ini").toLocal8Bit().toStdString())) {
+      if (startPage.isEmpty()) startPage = BookStartPage(root);
+      loosePage = true;
     }
   }
 
@@ -170,7 +245,7 @@ int main(int argc, char** argv) {
   kniga::TReaderApplication app(argc, argv);
   kniga::InitEngineImages(colorBits == 24 ? kniga::ScreenColorBits() : colorBits);
   kniga::TForm1 form(root);
-  if (loosePage) form.SetLoosePage(startPage);
+  if (loosePage) form.SetLoosePage(startPage, book);
   form.FormCreate();
   if (!startPage.isEmpty() && form.StartupError().isEmpty()) form.SetStartPage(startPage);
   form.show();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/BookLinks.h"
 #include "base/FileLookup.h"
 #include "base/StringHelpers.h"
 #include "frames/FrameNames.h"
@@ -59,6 +60,8 @@ const std::string& TFrameViewer::HistoryTitle(int i) const {
 // --- Names ----------------------------------------------------------------------------
 
 std::string TFrameViewer::ExpandLinkName(const std::string& name) const {
+  if (auto inBook = BookLinkPath(name, ActiveViewer() ? ActiveViewer()->CurrentFile() : CurrentFileName()))
+    return AbsoluteName(*inBook);
   const std::string s = UrlToFileNameBase(TrimCtl(name), serverRoot_);
   if ((s.size() > 1 && s.find(':') == 1) || s.rfind("//", 0) == 0) return s;
   if (!s.empty() && s[0] == '/') return AbsoluteName(s);

@@ -84,6 +84,15 @@ void THtmlReader::SetInput(TInputKind kind, std::string text, bool markup) {
 bool THtmlReader::SetInputFile(const std::string& fileName, bool markup) {
   std::optional<std::string> data = ReadWholeFile(fileName);
   SetInput(ikFile, data ? std::move(*data) : std::string(), markup);
+  // A page of a book that names its language, declaring nothing itself, is
+  // in the book's code page (a compiled help file's pages rarely declare).
+  if (data && !PageCodePage) {
+    const int bookPage = CollectionCodePage(fileName);
+    if (bookPage && bookPage != SystemCodePage()) {
+      PageCodePage = bookPage;
+      codePage_ = &TCodePage::Get(bookPage);
+    }
+  }
   return data.has_value();
 }
 

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "base/CodePage.h"
 #include "base/FileLookup.h"
 #include "shell/CollectionSearch.h"
+#include "shell/ContentsPanel.h"
 #include "shell/EzRgnBtn.h"
 #include "shell/FullToolBar.h"
 #include "shell/PlasmaForm.h"
@@ -39,6 +42,15 @@ TEzRgnBtn* MakeButton(QWidget* parent, const char* name, int left, int top, int 
   auto* b = new TEzRgnBtn(parent, name);
   b->setGeometry(left, top, width, height);
   return b;
+}
+
+// An icon file read through the collection's storage (it may lie in a
+// book file, where Qt cannot reach it by name).
+QIcon IconFromFile(const std::string& file) {
+  QPixmap picture;
+  if (auto data = ReadWholeFile(file, size_t(16) << 20))
+    picture.loadFromData(reinterpret_cast<const uchar*>(data->data()), uint(data->size()));
+  return picture.isNull() ? QIcon(QString::fromStdString(file)) : QIcon(picture);
 }
 
 }  // namespace
@@ -182,7 +194,7 @@ void TForm1::RunStartup() {
     auto icon = FindFile(iconPath);
     if (!icon) throw std::runtime_error("Cannot open file \"" + iconPath + "\". No such file or directory");
     if (!iconLoaded) {
-      QIcon qicon(QString::fromStdString(*icon));
+      QIcon qicon = IconFromFile(*icon);
       setWindowIcon(qicon);
       QApplication::setWindowIcon(qicon);
       iconLoaded = true;
@@ -215,8 +227,9 @@ void TForm1::RunStartup() {
   }
 }
 
-void TForm1::SetLoosePage(const QString& page) {
+void TForm1::SetLoosePage(const QString& page, bool book) {
   loose_ = true;
+  book_ = book;
   startPage_ = page;
 }
 
@@ -225,12 +238,21 @@ void TForm1::RunLooseStartup() {
   // the full-window mode, with its tool bar, at a size that leaves the
   // desktop visible.
   state_.AppFolder = appFolder_.toStdString();
-  const QString name = QFileInfo(SplitPageArgument(startPage_).File).fileName();
+  QString name = QFileInfo(book_ ? appFolder_ : SplitPageArgument(startPage_).File).fileName();
+  if (book_) {
+    const std::shared_ptr<TCollectionStorage> storage = OpenCollection(state_.AppFolder);
+    const std::string title = storage->Title();
+    if (!title.empty()) {
+      const std::u16string u =
+          TCodePage::Get(storage->CodePage() ? storage->CodePage() : SystemCodePage()).ToUtf16(title);
+      name = QString::fromUtf16(u.data(), qsizetype(u.size()));
+    }
+  }
   setWindowTitle(name + QString::fromUtf8(" — Книга"));
   QApplication::setApplicationDisplayName(windowTitle());
   // The folder's own icon when it has one, else the program's.
   if (auto icon = FindFile(state_.AppFolder + "/icon.ico"))
-    setWindowIcon(QIcon(QString::fromStdString(*icon)));
+    setWindowIcon(IconFromFile(*icon));
   else
     setWindowIcon(QIcon::fromTheme("kniga"));
   state_.MatchCase = false;
@@ -245,6 +267,42 @@ void TForm1::RunLooseStartup() {
   ToolBar1->raise();
   // There is no skinned mode to go back to.
   ToolBar1->SpeedButton3->setEnabled(false);
+  if (book_) MakeContentsPanel();
+  else MakeLooseNote();
+  QRect area(0, 0, 1000, 740);
+  if (QScreen* s = screen()) area = s->availableGeometry();
+  const int w = std::min(1000, area.width()), h = std::min(740, area.height());
+  setGeometry(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2, w, h);
+  LayOutFullMode();
+}
+
+void TForm1::MakeContentsPanel() {
+  auto* panel = new TContentsPanel(this);
+  if (!panel->Load(state_.AppFolder)) {
+    delete panel;
+    return;
+  }
+  Contents = panel;
+  Split = new QSplitter(Qt::Horizontal, this);
+  Split->setObjectName("ContentsSplit");
+  Split->setChildrenCollapsible(false);
+  Split->addWidget(Contents);
+  Split->addWidget(ScrollBox1);
+  Split->setStretchFactor(1, 1);
+  Split->setSizes({260, 740});
+  Split->show();
+  Contents->OnOpen = [this](const std::string& page) { wb->OpenFile(page); };
+  ContentsButton = new QToolButton(ToolBar1);
+  ContentsButton->setObjectName("ContentsButton");
+  ContentsButton->setText(QString::fromUtf8("содержание"));
+  ContentsButton->setCheckable(true);
+  ContentsButton->setChecked(true);
+  ContentsButton->setAutoRaise(true);
+  ContentsButton->show();
+  connect(ContentsButton, &QToolButton::toggled, this, [this](bool on) { Contents->setVisible(on); });
+}
+
+void TForm1::MakeLooseNote() {
   LooseNote = new QLabel(this);
   LooseNote->setObjectName("LooseNote");
   LooseNote->setText(QString::fromUtf8("Отдельная страница: рядом с ней нет name.ini, поэтому нет оформления "
@@ -252,11 +310,6 @@ void TForm1::RunLooseStartup() {
                      QString::fromStdString(state_.AppFolder) + ".");
   LooseNote->setStyleSheet("QLabel { background: #FFF6C8; color: #403000; padding: 2px 6px; }");
   LooseNote->show();
-  QRect area(0, 0, 1000, 740);
-  if (QScreen* s = screen()) area = s->availableGeometry();
-  const int w = std::min(1000, area.width()), h = std::min(740, area.height());
-  setGeometry(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2, w, h);
-  LayOutFullMode();
 }
 
 void TForm1::LoadSkin() {

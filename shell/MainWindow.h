@@ -15,6 +15,8 @@
 #include "shell/ShellState.h"
 
 class QLabel;
+class QSplitter;
+class QToolButton;
 class QLineEdit;
 class QMenu;
 class QAction;
@@ -38,6 +40,7 @@ class TForm2;
 class TCollectionSearch;
 class TSearchResults;
 class TIndexBuilder;
+class TContentsPanel;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -58,7 +61,9 @@ class TForm1 : public QWidget {
   // Before FormCreate: the window shows this page alone, its folder as the
   // collection, without name.ini, skin or sections; a note says so where
   // the skin would be.
-  void SetLoosePage(const QString& page);
+  // A book file (.chm, .zip) without a name.ini is shown so too, titled by
+  // the book, with its contents beside the page.
+  void SetLoosePage(const QString& page, bool book = false);
   bool LoosePage() const { return loose_; }
   // The error of the last start-up, empty when it went through.
   const QString& StartupError() const { return startupError_; }
@@ -116,6 +121,11 @@ class TForm1 : public QWidget {
   QAction* N2 = nullptr;
   TForm2* Form2 = nullptr;
   QLabel* LooseNote = nullptr;  // shown for a loose page
+  // A book's contents and index beside the page, with the button that
+  // hides and shows them; null for collections without them.
+  TContentsPanel* Contents = nullptr;
+  QSplitter* Split = nullptr;
+  QToolButton* ContentsButton = nullptr;
   TSearchResults* SearchResults = nullptr;  // made when first asked for
   // Where the search indexes live (the user's cache folder); empty: the
   // search goes without one.
@@ -140,6 +150,8 @@ class TForm1 : public QWidget {
   void BuildComponents();
   void RunStartup();
   void RunLooseStartup();
+  void MakeLooseNote();
+  void MakeContentsPanel();
   void LoadSkin();
   void LoadFlagPicture();
   std::string SkinPath(const std::string& name) const;
@@ -157,6 +169,7 @@ class TForm1 : public QWidget {
   bool skinLoaded_ = false;
   bool fullMode_ = false;
   bool loose_ = false;
+  bool book_ = false;
   QPoint compactPos_;
   std::unique_ptr<TCollectionSearch> search_;
   TIndexBuilder* indexBuilder_ = nullptr;

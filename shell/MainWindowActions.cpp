@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSplitter>
 #include <QToolButton>
 
 #include "platform/QtFormWidgets.h"
 #include "shell/CollectionSearch.h"
+#include "shell/ContentsPanel.h"
 #include "shell/EzRgnBtn.h"
 #include "shell/FullToolBar.h"
 #include "shell/MainWindow.h"
@@ -61,6 +63,7 @@ void TForm1::wbHistoryChange() {
   ToolBar1->SpeedButton1->setEnabled(wb->BackButtonEnabled());
   UpdateSectionButtons();
   search_->Navigated();
+  if (Contents) Contents->ShowPage(wb->CurrentFileName());
 }
 
 void TForm1::FormActivate() {
@@ -119,7 +122,14 @@ void TForm1::LayOutFullMode() {
     LooseNote->setGeometry(0, top, width(), 24);
     top += 24;
   }
-  ScrollBox1->setGeometry(0, top, width(), std::max(0, height() - top));
+  if (ContentsButton && ToolBar1->SpeedButton5) {
+    const QRect last = ToolBar1->SpeedButton5->geometry();
+    ContentsButton->setGeometry(last.right() + 12, last.top(), 110, last.height());
+  }
+  if (Split)
+    Split->setGeometry(0, top, width(), std::max(0, height() - top));
+  else
+    ScrollBox1->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 
 void TForm1::SpeedButton3Click() {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include "base/BookLinks.h"
 #include "base/FileLookup.h"
 #include "platform/TextConvert.h"
 #include "shell/LinkRoute.h"
@@ -12,8 +13,10 @@
 namespace kniga {
 
 void TForm1::wbHotSpotTargetClick(const std::string& target, const std::string& url, bool& handled) {
+  // A link into a compiled help book names a page of it as a file.
+  const std::optional<std::string> inBook = BookLinkPath(url, wb->CurrentFileName());
   const TLinkRoute route = RouteLink(
-      url, [this](const std::string& link) { return wb->ExpandLinkName(link); },
+      inBook ? *inBook : url, [this](const std::string& link) { return wb->ExpandLinkName(link); },
       [](const std::string& name) { return FindFile(name); });
   // A contents frame's link to a page goes to the frame it names, as in
   // every browser; only links that leave the frame set replace the view.

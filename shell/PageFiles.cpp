@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "base/FileLookup.h"
+
 namespace kniga {
 namespace {
 
@@ -30,6 +32,7 @@ class TWalker {
 
   bool Walk(const std::string& folder, int depth) {
     if (depth > MaxPageFolderDepth) return true;
+    if (ContainerOfPath(folder)) return WalkContainer(folder, depth);
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
     if (!seen_.insert({st.st_dev, st.st_ino}).second) return true;
@@ -59,6 +62,24 @@ class TWalker {
   }
 
  private:
+  // A folder inside a book file: its table answers, and nothing links.
+  bool WalkContainer(const std::string& folder, int depth) {
+    std::vector<std::string> pages, shtml, folders;
+    for (const std::string& name : ListFolder(folder)) {
+      const std::optional<TFileStat> st = StatFile(folder + "/" + name);
+      if (!st) continue;
+      if (st->Folder) folders.push_back(name);
+      else if (IsHtm(name)) pages.push_back(name);
+      else if (IsShtml(name)) shtml.push_back(name);
+      if (++ticks_ % 256 == 0 && keepGoing_ && !keepGoing_()) return false;
+    }
+    for (const std::string& name : pages) list_.push_back(folder + "/" + name);
+    for (const std::string& name : shtml) list_.push_back(folder + "/" + name);
+    for (const std::string& name : folders)
+      if (!WalkContainer(folder + "/" + name, depth + 1)) return false;
+    return true;
+  }
+
   std::vector<std::string>& list_;
   const std::function<bool()>& keepGoing_;
   std::set<std::pair<dev_t, ino_t>> seen_;

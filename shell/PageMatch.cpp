@@ -10,6 +10,7 @@
 #include "images/ImageFetcher.h"
 #include "images/HeadlessHost.h"
 #include "layout/SectionList.h"
+#include "base/FileLookup.h"
 #include "layout/TextCollectors.h"
 #include "viewer/DocViewer.h"
 
@@ -51,7 +52,13 @@ constexpr int LayoutWidth = 600;
 
 std::optional<TPageMatches> MatchPage(const std::string& file, const std::string& text, bool matchCase,
                                       int snippets, const std::function<bool()>& keepGoing) {
-  if (!std::filesystem::is_regular_file(file)) return std::nullopt;
+  if (ContainerOfPath(file)) {
+    // A page inside a book file.
+    const std::optional<TFileStat> st = StatFile(file);
+    if (!st || st->Folder) return std::nullopt;
+  } else if (!std::filesystem::is_regular_file(file)) {
+    return std::nullopt;
+  }
   TPageMatches result;
   result.TitleCodePage = SystemCodePage();
   // The view shows a frame set's frames, not text of its own, and its find

@@ -62,13 +62,15 @@ size_t TPageSkeleton::Bytes() const {
   return n;
 }
 
-std::optional<TPageSkeleton> PageSkeleton(const std::string& bytes, const std::function<bool()>& tick) {
+std::optional<TPageSkeleton> PageSkeleton(const std::string& bytes, const std::function<bool()>& tick,
+                                          int bookCodePage) {
   THtmlReader reader;
   reader.SetInput(ikString, bytes);
   // The text, unfolded; folded below once the page's code pages are known.
   std::string text;
   text.reserve(bytes.size() / 2);
   std::vector<int> codePages{SystemCodePage()};
+  if (bookCodePage) codePages.push_back(bookCodePage);
   TPageSkeleton result;
   unsigned n = 0;
   try {
@@ -124,7 +126,14 @@ std::optional<bool> TSkeletonCache::MayContain(const std::string& file, TQuery& 
                                                const std::function<bool()>& tick) {
   if (query.Empty()) return true;
   struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return true;
+  if (::stat(file.c_str(), &st) != 0) {
+    // A page inside a book file carries the book's time.
+    const std::optional<TFileStat> inside = ContainerOfPath(file) ? StatFile(file) : std::nullopt;
+    if (!inside || inside->Folder) return true;
+    st = {};
+    st.st_size = off_t(inside->Size);
+    st.st_mtim.tv_sec = time_t(inside->Time);
+  }
   const int64_t mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   auto found = entries_.find(file);
   if (found == entries_.end() || found->second.Size != int64_t(st.st_size) || found->second.MTime != mtime) {
@@ -134,7 +143,7 @@ std::optional<bool> TSkeletonCache::MayContain(const std::string& file, TQuery& 
     }
     const std::optional<std::string> bytes = ReadWholeFile(file);
     if (!bytes) return true;
-    std::optional<TPageSkeleton> skeleton = PageSkeleton(*bytes, tick);
+    std::optional<TPageSkeleton> skeleton = PageSkeleton(*bytes, tick, CollectionCodePage(file));
     if (!skeleton) return std::nullopt;
     TEntry e;
     e.Size = int64_t(st.st_size);

@@ -36,8 +36,11 @@ struct TPageSkeleton {
 };
 
 // The skeleton of a page's bytes. tick is asked now and then; when it
-// answers false the reading stops and the result is nothing.
-std::optional<TPageSkeleton> PageSkeleton(const std::string& bytes, const std::function<bool()>& tick = {});
+// answers false the reading stops and the result is nothing. bookCodePage
+// is the code page of the book file the page lies in (0 for none), which
+// the view reads an undeclared page in, as if the page declared it.
+std::optional<TPageSkeleton> PageSkeleton(const std::string& bytes, const std::function<bool()>& tick = {},
+                                          int bookCodePage = 0);
 
 // Skeletons of page files, kept for the run and read again when a file's
 // size or time changes. A page's skeletons are kept only while they are

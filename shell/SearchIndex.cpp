@@ -142,7 +142,8 @@ class TPageReader {
       if (!before) continue;
       const std::optional<std::string> bytes = ReadWholeFile(file);
       if (!bytes) continue;
-      std::optional<TPageSkeleton> skeleton = PageSkeleton(*bytes, [this] { return KeepGoing(); });
+      std::optional<TPageSkeleton> skeleton =
+          PageSkeleton(*bytes, [this] { return KeepGoing(); }, CollectionCodePage(file));
       if (!skeleton) break;
       const std::optional<TSearchIndex::TStamp> after = TSearchIndex::StampOf(file);
       TReadPage page{file, *before, skeleton->Unsure, {}};
@@ -215,7 +216,13 @@ void RemoveDatabaseFiles(const std::string& file) {
 
 std::optional<TSearchIndex::TStamp> TSearchIndex::StampOf(const std::string& file) {
   struct stat st {};
-  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::stat(file.c_str(), &st) != 0) {
+    // A page inside a book file carries the book's time.
+    const std::optional<TFileStat> inside = ContainerOfPath(file) ? StatFile(file) : std::nullopt;
+    if (!inside || inside->Folder) return std::nullopt;
+    return TStamp{int64_t(inside->Size), inside->Time * 1000000000};
+  }
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
   return TStamp{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 

@@ -1,6 +1,6 @@
 #include "shell/Skin.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImageReader>
 
 #include <cstdint>
@@ -14,14 +14,15 @@
 namespace kniga {
 namespace {
 
+// Larger than any picture a skin of at most MaxSkinSide pixels a side holds.
+constexpr size_t MaxSkinFileBytes = size_t(256) << 20;
+
 std::string SizeText(QSize s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); }
 
 // The size a BMP file declares, read from its header; invalid when the file
 // is no BMP or too short to say. Qt reads the whole picture to learn it.
-std::optional<QSize> DeclaredBmpSize(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray h = f.read(26);
+std::optional<QSize> DeclaredBmpSize(const QByteArray& bytes) {
+  const QByteArray h = bytes.left(26);
   if (h.size() < 26 || h[0] != 'B' || h[1] != 'M') return std::nullopt;
   auto u = [&](int at, int n) {
     uint32_t v = 0;
@@ -38,13 +39,18 @@ std::optional<QSize> DeclaredBmpSize(const QString& file) {
 }  // namespace
 
 QImage LoadSkinPicture(const std::string& path, QSize maxSize) {
-  const std::optional<std::string> found = FindFile(path);
-  if (!found) throw TSkinError("Cannot open file \"" + path + "\". No such file or directory");
-  QImageReader reader(QString::fromStdString(*found));
+  // Read through the collection's storage, so that a skin inside a book
+  // file loads as one in a folder.
+  const std::optional<std::string> data = ReadWholeFile(path, MaxSkinFileBytes);
+  if (!data) throw TSkinError("Cannot open file \"" + path + "\". No such file or directory");
+  QByteArray bytes = QByteArray::fromStdString(*data);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   // The header is read first, so a declared size is refused before any
   // memory is taken for it.
-  const QSize declared = DeclaredBmpSize(QString::fromStdString(*found)).value_or(reader.size());
+  const QSize declared = DeclaredBmpSize(bytes).value_or(reader.size());
   if (declared.isValid()) {
     if (declared.width() < 1 || declared.height() < 1)
       throw TSkinError("The skin picture \"" + path + "\" is empty (" + SizeText(declared) + " pixels)");

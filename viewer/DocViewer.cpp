@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "base/BookLinks.h"
 #include "base/FileLookup.h"
 #include "base/StringHelpers.h"
 #include "builder/HtmlBuilder.h"
@@ -486,6 +487,7 @@ void TDocViewer::PutFormData(const std::vector<std::vector<std::string>>& data) 
 // --- Names and anchors ------------------------------------------------------
 
 std::string TDocViewer::ExpandLinkName(const std::string& name) const {
+  if (auto inBook = BookLinkPath(name, currentFile_)) return AbsoluteName(*inBook);
   const std::string s = UrlToFileNameBase(TrimCtl(name), serverRoot_);
   if (!s.empty() && s[0] == '/') return AbsoluteName(s);
   const size_t colon = s.find(':');

@@ -17,6 +17,7 @@
 #include "images/ImageTypes.h"
 #include "support/BmpWriter.h"
 #include "support/TestPaths.h"
+#include "support/ZipWriter.h"
 
 namespace {
 
@@ -56,6 +57,40 @@ TEST(Program, WithoutADisplayItSaysSoAndFails) {
     EXPECT_EQ(r.status, 1) << env << "\n" << r.output;
     EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
   }
+}
+
+// The headless modes read a page inside a book file as from its folder:
+// the same layout, style sheet and picture included, whatever the case of
+// the names; a book that is none is refused with its reason.
+TEST(Program, HeadlessModesReadPagesInsideBooks) {
+  const std::string folder = kniga::test::DataDir() + "/books/ru";
+  const Result plain = RunKniga("", "--dump " + folder + "/html/intro.htm --width 400");
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  EXPECT_NE(plain.output.find("image "), std::string::npos) << plain.output;
+  for (const char* book : {"ru.chm", "ru.zip"}) {
+    const std::string root = kniga::test::BooksDir() + "/" + book;
+    const Result r = RunKniga("", "--root " + root + " --dump HTML/Intro.htm --width 400");
+    EXPECT_EQ(r.status, 0) << book << "\n" << r.output;
+    EXPECT_EQ(r.output, plain.output) << book;
+    const std::string png = ::testing::TempDir() + "/kniga-book.png";
+    const Result shot = RunKniga("", "--root " + root + " --render html/chapter1.htm --size 300x200 --output " + png);
+    EXPECT_EQ(shot.status, 0) << shot.output;
+    EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull()) << book;
+    const Result missing = RunKniga("", "--root " + root + " --dump html/none.htm --width 400");
+    EXPECT_NE(missing.status, 0);
+    EXPECT_NE(missing.output.find("Can't locate file"), std::string::npos) << missing.output;
+  }
+  // The compiled help book names Russian as its language: its pages, which
+  // declare nothing, are read as Windows-1251 under any system code page.
+  const Result western =
+      RunKniga("", "--codepage 1252 --root " + kniga::test::BooksDir() + "/ru.chm --dump html/intro.htm --width 400");
+  EXPECT_EQ(western.status, 0) << western.output;
+  EXPECT_NE(western.output.find("Введение"), std::string::npos) << western.output;
+  const std::string bad = ::testing::TempDir() + "/kniga-bad.chm";
+  kniga::test::WriteFile(bad, "ITSF, and then nothing");
+  const Result r = RunKniga("", "--root " + bad + " --dump x.htm --width 400");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("not a compiled help file"), std::string::npos) << r.output;
 }
 
 // The headless dump of the same text written in three code pages, each
