@@ -200,8 +200,11 @@ TEST(FrameViewer, AViewerHasAFrameOnlyWhileTheFrameHoldsIt) {
   v.fv.OpenFile(Fixture("missing.htm"));
   TFrameSet& s = v.Set();
   ASSERT_EQ(s.Viewers.size(), 2u);
-  for (TfvFrame* f : s.Frames)
-    if (f->Viewer) EXPECT_EQ(TfvFrame::Holding(f->Viewer), f);
+  for (TfvFrame* f : s.Frames) {
+    if (f->Viewer) {
+      EXPECT_EQ(TfvFrame::Holding(f->Viewer), f);
+    }
+  }
   TfvFrame* frame = TfvFrame::Holding(s.Viewers[0]);
   ASSERT_NE(frame, nullptr);
   QPointer<TDocViewer> released(frame->Viewer);
