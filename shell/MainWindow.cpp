@@ -267,8 +267,9 @@ void TForm1::RunLooseStartup() {
   ToolBar1->raise();
   // There is no skinned mode to go back to.
   ToolBar1->SpeedButton3->setEnabled(false);
-  if (book_) MakeContentsPanel();
-  else MakeLooseNote();
+  if (!book_) MakeLooseNote();
+  // A book's contents, or a folder's own contents page, beside the page.
+  MakeContentsPanel();
   QRect area(0, 0, 1000, 740);
   if (QScreen* s = screen()) area = s->availableGeometry();
   const int w = std::min(1000, area.width()), h = std::min(740, area.height());

@@ -209,16 +209,31 @@ TEST(BookWindow, CompiledHelpBookShowsItsContentsAndIndex) {
   EXPECT_TRUE(f.Contents->isVisible());
 }
 
-TEST(BookWindow, ZipWithAContentsPageListsItsLinks) {
+// A contents page (named in any case) lists its links as a tree, whether the
+// pages are in a zip or in a plain folder without name.ini.
+class ContentsPage : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ContentsPage, ListsItsLinks) {
+  const bool zipped = GetParam();
   EnsureApp();
   TCollection c;
-  const std::string zip = c.Path("book.zip");
-  WriteZip(zip, {{"Contents.htm", Cp("<UL><LI><A HREF=\"a.htm\">Первая</A><UL><LI><A HREF=\"sub/b.htm#x\">Вторая</A></UL></UL>")},
-                 {"a.htm", "<P>a"}, {"sub/b.htm", "<P>b<A NAME=x>x</A>"}});
-  TForm1 f(QString::fromStdString(zip));
-  f.SetLoosePage(QString::fromStdString(zip + "/a.htm"), true);
+  std::filesystem::remove(c.Path("name.ini"));
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"Contents.htm", Cp("<UL><LI><A HREF=\"a.htm\">Первая</A><UL><LI><A HREF=\"sub/b.htm#x\">Вторая</A></UL></UL>")},
+      {"a.htm", "<P>a"},
+      {"sub/b.htm", "<P>b<A NAME=x>x</A>"}};
+  const std::string root = zipped ? c.Path("book.zip") : c.Path("book");
+  if (zipped) {
+    WriteZip(root, entries);
+  } else {
+    for (const auto& [name, bytes] : entries) c.Write("book/" + name, bytes);
+  }
+  TForm1 f(QString::fromStdString(root));
+  f.SetLoosePage(QString::fromStdString(root + "/a.htm"), zipped);
   f.FormCreate();
   ASSERT_TRUE(f.Contents);
+  // A folder stays a loose page, its note included.
+  EXPECT_EQ(bool(f.LooseNote), !zipped);
   f.show();
   f.OpenStartPage();
   QTreeWidgetItem* b = Entry(f.Contents->Tree, "Вторая");
@@ -226,7 +241,21 @@ TEST(BookWindow, ZipWithAContentsPageListsItsLinks) {
   EXPECT_EQ(b->parent(), Entry(f.Contents->Tree, "Первая"));
   EXPECT_EQ(f.Contents->Tree->currentItem(), Entry(f.Contents->Tree, "Первая"));
   f.Contents->OnOpen(b->data(0, Qt::UserRole).toString().toStdString());
-  EXPECT_EQ(f.wb->CurrentFileName(), zip + "/sub/b.htm");
+  EXPECT_EQ(f.wb->CurrentFileName(), root + "/sub/b.htm");
+}
+
+INSTANTIATE_TEST_SUITE_P(ZipAndFolder, ContentsPage, ::testing::Bool());
+
+TEST(BookWindow, AFolderWithoutAContentsPageHasNoPanel) {
+  EnsureApp();
+  TCollection c;
+  std::filesystem::remove(c.Path("name.ini"));
+  c.Write("loose/page.htm", "<P>text");
+  TForm1 f(QString::fromStdString(c.Path("loose")));
+  f.SetLoosePage(QString::fromStdString(c.Path("loose/page.htm")));
+  f.FormCreate();
+  EXPECT_FALSE(f.Contents);
+  EXPECT_TRUE(f.LooseNote);
 }
 
 }  // namespace
