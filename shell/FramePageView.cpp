@@ -1,6 +1,8 @@
 #include "shell/FramePageView.h"
 
+#include "base/CodePage.h"
 #include "frames/FrameViewer.h"
+#include "layout/SectionList.h"
 #include "viewer/DocViewer.h"
 
 namespace kniga {
@@ -40,6 +42,23 @@ bool TFramePageView::LinkStaysInFrames(const std::string& target) const {
   return viewer_->TargetStaysInFrames(target);
 }
 bool TFramePageView::FindInPage(const std::string& text, bool matchCase) { return viewer_->FindInPage(text, matchCase); }
+
+int TFramePageView::ScrollPosition() const {
+  const TDocViewer* v = viewer_->ActiveViewer();
+  return v ? v->ScrollTop() : 0;
+}
+
+void TFramePageView::SetScrollPosition(int y) {
+  if (TDocViewer* v = viewer_->ActiveViewer()) v->SetScrollTop(y);
+}
+
+QString TFramePageView::PageTitle() const {
+  const std::string& title = viewer_->DocumentTitle();
+  TDocViewer* v = viewer_->ActiveViewer();
+  const int codePage = v && v->Document().PageCodePage ? v->Document().PageCodePage : SystemCodePage();
+  const std::u16string u = TCodePage::Get(codePage).ToUtf16(title);
+  return QString::fromUtf16(u.data(), qsizetype(u.size())).simplified();
+}
 
 void TFramePageView::SelectAllInPage() { viewer_->SelectAllInPage(); }
 

@@ -39,6 +39,13 @@ class TPageView {
   // (the view loads it into its frame) instead of replacing the view.
   virtual bool LinkStaysInFrames(const std::string& target) const { return false; }
 
+  // How far the page shown is scrolled down, in pixels (a frame set: its
+  // active frame's), and a scroll there once it is laid out.
+  virtual int ScrollPosition() const { return 0; }
+  virtual void SetScrollPosition(int) {}
+  // The title of the page shown, as the user reads it; empty without one.
+  virtual QString PageTitle() const { return {}; }
+
   virtual void SelectAllInPage() = 0;
   virtual void CopyFromPage() = 0;
   // Finds text after the caret, selects it and scrolls it into view.
