@@ -1,6 +1,7 @@
 #include "shell/FramePageView.h"
 
 #include "base/CodePage.h"
+#include "frames/FrameTree.h"
 #include "frames/FrameViewer.h"
 #include "layout/SectionList.h"
 #include "viewer/DocViewer.h"
@@ -50,6 +51,22 @@ int TFramePageView::ScrollPosition() const {
 
 void TFramePageView::SetScrollPosition(int y) {
   if (TDocViewer* v = viewer_->ActiveViewer()) v->SetScrollTop(y);
+}
+
+TPageView::TFramePages TFramePageView::FramePages() const {
+  TFramePages pages;
+  if (const TFrameSet* set = viewer_->CurrentSet())
+    for (const auto& [name, frame] : set->FrameNames) pages.emplace_back(name, frame->Source);
+  return pages;
+}
+
+bool TFramePageView::LoadFramePage(const std::string& frame, const std::string& file) {
+  TFrameSet* set = viewer_->CurrentSet();
+  if (!set) return false;
+  const auto it = set->FrameNames.find(frame);
+  if (it == set->FrameNames.end()) return false;
+  viewer_->LoadIntoFrame(it->second, file, "", false, false);
+  return true;
 }
 
 QString TFramePageView::PageTitle() const {

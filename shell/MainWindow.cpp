@@ -356,6 +356,7 @@ void TForm1::LoadSkin() {
 void TForm1::OpenStartPage() {
   if (startPage_.isEmpty()) return;
   wb->OpenFile(startPage_.toStdString());
+  if (!startFrames_.empty()) RestoreFramePages();
   if (startScroll_ > 0) wb->SetScrollPosition(startScroll_);
   startScroll_ = 0;
 }

@@ -186,6 +186,7 @@ class TForm1 : public QWidget {
   bool HandleKey(QWidget* receiver, QKeyEvent* key);
   void FocusSearchField();
   void KeepPageFocus(const std::function<void()>& step);
+  void RestoreFramePages();
   void LayOutFullMode();
 
   QString appFolder_;
@@ -201,6 +202,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<TCollectionSearch> search_;
   std::unique_ptr<TBookmarkStore> bookmarks_;
   int startScroll_ = 0;  // for the start page, from the place left
+  std::vector<std::pair<std::string, std::string>> startFrames_;  // its frames' pages
   TIndexBuilder* indexBuilder_ = nullptr;
 };
 

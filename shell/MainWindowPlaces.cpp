@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QScreen>
 
+#include <algorithm>
 #include <optional>
 
 #include "base/FileLookup.h"
@@ -50,6 +51,26 @@ void TForm1::RestoreLastPlace(bool restorePage) {
   if (!FileExists(page)) return;
   startPage_ = QString::fromStdString(page);
   startScroll_ = place->Scroll;
+  startFrames_ = place->Frames;
+}
+
+void TForm1::RestoreFramePages() {
+  std::vector<std::pair<std::string, std::string>> wanted = std::move(startFrames_);
+  startFrames_.clear();
+  // A frame of a nested set exists only once its outer frame holds that
+  // set again: each round loads what it can find, up to the nesting limit.
+  for (int round = 0; round < 5 && !wanted.empty(); ++round) {
+    const TPageView::TFramePages shown = wb->FramePages();
+    std::vector<std::pair<std::string, std::string>> later;
+    for (const auto& [name, relative] : wanted) {
+      const std::string page = state_.AppFolder + "/" + relative;
+      const auto frame = std::find_if(shown.begin(), shown.end(), [&](const auto& f) { return f.first == name; });
+      if (frame == shown.end()) later.emplace_back(name, relative);
+      else if (frame->second != page && FileExists(page)) wb->LoadFramePage(name, page);
+    }
+    if (later.size() == wanted.size()) break;
+    wanted = std::move(later);
+  }
 }
 
 bool TForm1::SaveLastPlace() {
@@ -57,6 +78,10 @@ bool TForm1::SaveLastPlace() {
   TLastPlace place;
   place.Page = RelativeToCollection(wb->CurrentFileName(), state_.AppFolder);
   if (!place.Page.empty()) place.Scroll = wb->ScrollPosition();
+  for (const auto& [name, page] : wb->FramePages()) {
+    const std::string relative = RelativeToCollection(page, state_.AppFolder);
+    if (!relative.empty()) place.Frames.emplace_back(name, relative);
+  }
   place.FullWindow = fullMode_;
   // In the full-window mode the skinned window's place is the one it
   // returns to.

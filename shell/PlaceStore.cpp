@@ -36,6 +36,14 @@ std::optional<TLastPlace> TPlaceStore::Load() const {
   bool ok = false;
   const int scroll = s.value("scroll").toInt(&ok);
   if (ok && scroll > 0) place.Scroll = scroll;
+  s.beginGroup("frames");
+  for (const QString& name : s.childKeys()) {
+    const std::string page = CollectionRelativePage(s.value(name).toString().toStdString());
+    // A frame set holds at most 128 frames.
+    if (!page.empty() && name.size() <= 200 && place.Frames.size() < 128)
+      place.Frames.emplace_back(name.toStdString(), page);
+  }
+  s.endGroup();
   place.FullWindow = s.value("fullWindow").toString() == "true";
   const QRect r = s.value("geometry").toRect();
   // A size no screen has is a damaged value, not a window.
@@ -54,6 +62,10 @@ bool TPlaceStore::Save(const TLastPlace& place) const {
   s.setValue("scroll", place.Scroll);
   s.setValue("fullWindow", place.FullWindow);
   if (!place.Geometry.isEmpty()) s.setValue("geometry", place.Geometry);
+  s.beginGroup("frames");
+  for (const auto& [name, page] : place.Frames)
+    s.setValue(QString::fromStdString(name), QString::fromStdString(page));
+  s.endGroup();
   s.sync();
   return s.status() == QSettings::NoError;
 }

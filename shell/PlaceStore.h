@@ -1,5 +1,6 @@
 // Where the reader left a collection: the page (named relative to the
-// collection, so the file cannot point outside it), its scroll position, the
+// collection, so the file cannot point outside it) with, for a frame set,
+// the page of each named frame, its scroll position, the
 // window mode and the window's place and size. One settings file per
 // collection in the user's configuration folder, never in the collection.
 #pragma once
@@ -9,11 +10,15 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kniga {
 
 struct TLastPlace {
   std::string Page;  // relative to the collection; empty: none
+  // For a frame set, its named frames and their pages (relative too).
+  std::vector<std::pair<std::string, std::string>> Frames;
   int Scroll = 0;
   bool FullWindow = false;
   QRect Geometry;  // empty: none

@@ -116,6 +116,42 @@ TEST_F(PlacesTest, NewWindowReopensThePageScrollAndModeLeft) {
   EXPECT_TRUE(named.FullWindowMode());
 }
 
+TEST_F(PlacesTest, FrameSetComesBackWithThePagesItsFramesHeld) {
+  // The main frame holds a nested set; its inner frame exists only once
+  // the outer one holds that set again.
+  c_.Write("one/set.htm",
+           "<HTML><FRAMESET COLS=\"30%,*\"><FRAME NAME=toc SRC=toc.htm><FRAME NAME=main SRC=first.htm>"
+           "</FRAMESET></HTML>");
+  c_.Write("one/inner.htm",
+           "<HTML><FRAMESET ROWS=\"50%,*\"><FRAME NAME=top SRC=first.htm><FRAME NAME=bottom SRC=first.htm>"
+           "</FRAMESET></HTML>");
+  c_.Write("one/toc.htm", "<P>contents");
+  c_.Write("one/first.htm", "<P>First page");
+  c_.Write("one/second.htm", "<P>Second page");
+  auto framePage = [&](const TForm1& f, const std::string& name) {
+    for (const auto& [frame, page] : f.wb->FramePages())
+      if (frame == name) return page.substr(std::min(page.size(), c_.Root().string().size() + 1));
+    return std::string("(no frame)");
+  };
+  TForm1& first = Start(c_);
+  first.wb->OpenFile(c_.Path("one/set.htm"));
+  ASSERT_TRUE(first.wb->LoadFramePage("MAIN", c_.Path("one/inner.htm")));
+  ASSERT_TRUE(first.wb->LoadFramePage("BOTTOM", c_.Path("one/second.htm")));
+  ASSERT_TRUE(first.SaveLastPlace());
+
+  TForm1& second = Start(c_);
+  EXPECT_EQ(Shown(second, c_), "one/set.htm");
+  EXPECT_EQ(framePage(second, "TOC"), "one/toc.htm");
+  EXPECT_EQ(framePage(second, "MAIN"), "one/inner.htm");
+  EXPECT_EQ(framePage(second, "BOTTOM"), "one/second.htm");
+
+  // A frame's page that is gone leaves the frame as its set fills it.
+  std::filesystem::remove(c_.Path("one/second.htm"));
+  TForm1& third = Start(c_);
+  EXPECT_EQ(framePage(third, "MAIN"), "one/inner.htm");
+  EXPECT_EQ(framePage(third, "BOTTOM"), "one/first.htm");
+}
+
 TEST_F(PlacesTest, SkinnedWindowComesBackToItsPlace) {
   TForm1& first = Start(c_);
   first.move(first.pos() + QPoint(37, 23));
