@@ -217,6 +217,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Without a page named, the collection reopens where it was left.
+  const bool pageNamed = !startPage.isEmpty();
   if (book) {
     const QString error = BookError(root);
     if (!error.isEmpty()) {
@@ -248,6 +250,7 @@ int main(int argc, char** argv) {
   if (loosePage) form.SetLoosePage(startPage, book);
   form.FormCreate();
   if (!startPage.isEmpty() && form.StartupError().isEmpty()) form.SetStartPage(startPage);
+  form.RestoreLastPlace(!pageNamed);
   form.show();
   if (!form.StartupError().isEmpty()) {
     // The start-up stopped at the failing step; the window stays usable

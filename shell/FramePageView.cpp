@@ -1,6 +1,9 @@
 #include "shell/FramePageView.h"
 
+#include "base/CodePage.h"
+#include "frames/FrameTree.h"
 #include "frames/FrameViewer.h"
+#include "layout/SectionList.h"
 #include "viewer/DocViewer.h"
 
 namespace kniga {
@@ -40,6 +43,39 @@ bool TFramePageView::LinkStaysInFrames(const std::string& target) const {
   return viewer_->TargetStaysInFrames(target);
 }
 bool TFramePageView::FindInPage(const std::string& text, bool matchCase) { return viewer_->FindInPage(text, matchCase); }
+
+int TFramePageView::ScrollPosition() const {
+  const TDocViewer* v = viewer_->ActiveViewer();
+  return v ? v->ScrollTop() : 0;
+}
+
+void TFramePageView::SetScrollPosition(int y) {
+  if (TDocViewer* v = viewer_->ActiveViewer()) v->SetScrollTop(y);
+}
+
+TPageView::TFramePages TFramePageView::FramePages() const {
+  TFramePages pages;
+  if (const TFrameSet* set = viewer_->CurrentSet())
+    for (const auto& [name, frame] : set->FrameNames) pages.emplace_back(name, frame->Source);
+  return pages;
+}
+
+bool TFramePageView::LoadFramePage(const std::string& frame, const std::string& file) {
+  TFrameSet* set = viewer_->CurrentSet();
+  if (!set) return false;
+  const auto it = set->FrameNames.find(frame);
+  if (it == set->FrameNames.end()) return false;
+  viewer_->LoadIntoFrame(it->second, file, "", false, false);
+  return true;
+}
+
+QString TFramePageView::PageTitle() const {
+  const std::string& title = viewer_->DocumentTitle();
+  TDocViewer* v = viewer_->ActiveViewer();
+  const int codePage = v && v->Document().PageCodePage ? v->Document().PageCodePage : SystemCodePage();
+  const std::u16string u = TCodePage::Get(codePage).ToUtf16(title);
+  return QString::fromUtf16(u.data(), qsizetype(u.size())).simplified();
+}
 
 void TFramePageView::SelectAllInPage() { viewer_->SelectAllInPage(); }
 

@@ -27,6 +27,11 @@ class TFramePageView : public TPageView {
   std::string LinkURL() const override;
   std::string ExpandLinkName(const std::string& name) const override;
   bool LinkStaysInFrames(const std::string& target) const override;
+  int ScrollPosition() const override;
+  void SetScrollPosition(int y) override;
+  QString PageTitle() const override;
+  TFramePages FramePages() const override;
+  bool LoadFramePage(const std::string& frame, const std::string& file) override;
   void SelectAllInPage() override;
   void CopyFromPage() override;
   bool FindInPage(const std::string& text, bool matchCase) override;

@@ -11,7 +11,7 @@
 namespace kniga {
 namespace {
 
-enum class TGlyph { Back, Forward, Compact, Find, List };
+enum class TGlyph { Back, Forward, Compact, Find, List, Bookmark };
 
 // One glyph in the given ink; the disabled state gets a grey twin.
 QPixmap DrawGlyph(TGlyph glyph, QColor ink) {
@@ -51,6 +51,17 @@ QPixmap DrawGlyph(TGlyph glyph, QColor ink) {
         p.drawRect(QRectF(6, 3.5 + row * 4.5, 8, 1));
       }
       break;
+    case TGlyph::Bookmark: {
+      QPainterPath path;
+      path.moveTo(4, 2);
+      path.lineTo(12, 2);
+      path.lineTo(12, 14);
+      path.lineTo(8, 10.5);
+      path.lineTo(4, 14);
+      path.closeSubpath();
+      p.drawPath(path);
+      break;
+    }
   }
   return pm;
 }
@@ -95,6 +106,8 @@ TFullToolBar::TFullToolBar(QWidget* parent) : QWidget(parent) {
   SpeedButton5 = MakeButton(this, "SpeedButton5", QString::fromUtf8("все совпадения"), TGlyph::List,
                             {682, 2, 136, 28});
   SpeedButton5->setToolTip(QString::fromUtf8("Все страницы с текстом поиска (Ctrl+Shift+F)"));
+  SpeedButton6 = MakeButton(this, "SpeedButton6", QString::fromUtf8("закладки"), TGlyph::Bookmark, {818, 2, 100, 28});
+  SpeedButton6->setToolTip(QString::fromUtf8("Закладки (Ctrl+B); Ctrl+D добавляет открытую страницу"));
   setGeometry(0, 0, 765, BarHeight);
 }
 

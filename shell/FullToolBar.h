@@ -1,5 +1,6 @@
 // The plain tool bar of the full-window mode: back, forward, back to the
-// compact mode, search, the search field and the case check box.
+// compact mode, search, the search field, the case check box, the results
+// window and the bookmarks.
 #pragma once
 
 #include <QWidget>
@@ -24,6 +25,7 @@ class TFullToolBar : public QWidget {
   QFrame* ToolButton1 = nullptr;        // separator
   QCheckBox* CheckBox1 = nullptr;       // "с учетом регистра"
   QToolButton* SpeedButton5 = nullptr;  // every hit in the results window
+  QToolButton* SpeedButton6 = nullptr;  // the bookmarks list
 
   static constexpr int BarHeight = 29;
 };

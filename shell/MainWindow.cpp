@@ -19,6 +19,7 @@
 
 #include "base/CodePage.h"
 #include "base/FileLookup.h"
+#include "shell/BookmarkStore.h"
 #include "shell/CollectionSearch.h"
 #include "shell/ContentsPanel.h"
 #include "shell/EzRgnBtn.h"
@@ -66,8 +67,11 @@ TForm1::TForm1(const QString& appFolder, QWidget* parent) : QWidget(parent), app
   setObjectName("Form1");
   const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
   if (!cache.isEmpty()) IndexFolder = cache + "/index";
+  SettingsFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  DataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   BuildComponents();
   qApp->installEventFilter(this);
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { SaveLastPlace(); });
 }
 
 TForm1::~TForm1() {
@@ -137,6 +141,11 @@ void TForm1::BuildComponents() {
   N1->setObjectName("N1");
   N2 = PopupMenu1->addAction(QString::fromUtf8("Копировать"));
   N2->setObjectName("N2");
+  PopupMenu1->addSeparator();
+  N3 = PopupMenu1->addAction(QString::fromUtf8("Добавить закладку\tCtrl+D"));
+  N3->setObjectName("N3");
+  N4 = PopupMenu1->addAction(QString::fromUtf8("Закладки…\tCtrl+B"));
+  N4->setObjectName("N4");
 
   // Wiring.
   for (TEzRgnBtn* b : but) b->OnClick = [this](TEzRgnBtn* s) { buttonsclick(s); };
@@ -157,6 +166,9 @@ void TForm1::BuildComponents() {
   connect(ToolBar1->Edit2, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
   connect(N1, &QAction::triggered, this, [this] { N1Click(); });
   connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+  connect(N3, &QAction::triggered, this, [this] { AddBookmark(); });
+  connect(N4, &QAction::triggered, this, [this] { ShowBookmarks(); });
+  connect(ToolBar1->SpeedButton6, &QAbstractButton::clicked, this, [this] { ShowBookmarks(); });
   ScrollBox1->OnContextMenu = [this](const QPoint& at) { PopupMenu1->popup(at); };
   wb->OnHistoryChange = [this] { wbHistoryChange(); };
   wb->OnHotSpotTargetClick = [this](const std::string& target, const std::string& url, bool& handled) {
@@ -345,6 +357,9 @@ void TForm1::LoadSkin() {
 void TForm1::OpenStartPage() {
   if (startPage_.isEmpty()) return;
   wb->OpenFile(startPage_.toStdString());
+  if (!startFrames_.empty()) RestoreFramePages();
+  if (startScroll_ > 0) wb->SetScrollPosition(startScroll_);
+  startScroll_ = 0;
 }
 
 }  // namespace kniga

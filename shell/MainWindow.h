@@ -41,6 +41,8 @@ class TCollectionSearch;
 class TSearchResults;
 class TIndexBuilder;
 class TContentsPanel;
+class TBookmarkStore;
+class TBookmarksWindow;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -98,6 +100,28 @@ class TForm1 : public QWidget {
   // scrolled into view, as the hit-by-hit search would show it.
   void OpenSearchHit(const std::string& file, int hit, const std::string& text, bool matchCase);
 
+  // --- The place left and the bookmarks (MainWindowPlaces.cpp).
+  // Before the window is shown: the window mode, place and size kept from
+  // the last run of this collection, and, with restorePage, its page and
+  // scroll position (a page that is gone leaves the start page as it is).
+  void RestoreLastPlace(bool restorePage);
+  // Keeps the page shown, its scroll position, the mode and the window's
+  // place for the next start; false when it could not be written.
+  bool SaveLastPlace();
+  // Adds the page shown as a bookmark and shows the list with it chosen.
+  void AddBookmark();
+  // The bookmarks list (Ctrl+B), made when first asked for.
+  void ShowBookmarks();
+  // Opens a bookmark in the view; answers what went wrong, empty when it
+  // opened.
+  QString OpenBookmark(int index);
+  TBookmarkStore& Bookmarks();
+  TBookmarksWindow* BookmarksWindow = nullptr;
+  // The user's configuration and data folders, where the place left and the
+  // bookmarks are kept; empty: not kept.
+  QString SettingsFolder;
+  QString DataFolder;
+
   bool FullWindowMode() const { return fullMode_; }
   const TShellState& State() const { return state_; }
   const TIniSettings& Settings() const { return settings_; }
@@ -119,6 +143,8 @@ class TForm1 : public QWidget {
   QMenu* PopupMenu1 = nullptr;
   QAction* N1 = nullptr;
   QAction* N2 = nullptr;
+  QAction* N3 = nullptr;  // add a bookmark
+  QAction* N4 = nullptr;  // the bookmarks list
   TForm2* Form2 = nullptr;
   QLabel* LooseNote = nullptr;  // shown for a loose page
   // A book's contents and index beside the page, with the button that
@@ -144,6 +170,7 @@ class TForm1 : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -159,6 +186,7 @@ class TForm1 : public QWidget {
   bool HandleKey(QWidget* receiver, QKeyEvent* key);
   void FocusSearchField();
   void KeepPageFocus(const std::function<void()>& step);
+  void RestoreFramePages();
   void LayOutFullMode();
 
   QString appFolder_;
@@ -172,6 +200,9 @@ class TForm1 : public QWidget {
   bool book_ = false;
   QPoint compactPos_;
   std::unique_ptr<TCollectionSearch> search_;
+  std::unique_ptr<TBookmarkStore> bookmarks_;
+  int startScroll_ = 0;  // for the start page, from the place left
+  std::vector<std::pair<std::string, std::string>> startFrames_;  // its frames' pages
   TIndexBuilder* indexBuilder_ = nullptr;
 };
 

@@ -122,8 +122,8 @@ void TForm1::LayOutFullMode() {
     LooseNote->setGeometry(0, top, width(), 24);
     top += 24;
   }
-  if (ContentsButton && ToolBar1->SpeedButton5) {
-    const QRect last = ToolBar1->SpeedButton5->geometry();
+  if (ContentsButton && ToolBar1->SpeedButton6) {
+    const QRect last = ToolBar1->SpeedButton6->geometry();
     ContentsButton->setGeometry(last.right() + 12, last.top(), 110, last.height());
   }
   if (Split)
@@ -156,7 +156,10 @@ void TForm1::SpeedButton3Click() {
 }
 
 void TForm1::min_butClick() { showMinimized(); }
-void TForm1::close_butClick() { QApplication::quit(); }
+void TForm1::close_butClick() {
+  SaveLastPlace();
+  QApplication::quit();
+}
 
 void TForm1::N1Click() { wb->SelectAllInPage(); }
 void TForm1::N2Click() { CopyPage(); }
@@ -216,6 +219,14 @@ bool TForm1::HandleKey(QWidget* receiver, QKeyEvent* key) {
   }
   if (mods == Qt::ControlModifier && k == Qt::Key_F) {
     FocusSearchField();
+    return true;
+  }
+  if (mods == Qt::ControlModifier && k == Qt::Key_D) {
+    AddBookmark();
+    return true;
+  }
+  if (mods == Qt::ControlModifier && k == Qt::Key_B) {
+    ShowBookmarks();
     return true;
   }
   if (mods == 0 && k == Qt::Key_F3) {

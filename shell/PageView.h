@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kniga {
 
@@ -38,6 +40,20 @@ class TPageView {
   // Whether a page link with this target belongs inside the frame set shown
   // (the view loads it into its frame) instead of replacing the view.
   virtual bool LinkStaysInFrames(const std::string& target) const { return false; }
+
+  // How far the page shown is scrolled down, in pixels (a frame set: its
+  // active frame's), and a scroll there once it is laid out.
+  virtual int ScrollPosition() const { return 0; }
+  virtual void SetScrollPosition(int) {}
+  // The named frames of the frame set shown, each with the page it holds
+  // (nested sets' frames too); empty for a plain page.
+  using TFramePages = std::vector<std::pair<std::string, std::string>>;
+  virtual TFramePages FramePages() const { return {}; }
+  // Loads a page into a named frame of the set shown, as a followed link
+  // does; false when the set has no such frame.
+  virtual bool LoadFramePage(const std::string&, const std::string&) { return false; }
+  // The title of the page shown, as the user reads it; empty without one.
+  virtual QString PageTitle() const { return {}; }
 
   virtual void SelectAllInPage() = 0;
   virtual void CopyFromPage() = 0;

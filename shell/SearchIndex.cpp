@@ -226,12 +226,16 @@ std::optional<TSearchIndex::TStamp> TSearchIndex::StampOf(const std::string& fil
   return TStamp{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-std::string TSearchIndex::DatabaseFile(const std::string& collection, const std::string& cacheFolder) {
+std::string TSearchIndex::CollectionKey(const std::string& collection) {
   const QFileInfo info(QString::fromLocal8Bit(collection.data(), qsizetype(collection.size())));
   QString canonical = info.canonicalFilePath();
   if (canonical.isEmpty()) canonical = info.absoluteFilePath();
   const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-  return cacheFolder + "/" + hash.toStdString() + ".sqlite";
+  return hash.toStdString();
+}
+
+std::string TSearchIndex::DatabaseFile(const std::string& collection, const std::string& cacheFolder) {
+  return cacheFolder + "/" + CollectionKey(collection) + ".sqlite";
 }
 
 TSearchIndex::TSearchIndex(std::string file) : file_(std::move(file)) {}

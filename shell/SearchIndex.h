@@ -37,8 +37,11 @@ class TSearchIndex {
   };
   // A file's size and time, nothing when it cannot be read.
   static std::optional<TStamp> StampOf(const std::string& file);
-  // The database for a collection folder: a name made from a hash of the
-  // folder's canonical path, in cacheFolder.
+  // A collection's key: a hash of its folder's (or book file's) canonical
+  // path. It names the collection's index here and its remembered place
+  // and bookmarks elsewhere, so one collection is one name everywhere.
+  static std::string CollectionKey(const std::string& collection);
+  // The database for a collection folder: named by its key, in cacheFolder.
   static std::string DatabaseFile(const std::string& collection, const std::string& cacheFolder);
   // Texts of fewer characters (after folding) than a trigram are not
   // looked up; the caller reads the pages.

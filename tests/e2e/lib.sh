@@ -18,6 +18,10 @@ E2E_FAILURES=0
 E2E_CHECKS=0
 E2E_PIDS=()
 E2E_TMP=$(mktemp -d)
+# The program keeps its place, bookmarks and search index in the user's
+# folders: each test has folders of its own, so no run starts where another
+# left and the user's own are never touched.
+export XDG_CONFIG_HOME=$E2E_TMP/config XDG_DATA_HOME=$E2E_TMP/data XDG_CACHE_HOME=$E2E_TMP/cache
 E2E_WIN=""
 E2E_NAME=${E2E_NAME:-$(basename "$0" .sh)}
 E2E_WAIT=${E2E_WAIT:-60}
