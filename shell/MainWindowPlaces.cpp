@@ -64,7 +64,9 @@ void TForm1::RestoreFramePages() {
     std::vector<std::pair<std::string, std::string>> later;
     for (const auto& [name, relative] : wanted) {
       const std::string page = state_.AppFolder + "/" + relative;
-      const auto frame = std::find_if(shown.begin(), shown.end(), [&](const auto& f) { return f.first == name; });
+      const std::string& frameName = name;  // clang 14 cannot capture a structured binding
+      const auto frame =
+          std::find_if(shown.begin(), shown.end(), [&](const auto& f) { return f.first == frameName; });
       if (frame == shown.end()) later.emplace_back(name, relative);
       else if (frame->second != page && FileExists(page)) wb->LoadFramePage(name, page);
     }
