@@ -36,27 +36,12 @@ namespace fs = std::filesystem;
 
 std::string Cp(const char* utf8) { return FromQString(QString::fromUtf8(utf8), 1251); }
 
-struct THit {
-  std::string file;
-  int start, end;
-  bool operator==(const THit&) const = default;
-};
+using THit = TSearchStop;
 
 // Every stop of the hit-by-hit search, with the page named below `root`.
 std::vector<THit> HitByHit(TForm1& f, const std::string& root, const std::string& text) {
-  f.Edit1->setText("");
-  f.Edit1->setText(ToQString(text));
-  std::vector<THit> hits;
-  for (int n = 0; n < 40; ++n) {
-    f.find_butClick();
-    if (f.Form2->Button1->isVisible()) {
-      f.Form2->Button1->click();
-      break;
-    }
-    TDocViewer* v = static_cast<TFramePageView*>(f.wb.get())->Viewer()->ActiveViewer();
-    const std::string file = f.wb->CurrentFileName();
-    hits.push_back({file.substr(root.size()), v ? v->Document().SelStart : -1, v ? v->Document().SelEnd : -1});
-  }
+  std::vector<THit> hits = HitByHitStops(f, text);
+  for (THit& h : hits) h.file.erase(0, root.size());
   return hits;
 }
 

@@ -22,28 +22,11 @@ namespace {
 
 std::string Cp(const char* utf8, int codePage = 1251) { return FromQString(QString::fromUtf8(utf8), codePage); }
 
-struct THit {
-  std::string file;
-  int selStart, selEnd;
-  bool operator==(const THit&) const = default;
-};
+using THit = TSearchStop;
 
 std::vector<THit> AllHits(TForm1& f, const std::string& text, bool matchCase, bool fast) {
   f.Search().FastPath = fast;
-  f.Edit1->setText("");
-  f.Edit1->setText(ToQString(text));
-  if (f.State().MatchCase != matchCase) f.flag_butClick();
-  std::vector<THit> hits;
-  for (int n = 0; n < 40; ++n) {
-    f.find_butClick();
-    if (f.Form2->Button1->isVisible()) {
-      f.Form2->Button1->click();
-      break;
-    }
-    TDocViewer* v = static_cast<TFramePageView*>(f.wb.get())->Viewer()->ActiveViewer();
-    hits.push_back({f.wb->CurrentFileName(), v ? v->Document().SelStart : -1, v ? v->Document().SelEnd : -1});
-  }
-  return hits;
+  return HitByHitStops(f, text, matchCase);
 }
 
 TEST(SearchSkeleton, FoldsByThePagesCodePagesAndDropsWhiteSpace) {

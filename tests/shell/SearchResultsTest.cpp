@@ -37,32 +37,12 @@ namespace {
 
 std::string Cp(const char* utf8, int codePage = 1251) { return FromQString(QString::fromUtf8(utf8), codePage); }
 
-struct TSel {
-  std::string file;
-  int start, end;
-  bool operator==(const TSel&) const = default;
-};
+using TSel = TSearchStop;
 
-TSel Shown(TForm1& f) {
-  TDocViewer* v = static_cast<TFramePageView*>(f.wb.get())->Viewer()->ActiveViewer();
-  return {f.wb->CurrentFileName(), v ? v->Document().SelStart : -1, v ? v->Document().SelEnd : -1};
-}
+TSel Shown(TForm1& f) { return ShownStop(f); }
 
-// Every stop of the hit-by-hit search for text, in order.
 std::vector<TSel> HitByHit(TForm1& f, const std::string& text, bool matchCase) {
-  f.Edit1->setText("");
-  f.Edit1->setText(ToQString(text));
-  if (f.State().MatchCase != matchCase) f.flag_butClick();
-  std::vector<TSel> hits;
-  for (int n = 0; n < 60; ++n) {
-    f.find_butClick();
-    if (f.Form2->Button1->isVisible()) {
-      f.Form2->Button1->click();
-      break;
-    }
-    hits.push_back(Shown(f));
-  }
-  return hits;
+  return HitByHitStops(f, text, matchCase);
 }
 
 bool WaitDone(TSearchResults& w, int ms = 60000) {

@@ -2,12 +2,20 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QPushButton>
 
 #include <atomic>
 #include <fstream>
 #include <functional>
 
+#include "frames/FrameViewer.h"
+#include "layout/SectionList.h"
+#include "platform/TextConvert.h"
+#include "shell/FramePageView.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgressForm.h"
 #include "support/TestPaths.h"
+#include "viewer/DocViewer.h"
 
 namespace kniga::test {
 
@@ -86,6 +94,27 @@ void TCollection::Write(const std::string& relative, const std::string& bytes) c
 
 void TCollection::WritePicture(const std::string& name, const QImage& picture) const {
   picture.save(QString::fromStdString((root_ / "interface" / (name + ".bmp")).string()), "BMP");
+}
+
+TSearchStop ShownStop(TForm1& f) {
+  TDocViewer* v = static_cast<TFramePageView*>(f.wb.get())->Viewer()->ActiveViewer();
+  return {f.wb->CurrentFileName(), v ? v->Document().SelStart : -1, v ? v->Document().SelEnd : -1};
+}
+
+std::vector<TSearchStop> HitByHitStops(TForm1& f, const std::string& text, bool matchCase) {
+  f.Edit1->setText("");
+  f.Edit1->setText(ToQString(text));
+  if (f.State().MatchCase != matchCase) f.flag_butClick();
+  std::vector<TSearchStop> stops;
+  for (int n = 0; n < 60; ++n) {
+    f.find_butClick();
+    if (f.Form2->Button1->isVisible()) {
+      f.Form2->Button1->click();
+      break;
+    }
+    stops.push_back(ShownStop(f));
+  }
+  return stops;
 }
 
 }  // namespace kniga::test

@@ -10,6 +10,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+namespace kniga {
+class TForm1;
+}
 
 namespace kniga::test {
 
@@ -38,5 +43,17 @@ class TCollection {
 
 // A picture of one colour, with key-coloured corners when cropped.
 QImage FlatPicture(int width, int height, QRgb colour, bool keyCorners);
+
+// Where the hit-by-hit search stands: the page shown and the selection in
+// its active viewer (-1 without one).
+struct TSearchStop {
+  std::string file;
+  int start, end;
+  bool operator==(const TSearchStop&) const = default;
+};
+TSearchStop ShownStop(TForm1& f);
+// Every stop of the window's hit-by-hit search for text (system code page
+// bytes), in order, until it asks whether to search again (answered no).
+std::vector<TSearchStop> HitByHitStops(TForm1& f, const std::string& text, bool matchCase = false);
 
 }  // namespace kniga::test
