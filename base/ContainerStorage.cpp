@@ -22,8 +22,9 @@ bool ValidUtf8(std::string_view s) {
 }
 
 // Splits a '/'- or '\'-separated name into its parts, resolving "." and
-// ".."; nothing when ".." would climb above the root.
-std::optional<std::vector<std::string>> Parts(std::string_view name) {
+// ".."; nothing when ".." would climb above the root, or when it appears at
+// all and refuseUp is set (an archive's own entry names).
+std::optional<std::vector<std::string>> Parts(std::string_view name, bool refuseUp = false) {
   std::vector<std::string> parts;
   size_t pos = 0;
   while (pos <= name.size()) {
@@ -33,7 +34,7 @@ std::optional<std::vector<std::string>> Parts(std::string_view name) {
     pos = next + 1;
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      if (parts.empty()) return std::nullopt;
+      if (refuseUp || parts.empty()) return std::nullopt;
       parts.pop_back();
       continue;
     }
@@ -61,19 +62,9 @@ std::optional<std::string> TContainerStorage::CleanName(std::string_view raw, in
   // Archivers of the DOS and Windows years wrote names in the OEM code
   // page; anything that is not UTF-8 is read so.
   const std::string name = ValidUtf8(raw) ? std::string(raw) : TCodePage::Get(legacyCodePage).ToUtf8(raw);
-  std::vector<std::string> parts;
-  size_t pos = 0;
-  while (pos <= name.size()) {
-    size_t next = name.find_first_of("/\\", pos);
-    if (next == std::string::npos) next = name.size();
-    const std::string part = name.substr(pos, next - pos);
-    pos = next + 1;
-    if (part == "..") return std::nullopt;
-    if (part.empty() || part == ".") continue;
-    parts.push_back(part);
-  }
-  if (parts.empty()) return std::nullopt;
-  return Join(parts, parts.size());
+  const auto parts = Parts(name, true);
+  if (!parts || parts->empty()) return std::nullopt;
+  return Join(*parts, parts->size());
 }
 
 void TContainerStorage::AddEntry(std::string_view rawName, const TEntry& entry, int legacyCodePage) {
