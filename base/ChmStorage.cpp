@@ -2,6 +2,10 @@
 
 #include <chm_lib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -207,6 +211,27 @@ int TChmStorage::CodePageOfLanguage(uint32_t lcid) {
   }
 }
 
+namespace {
+
+// chmlib divides by numbers from the file's own header without checking
+// them, so a crafted book stops the whole process inside chm_open (found by
+// fuzzing). The file is opened once in a child process first, and refused
+// when that child does not come back.
+bool ChmOpensSafely(const std::string& file) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return true;  // no probe possible; open as before
+  if (pid == 0) {
+    if (chmFile* h = chm_open(file.c_str())) chm_close(h);
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return true;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
 std::unique_ptr<TChmStorage> TChmStorage::Open(const std::string& file, std::string* error) {
   struct stat st;
   if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -216,6 +241,10 @@ std::unique_ptr<TChmStorage> TChmStorage::Open(const std::string& file, std::str
   const TDirectory directory = ReadDirectory(file);
   if (!directory.Sound) {
     if (error) *error = "the compiled help file's directory is damaged (it leads round in a circle)";
+    return nullptr;
+  }
+  if (!ChmOpensSafely(file)) {
+    if (error) *error = "the compiled help file's header is damaged";
     return nullptr;
   }
   chmFile* handle = chm_open(file.c_str());
