@@ -57,7 +57,7 @@ TFormControlObj::TFormControlObj(const TControlSource& src) : FDocument(src.Doc)
   int charset = 1;
   TFontDesc desc;
   if (src.Props) {
-    desc = src.Props->GetFont().Desc();
+    desc = src.Props->GetFont().Realisable().Desc;
     charset = desc.Charset;
   }
   FCodePage = CodePageOfCharset(charset);

@@ -20,7 +20,7 @@ class TBlockLI : public TBlock {
   TListKind ListKind = TListKind::Outside;
   int ListNumb = 1;
   TListStyleType ListStyle = lsDisc;
-  TRunFont MarkerFont;
+  ThtFontInfo MarkerFont;
   std::unique_ptr<TNamedPicture> Marker;  // list-style-image, only for an item that names one
   int FirstLineHt = 0;  // baseline of the first line, filled during layout
 

@@ -7,8 +7,8 @@
 
 namespace kniga {
 
-TFontObj::TFontObj(TSection* section, int start, const TRunFont& font, TFontSystem& fonts)
-    : Section(section), Face(fonts.CreateFont(font.Desc)), Color(font.Color), BgColor(font.BgColor), Pos(start),
+TFontObj::TFontObj(TSection* section, int start, const ThtFontInfo& font, TFontSystem& fonts)
+    : Section(section), Face(fonts.CreateFont(font.Desc)), Color(font.Color), BgColor(font.BGColor), Pos(start),
       fonts_(&fonts) {}
 
 TFontObj::~TFontObj() {
@@ -26,10 +26,10 @@ const TFontDesc& TFontObj::Desc() const {
   return Face ? Face->Desc() : none;
 }
 
-void TFontObj::SetFont(const TRunFont& font) {
+void TFontObj::SetFont(const ThtFontInfo& font) {
   Face = fonts_->CreateFont(font.Desc);
   Color = font.Color;
-  BgColor = font.BgColor;
+  BgColor = font.BGColor;
 }
 
 std::unique_ptr<TFontObj> TFontObj::Clone(TSection* section) const {

@@ -10,23 +10,15 @@
 #include "layout/LayoutTypes.h"
 #include "base/Surface.h"
 #include "base/SmallObjectPool.h"
+#include "style/Fonts.h"
 
 namespace kniga {
 
 class TSection;
 
-// The font of a run: what the platform needs to realise it, its colour and
-// the background colour painted behind the text (NoColor for none).
-struct TRunFont {
-  TFontDesc Desc;
-  TColor Color = clBlack;
-  TColor BgColor = NoColor;
-  bool operator==(const TRunFont&) const = default;
-};
-
 class TFontObj : public TPooled {
  public:
-  TFontObj(TSection* section, int start, const TRunFont& font, TFontSystem& fonts);
+  TFontObj(TSection* section, int start, const ThtFontInfo& font, TFontSystem& fonts);
   ~TFontObj();
   TFontObj(const TFontObj&) = delete;
   TFontObj& operator=(const TFontObj&) = delete;
@@ -38,7 +30,7 @@ class TFontObj : public TPooled {
   TSection* Section;
   // Normal, visited, hover, visited and hovered; only for link runs.
   // Shared: the links of a page mostly have the same four fonts.
-  std::shared_ptr<const std::array<TRunFont, 4>> LinkFonts;
+  std::shared_ptr<const std::array<ThtFontInfo, 4>> LinkFonts;
   FontRef Face;  // made for the run's description, which it keeps
   TColor Color = clBlack;
   TColor BgColor = NoColor;
@@ -49,7 +41,7 @@ class TFontObj : public TPooled {
   bool InLinkList = false;  // listed in the document's LinkList
 
   const TFontDesc& Desc() const;
-  TRunFont Font() const { return {Desc(), Color, BgColor}; }
+  ThtFontInfo Font() const { return {Desc(), Color, BgColor}; }
   int FontHeight() const { return Face->Metrics().Height + Face->Metrics().ExternalLeading; }  // line height
   int TmHeight() const { return Face->Metrics().Height; }
   int TmMaxCharWidth() const { return Face->Metrics().MaxCharWidth; }
@@ -61,7 +53,7 @@ class TFontObj : public TPooled {
   void SetUrlTarget(const TUrlTarget& link);
 
   std::unique_ptr<TFontObj> Clone(TSection* section) const;
-  void SetFont(const TRunFont& font);
+  void SetFont(const ThtFontInfo& font);
   void SetVisited(bool visited);
   void SetHover(bool hover);
   // Hover for the whole link: this run and its neighbours in the document's

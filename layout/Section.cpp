@@ -11,8 +11,8 @@
 
 namespace kniga {
 
-TSection::TSection(TSectionList* doc, const TRunFont& font, const TUrlTarget* link,
-                   std::array<TRunFont, 4>* linkFonts)
+TSection::TSection(TSectionList* doc, const ThtFontInfo& font, const TUrlTarget* link,
+                   std::array<ThtFontInfo, 4>* linkFonts)
     : TSectionBase(doc) {
   if (doc) doc->ScriptState = TScriptState::None;
   StartRun(font, linkFonts, link && !link->Url.empty() ? link : nullptr);
@@ -55,7 +55,7 @@ SectionPtr TPreFormated::Clone(TSectionList* doc) const {
   return std::make_unique<TPreFormated>(doc, *this);
 }
 
-TFontObj* TSection::RunForFont(const TRunFont& font) {
+TFontObj* TSection::RunForFont(const ThtFontInfo& font) {
   const int at = Length();
   TFontObj* last = Fonts.Last();
   if (last && last->Pos == at) {
@@ -68,7 +68,7 @@ TFontObj* TSection::RunForFont(const TRunFont& font) {
   return Fonts.Last();
 }
 
-void TSection::ApplyLink(TFontObj* run, const std::array<TRunFont, 4>* linkFonts) {
+void TSection::ApplyLink(TFontObj* run, const std::array<ThtFontInfo, 4>* linkFonts) {
   run->SScript = Doc->ScriptState;
   auto& list = Doc->LinkList;
   if (run->IsLink()) {
@@ -90,18 +90,18 @@ void TSection::ApplyLink(TFontObj* run, const std::array<TRunFont, 4>* linkFonts
   }
 }
 
-void TSection::StartRun(const TRunFont& font, const std::array<TRunFont, 4>* linkFonts,
+void TSection::StartRun(const ThtFontInfo& font, const std::array<ThtFontInfo, 4>* linkFonts,
                         const TUrlTarget* link) {
   TFontObj* run = RunForFont(font);
   if (link) run->SetUrlTarget(*link);
   ApplyLink(run, linkFonts);
 }
 
-void TSection::ChangeRunFont(const TRunFont& font, const std::array<TRunFont, 4>* linkFonts) {
+void TSection::ChangeRunFont(const ThtFontInfo& font, const std::array<ThtFontInfo, 4>* linkFonts) {
   ApplyLink(RunForFont(font), linkFonts);
 }
 
-void TSection::StartLinkRun(bool href, const TRunFont& font, const std::array<TRunFont, 4>* linkFonts,
+void TSection::StartLinkRun(bool href, const ThtFontInfo& font, const std::array<ThtFontInfo, 4>* linkFonts,
                             const TUrlTarget& link) {
   TFontObj* run = RunForFont(font);
   if (run->InLinkList && run->UrlTarget().ID != link.ID) {

@@ -66,8 +66,8 @@ class TSection : public TSectionBase {
   TSection(TSectionList* doc, TCellBasic* cell, const TUrlTarget* link, TProperties& props,
            TAttributeList* attrs);
   // A section with an explicit font (plain-text documents, tests).
-  TSection(TSectionList* doc, const TRunFont& font, const TUrlTarget* link = nullptr,
-           std::array<TRunFont, 4>* linkFonts = nullptr);
+  TSection(TSectionList* doc, const ThtFontInfo& font, const TUrlTarget* link = nullptr,
+           std::array<ThtFontInfo, 4>* linkFonts = nullptr);
   TSection(TSectionList* doc, const TSection& src);
   ~TSection() override;
 
@@ -103,8 +103,8 @@ class TSection : public TSectionBase {
   // href: the run starts a link (HREF); otherwise it ends one.
   void StartLink(bool href, TProperties& props, const TUrlTarget& link);
   // The same with fonts already resolved.
-  void ChangeRunFont(const TRunFont& font, const std::array<TRunFont, 4>* linkFonts);
-  void StartLinkRun(bool href, const TRunFont& font, const std::array<TRunFont, 4>* linkFonts,
+  void ChangeRunFont(const ThtFontInfo& font, const std::array<ThtFontInfo, 4>* linkFonts);
+  void StartLinkRun(bool href, const ThtFontInfo& font, const std::array<ThtFontInfo, 4>* linkFonts,
                     const TUrlTarget& link);
   // Inline objects. An object stands as one marker character: 7 inside
   // no-break text when it does not float, else 4; a control as 6 or 2.
@@ -159,9 +159,9 @@ class TSection : public TSectionBase {
   void MeasurePlainText(int indent, int& widestWord, int& widestLine) const;
   virtual bool IsPreformatted() const { return false; }
   void AppendRaw(const TokenObj& token, int from);
-  TFontObj* RunForFont(const TRunFont& font);
-  void ApplyLink(TFontObj* run, const std::array<TRunFont, 4>* linkFonts);
-  void StartRun(const TRunFont& font, const std::array<TRunFont, 4>* linkFonts, const TUrlTarget* link);
+  TFontObj* RunForFont(const ThtFontInfo& font);
+  void ApplyLink(TFontObj* run, const std::array<ThtFontInfo, 4>* linkFonts);
+  void StartRun(const ThtFontInfo& font, const std::array<ThtFontInfo, 4>* linkFonts, const TUrlTarget* link);
 
   int nextBreak_ = -1;  // cached index of the next code 8 at or after the search start
   int floatMarkers_ = 0;  // leading markers of floating images

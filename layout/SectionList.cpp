@@ -65,7 +65,7 @@ void TSectionList::ReturnManager(std::unique_ptr<IndentManager> im) {
   if (im) spareManagers_.push_back(std::move(im));
 }
 
-std::shared_ptr<const std::array<TRunFont, 4>> TSectionList::ShareLinkFonts(const std::array<TRunFont, 4>& fonts) {
+std::shared_ptr<const std::array<ThtFontInfo, 4>> TSectionList::ShareLinkFonts(const std::array<ThtFontInfo, 4>& fonts) {
   for (size_t i = 0; i < sharedLinkFonts_.size(); ++i)
     if (*sharedLinkFonts_[i] == fonts) {
       // Keep the most recent in front: links of one kind come in runs.
@@ -73,7 +73,7 @@ std::shared_ptr<const std::array<TRunFont, 4>> TSectionList::ShareLinkFonts(cons
       return sharedLinkFonts_.front();
     }
   constexpr size_t kKept = 8;
-  auto stored = std::make_shared<const std::array<TRunFont, 4>>(fonts);
+  auto stored = std::make_shared<const std::array<ThtFontInfo, 4>>(fonts);
   if (sharedLinkFonts_.size() >= kKept) sharedLinkFonts_.pop_back();
   sharedLinkFonts_.insert(sharedLinkFonts_.begin(), stored);
   return stored;

@@ -163,7 +163,7 @@ class TSectionList : public TCell {
   // rule are wherever it applies.
   std::shared_ptr<const TVMarginArray> ShareMargins(const TVMarginArray& values);
   // The same for the four fonts of link runs.
-  std::shared_ptr<const std::array<TRunFont, 4>> ShareLinkFonts(const std::array<TRunFont, 4>& fonts);
+  std::shared_ptr<const std::array<ThtFontInfo, 4>> ShareLinkFonts(const std::array<ThtFontInfo, 4>& fonts);
 
   // A manager for one table cell's layout or paint, reset; given back when
   // the call ends. Their edge lists keep their room from cell to cell, which
@@ -198,7 +198,7 @@ class TSectionList : public TCell {
   };
   std::unordered_set<std::shared_ptr<const TVMarginArray>, MarginsHash, MarginsEqual> sharedMargins_;
   // The link fonts handed out last; a page rarely has more than a few kinds.
-  std::vector<std::shared_ptr<const std::array<TRunFont, 4>>> sharedLinkFonts_;
+  std::vector<std::shared_ptr<const std::array<ThtFontInfo, 4>>> sharedLinkFonts_;
   int layoutPasses_ = 0;
 
   void InitStyles();

@@ -17,7 +17,7 @@ TSection::TSection(TSectionList* doc, TCellBasic* cell, const TUrlTarget* link, 
     : TSectionBase(doc) {
   doc->ScriptState = TScriptState::None;
   const bool isLink = link && !link->Url.empty();
-  std::array<TRunFont, 4> linkFonts;
+  std::array<ThtFontInfo, 4> linkFonts;
   const bool hasLinkFonts = isLink && LinkFontsOf(props, linkFonts);
   StartRun(RunFontOf(props), hasLinkFonts ? &linkFonts : nullptr, isLink ? link : nullptr);
 
@@ -51,13 +51,13 @@ TSection::TSection(TSectionList* doc, TCellBasic* cell, const TUrlTarget* link, 
 }
 
 void TSection::ChangeFont(TProperties& props) {
-  std::array<TRunFont, 4> linkFonts;
+  std::array<ThtFontInfo, 4> linkFonts;
   const bool has = LinkFontsOf(props, linkFonts);
   ChangeRunFont(RunFontOf(props), has ? &linkFonts : nullptr);
 }
 
 void TSection::StartLink(bool href, TProperties& props, const TUrlTarget& link) {
-  std::array<TRunFont, 4> linkFonts;
+  std::array<ThtFontInfo, 4> linkFonts;
   const bool has = LinkFontsOf(props, linkFonts);
   StartLinkRun(href, RunFontOf(props), has ? &linkFonts : nullptr, link);
 }

@@ -5,30 +5,11 @@
 
 namespace kniga {
 
-TRunFont RunFontOf(const TMyFont& font) {
-  TRunFont r;
-  r.Desc = font.Desc();
-  r.Color = font.Color;
-  r.BgColor = font.bgColor;
-  return r;
-}
+ThtFontInfo RunFontOf(TProperties& props) { return props.GetFont().Realisable(); }
 
-TRunFont RunFontOf(const ThtFontInfo& info) {
-  TMyFont f;
-  f.Name = info.Name;
-  f.Size = info.Size;
-  f.Style = info.Style;
-  f.Charset = info.Charset;
-  f.Color = info.Color;
-  f.bgColor = info.BGColor;
-  return RunFontOf(f);
-}
-
-TRunFont RunFontOf(TProperties& props) { return RunFontOf(props.GetFont()); }
-
-bool LinkFontsOf(const TProperties& props, std::array<TRunFont, 4>& fonts) {
+bool LinkFontsOf(const TProperties& props, std::array<ThtFontInfo, 4>& fonts) {
   if (!props.HasLinkFonts || !props.FontInfos) return false;
-  for (size_t i = 0; i < 4; ++i) fonts[i] = RunFontOf(props.FontInfos->Ar[i]);
+  for (size_t i = 0; i < 4; ++i) fonts[i] = props.FontInfos->Ar[i].Realisable();
   return true;
 }
 

@@ -11,14 +11,10 @@
 namespace kniga {
 
 class TProperties;
-class TMyFont;
-struct ThtFontInfo;
-
-TRunFont RunFontOf(const TMyFont& font);
-TRunFont RunFontOf(const ThtFontInfo& info);
-TRunFont RunFontOf(TProperties& props);
-// The four link fonts of a link element; false when it has none.
-bool LinkFontsOf(const TProperties& props, std::array<TRunFont, 4>& fonts);
+// The font a run is made with: the element's, kept to a realisable size.
+ThtFontInfo RunFontOf(TProperties& props);
+// The four link fonts of a link element, realisable; false when it has none.
+bool LinkFontsOf(const TProperties& props, std::array<ThtFontInfo, 4>& fonts);
 TClearKind ClearKindOf(TClear clear);
 TJustify JustifyOf(const TProperties& props);
 

@@ -7,28 +7,33 @@
 
 namespace kniga {
 
-double TMyFont::PointSize() const {
-  const double size = std::clamp(Size, MinFontPoints, MaxFontPoints);
+namespace {
+
+double RealisableSize(double size) {
+  size = std::clamp(size, MinFontPoints, MaxFontPoints);
   return size == size ? size : 12;  // NaN
 }
 
-TFontDesc TMyFont::Desc() const {
-  TFontDesc s;
-  s.Name = Name;
-  s.Size = PointSize();
-  s.Style = Style;
-  s.Charset = Charset;
-  return s;
+}  // namespace
+
+ThtFontInfo ThtFontInfo::Realisable() const {
+  ThtFontInfo r = *this;
+  r.Desc.Size = RealisableSize(Desc.Size);
+  return r;
 }
 
 FontRef TMyFont::Font(TFontSystem& fonts) const {
-  // Most calls find the font made last time; comparing in place spares
-  // copying the name for that.
-  if (font_ && fontDesc_.Name == Name && fontDesc_.Style == Style && fontDesc_.Charset == Charset &&
-      fontDesc_.Size == PointSize())
-    return font_;
-  fontDesc_ = Desc();
-  font_ = fonts.CreateFont(fontDesc_);
+  // Most calls find the font made last time (a face keeps the description
+  // it was made for); comparing in place spares copying the name for that.
+  const double size = RealisableSize(Desc.Size);
+  if (font_) {
+    const TFontDesc& made = font_->Desc();
+    if (made.Size == size && made.Style == Desc.Style && made.Charset == Desc.Charset && made.Name == Desc.Name)
+      return font_;
+  }
+  TFontDesc desc = Desc;
+  desc.Size = size;
+  font_ = fonts.CreateFont(desc);
   return font_;
 }
 

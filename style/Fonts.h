@@ -1,12 +1,13 @@
-// Font records of the style system: the font a text run is drawn with
-// (TMyFont), a plain description (ThtFontInfo), the four link variants
-// (TFontInfoArray) and family resolution.
+// Font records of the style system: the description of a font with its
+// colours (ThtFontInfo), the same with its realised platform font (TMyFont),
+// the four link variants (TFontInfoArray) and family resolution.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/Surface.h"
@@ -14,37 +15,33 @@
 
 namespace kniga {
 
-// A font with the colour of its text and the background painted behind it.
-// A value type: copying copies bgColor too. The platform font is realised
-// on demand through a font system and kept until the description changes.
-class TMyFont {
- public:
-  std::string Name;  // empty: the platform's default face
-  double Size = 12;  // points
-  uint8_t Style = 0; // TFontStyle bits
-  int Charset = 1;
+// The one description of a font, from the cascade to the runs of the
+// layout: what the platform realises and the colours the text is drawn with
+// (BGColor: the background painted behind it, NoColor for none). The
+// cascade's size may be any number; Realisable() keeps it to what a
+// platform font can have, and the layout holds only realisable ones.
+struct ThtFontInfo {
+  // Name empty: the platform's default face. Nothing is realised from the
+  // zeros a record starts with: the cascade fills every field first.
+  TFontDesc Desc{"", 0, 0, 0};
   TColor Color = 0;
-  TColor bgColor = NoColor;
+  TColor BGColor = NoColor;
 
-  TFontDesc Desc() const;
-  // Size kept within the points a font can have (12 for a size that is no number).
-  double PointSize() const;
-  // The realised font; cached per description.
+  ThtFontInfo Realisable() const;
+  bool operator==(const ThtFontInfo&) const = default;
+};
+
+// A font description that keeps its realised platform font, made on demand
+// through a font system and kept until the description changes. Copying
+// copies the description and the colours.
+class TMyFont : public ThtFontInfo {
+ public:
+  TMyFont() = default;
+  explicit TMyFont(ThtFontInfo info) : ThtFontInfo(std::move(info)) {}
   FontRef Font(TFontSystem& fonts) const;
 
  private:
   mutable FontRef font_;
-  mutable TFontDesc fontDesc_;
-};
-
-struct ThtFontInfo {
-  std::string Name;
-  int Size = 0;  // points
-  uint8_t Style = 0;
-  TColor Color = 0;
-  TColor BGColor = NoColor;
-  uint8_t Charset = 0;
-  bool operator==(const ThtFontInfo&) const = default;
 };
 
 // The link fonts: 0 normal, 1 visited, 2 hover, 3 visited and hovered.

@@ -190,25 +190,25 @@ void TProperties::UpdateLinkFonts(int index) {
     switch (index) {
       case piFontFamily: {
         std::string name;
-        if (s && Fonts && ResolveFamily(*s, *Fonts, name)) info.Name = name;
+        if (s && Fonts && ResolveFamily(*s, *Fonts, name)) info.Desc.Name = name;
         break;
       }
       case piFontSize:
-        info.Size = s ? RoundEven(FontSizeConv(Metrics(), *s, info.Size)) : RoundEven(NumberOf(v, info.Size));
+        info.Desc.Size = s ? RoundEven(FontSizeConv(Metrics(), *s, info.Desc.Size)) : RoundEven(NumberOf(v, info.Desc.Size));
         break;
       case piFontStyle:
-        if (s && (*s == "italic" || *s == "oblique")) info.Style |= fsItalic;
-        else if (s && *s == "normal") info.Style &= uint8_t(~fsItalic);
+        if (s && (*s == "italic" || *s == "oblique")) info.Desc.Style |= fsItalic;
+        else if (s && *s == "normal") info.Desc.Style &= uint8_t(~fsItalic);
         break;
       case piFontWeight:
-        if (s && Contains(*s, "bold")) info.Style |= fsBold;
-        else if (s && Contains(*s, "normal")) info.Style &= uint8_t(~fsBold);
-        else if (IsBoldWeight(v)) info.Style |= fsBold;
+        if (s && Contains(*s, "bold")) info.Desc.Style |= fsBold;
+        else if (s && Contains(*s, "normal")) info.Desc.Style &= uint8_t(~fsBold);
+        else if (IsBoldWeight(v)) info.Desc.Style |= fsBold;
         break;
       case piTextDecoration:
-        if (s && *s == "underline") info.Style |= fsUnderline;
-        else if (s && *s == "line-through") info.Style |= fsStrikeOut;
-        else if (s && *s == "none") info.Style &= uint8_t(~(fsUnderline | fsStrikeOut));
+        if (s && *s == "underline") info.Desc.Style |= fsUnderline;
+        else if (s && *s == "line-through") info.Desc.Style |= fsStrikeOut;
+        else if (s && *s == "none") info.Desc.Style &= uint8_t(~(fsUnderline | fsStrikeOut));
         break;
       case piColor:
         if (IsIntValue(v)) info.Color = TColor(v.Int());
@@ -251,10 +251,10 @@ void TProperties::SetPropIfUnset(int index, const TPropValue& value) {
   if (!HasLinkFonts || !FontInfos) return;
   for (ThtFontInfo& info : FontInfos->Ar) {
     if (index == piFontFamily) {
-      if (const std::string* s = StringOf(value)) info.Name = *s;
+      if (const std::string* s = StringOf(value)) info.Desc.Name = *s;
     } else if (index == piFontSize) {
-      if (const std::string* s = StringOf(value)) info.Size = RoundEven(FontSizeConv(Metrics(), *s, info.Size));
-      else info.Size = RoundEven(NumberOf(value, info.Size));
+      if (const std::string* s = StringOf(value)) info.Desc.Size = RoundEven(FontSizeConv(Metrics(), *s, info.Desc.Size));
+      else info.Desc.Size = RoundEven(NumberOf(value, info.Desc.Size));
     } else if (index == piColor && IsIntValue(value)) {
       info.Color = TColor(value.Int());
     }
@@ -309,8 +309,9 @@ double TProperties::FontSizePoints() const {
 void TProperties::GetFontInfo(ThtFontInfo& info) const {
   info.BGColor = FontBG;
   info.Color = IsIntValue(Props[piColor]) ? TColor(Props[piColor].Int()) : 0;
-  info.Charset = Charset;
-  info.Size = RoundEven(FontSizePoints());
+  // A charset is a byte; the sizes of the cascade are whole points.
+  info.Desc.Charset = uint8_t(Charset);
+  info.Desc.Size = RoundEven(FontSizePoints());
   uint8_t style = 0;
   if (IsBoldWeight(Props[piFontWeight])) style |= fsBold;
   if (const std::string* s = Text(piFontStyle); s && (*s == "italic" || *s == "oblique")) style |= fsItalic;
@@ -318,24 +319,14 @@ void TProperties::GetFontInfo(ThtFontInfo& info) const {
     if (*s == "underline") style |= fsUnderline;
     else if (*s == "line-through") style |= fsStrikeOut;
   }
-  info.Style = style;
+  info.Desc.Style = style;
   std::string name;
   if (const std::string* s = Text(piFontFamily); s && Fonts && ResolveFamily(*s, *Fonts, name))
-    info.Name = name;
+    info.Desc.Name = name;
 }
 
 const TMyFont& TProperties::GetFont() const {
-  if (!CachedFont) {
-    ThtFontInfo info;
-    GetFontInfo(info);
-    TMyFont& f = CachedFont.emplace();
-    f.Name = std::move(info.Name);
-    f.Size = info.Size;
-    f.Style = info.Style;
-    f.Charset = info.Charset;
-    f.Color = info.Color;
-    f.bgColor = info.BGColor;
-  }
+  if (!CachedFont) GetFontInfo(CachedFont.emplace());
   return *CachedFont;
 }
 

@@ -29,7 +29,7 @@ TEST(Document, LayoutErrorDropsOnlyTheFailingSectionAndGoesOn) {
   b.Command("text after");
   b.Finish();
   b.Doc->Add(std::make_unique<TFailingSection>(b.Doc.get()));
-  b.Doc->Add(std::make_unique<TSection>(b.Doc.get(), TRunFont{{"Arial", 12}}));
+  b.Doc->Add(std::make_unique<TSection>(b.Doc.get(), ThtFontInfo{{"Arial", 12}}));
   b.LayOut();
   // The nearest cell that lays the failing section out drops it alone: the
   // text around it, in the division and in the body, stays on the page;

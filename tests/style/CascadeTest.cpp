@@ -33,7 +33,7 @@ class CascadeTest : public ::testing::Test {
   bool TopBold() {
     ThtFontInfo info;
     stack.Last().GetFontInfo(info);
-    return (info.Style & fsBold) != 0;
+    return (info.Desc.Style & fsBold) != 0;
   }
 
   TFixedFontSystem fonts;
@@ -94,7 +94,7 @@ TEST_F(CascadeTest, BaseEntryAndDefaultRules) {
   EXPECT_EQ(Held(stack.Last().Props[piMarginLeft].IntIf()), UnsetInt);
   stack.PushProps("code");
   EXPECT_NEAR(TopSize(), 12 * 0.833, 1e-9);
-  EXPECT_EQ(stack.Last().GetFont().Name, "Courier New");
+  EXPECT_EQ(stack.Last().GetFont().Desc.Name, "Courier New");
   stack.PushProps("h1");
   EXPECT_EQ(TopSize(), 24);
   EXPECT_TRUE(TopBold());
@@ -209,10 +209,10 @@ TEST_F(CascadeTest, LinkFontVariantsFollowTheirSurroundingsAndLaterRules) {
     return fonts;
   };
   const TFontInfoArray inDiv = variantsUnder("div");
-  EXPECT_EQ(inDiv.Ar[2].Size, 18);
+  EXPECT_EQ(inDiv.Ar[2].Desc.Size, 18);
   EXPECT_EQ(inDiv.Ar[1].Color, Purple | ExplicitColorFlag);
   const TFontInfoArray inH1 = variantsUnder("h1");
-  EXPECT_EQ(inH1.Ar[2].Size, 36);
+  EXPECT_EQ(inH1.Ar[2].Desc.Size, 36);
   EXPECT_EQ(inH1.Ar[1].Color, MakeRGB(0, 0, 7) | ExplicitColorFlag);
   EXPECT_EQ(variantsUnder("div"), inDiv);
   EXPECT_EQ(variantsUnder("h1"), inH1);
@@ -232,20 +232,20 @@ TEST_F(CascadeTest, LinkFontVariants) {
   ASSERT_TRUE(a.FontInfos);
   const auto& ar = a.FontInfos->Ar;
   EXPECT_EQ(ar[0].Color, Blue | ExplicitColorFlag);
-  EXPECT_EQ(ar[0].Style, fsUnderline);
+  EXPECT_EQ(ar[0].Desc.Style, fsUnderline);
   EXPECT_EQ(ar[1].Color, Purple | ExplicitColorFlag);
-  EXPECT_EQ(ar[1].Style, 0);
+  EXPECT_EQ(ar[1].Desc.Style, 0);
   EXPECT_EQ(ar[2].Color, MakeRGB(0, 255, 0) | ExplicitColorFlag);
-  EXPECT_EQ(ar[2].Style, fsBold | fsUnderline);
+  EXPECT_EQ(ar[2].Desc.Style, fsBold | fsUnderline);
   EXPECT_EQ(ar[3].Color, MakeRGB(0, 255, 0) | ExplicitColorFlag);
-  EXPECT_EQ(ar[3].Style, fsBold);  // visited drops the underline, hover adds bold
-  EXPECT_EQ(ar[0].Name, "Times New Roman");
+  EXPECT_EQ(ar[3].Desc.Style, fsBold);  // visited drops the underline, hover adds bold
+  EXPECT_EQ(ar[0].Desc.Name, "Times New Roman");
   EXPECT_EQ(stack.TopIndex(), 2);  // the temporary entries are gone
 
   // A B inside the link keeps the four variants and makes them bold.
   stack.PushProps("b");
   ASSERT_TRUE(stack.Last().HasLinkFonts);
-  for (const ThtFontInfo& info : stack.Last().FontInfos->Ar) EXPECT_TRUE(info.Style & fsBold);
+  for (const ThtFontInfo& info : stack.Last().FontInfos->Ar) EXPECT_TRUE(info.Desc.Style & fsBold);
   EXPECT_EQ(stack.Last().FontInfos->Ar[1].Color, Purple | ExplicitColorFlag);
 
   // FONT attributes inside a link reach the variants.
@@ -254,7 +254,7 @@ TEST_F(CascadeTest, LinkFontVariants) {
   stack.Last().SetPropIfUnset(piFontSize, 20.0);
   for (const ThtFontInfo& info : stack.Last().FontInfos->Ar) {
     EXPECT_EQ(info.Color, Red | ExplicitColorFlag);
-    EXPECT_EQ(info.Size, 20);
+    EXPECT_EQ(info.Desc.Size, 20);
   }
   stack.PopProps("font");
 
@@ -347,7 +347,7 @@ TEST_F(CascadeTest, FontSizeKeywordsFollowTheScaleBrowsersUse) {
   EXPECT_DOUBLE_EQ(TopSize(), 20 * 1.2 * 1.2);
   ThtFontInfo info;
   stack.Last().GetFontInfo(info);
-  EXPECT_EQ(info.Size, 29);
+  EXPECT_EQ(info.Desc.Size, 29);
 }
 
 TEST_F(CascadeTest, ManyDeepContextualRules) {

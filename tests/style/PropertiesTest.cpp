@@ -99,7 +99,7 @@ TEST(Properties, FontInfoStyleBits) {
     p.SetValue(piTextDecoration, std::string(c.decoration));
     ThtFontInfo info;
     p.GetFontInfo(info);
-    EXPECT_EQ(info.Style, c.bits) << c.weight << " " << c.style << " " << c.decoration;
+    EXPECT_EQ(info.Desc.Style, c.bits) << c.weight << " " << c.style << " " << c.decoration;
   }
 }
 
@@ -111,21 +111,24 @@ TEST(Properties, GetFontResolvesFamilyAndFollowsChanges) {
   p.SetValue(piColor, ColorValue(MakeRGB(9, 9, 9)));
   p.Charset = 204;
   TMyFont f = p.GetFont();
-  EXPECT_EQ(f.Name, "Arial");
-  EXPECT_EQ(f.Size, 11);
+  EXPECT_EQ(f.Desc.Name, "Arial");
+  EXPECT_EQ(f.Desc.Size, 11);
   EXPECT_EQ(f.Color, MakeRGB(9, 9, 9));
-  EXPECT_EQ(f.Charset, 204);
-  EXPECT_EQ(f.bgColor, NoColor);
+  EXPECT_EQ(f.Desc.Charset, 204);
+  EXPECT_EQ(f.BGColor, NoColor);
   ASSERT_TRUE(f.Font(fonts));
   EXPECT_EQ(f.Font(fonts)->Desc().Name, "Arial");
 
   // A background colour set after the font was first built reaches the font.
   p.SetPropIfUnset(piBackgroundColor, ColorValue(MakeRGB(1, 2, 3)));
   p.SetFontBG();
-  EXPECT_EQ(p.GetFont().bgColor, MakeRGB(1, 2, 3));
+  EXPECT_EQ(p.GetFont().BGColor, MakeRGB(1, 2, 3));
 
+  // The cascade keeps the size asked for; the realised font is kept to what
+  // a platform font can have.
   p.SetValue(piFontSize, 1e30);
-  EXPECT_EQ(p.GetFont().Desc().Size, MaxFontPoints);
+  EXPECT_EQ(p.GetFont().Realisable().Desc.Size, MaxFontPoints);
+  EXPECT_EQ(p.GetFont().Font(fonts)->Desc().Size, MaxFontPoints);
 }
 
 // A font system that only lists families.
