@@ -19,6 +19,7 @@
 
 #include "base/CodePage.h"
 #include "base/FileLookup.h"
+#include "shell/BookFiles.h"
 #include "shell/BookmarkStore.h"
 #include "shell/CollectionSearch.h"
 #include "shell/ContentsPanel.h"

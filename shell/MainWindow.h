@@ -43,6 +43,8 @@ class TIndexBuilder;
 class TContentsPanel;
 class TBookmarkStore;
 class TBookmarksWindow;
+class TBookFiles;
+struct TLinkRoute;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -188,6 +190,7 @@ class TForm1 : public QWidget {
   void KeepPageFocus(const std::function<void()>& step);
   void RestoreFramePages();
   void LayOutFullMode();
+  void OpenBookFile(const TLinkRoute& route);
 
   QString appFolder_;
   TShellState state_;
@@ -201,6 +204,7 @@ class TForm1 : public QWidget {
   QPoint compactPos_;
   std::unique_ptr<TCollectionSearch> search_;
   std::unique_ptr<TBookmarkStore> bookmarks_;
+  std::unique_ptr<TBookFiles> bookFiles_;  // files of a book copied out for the desktop
   int startScroll_ = 0;  // for the start page, from the place left
   std::vector<std::pair<std::string, std::string>> startFrames_;  // its frames' pages
   TIndexBuilder* indexBuilder_ = nullptr;

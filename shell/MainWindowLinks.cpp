@@ -1,11 +1,13 @@
 // Clicked links: the route is decided in RouteLink; here it is taken.
 #include <QDesktopServices>
 #include <QFile>
+#include <QMessageBox>
 #include <QUrl>
 
 #include "base/BookLinks.h"
 #include "base/FileLookup.h"
 #include "platform/TextConvert.h"
+#include "shell/BookFiles.h"
 #include "shell/LinkRoute.h"
 #include "shell/MainWindow.h"
 #include "shell/PageView.h"
@@ -32,11 +34,27 @@ void TForm1::wbHotSpotTargetClick(const std::string& target, const std::string& 
     case TLinkRoute::lkImage: wb->OpenImageFile(route.Path); break;
     case TLinkRoute::lkFile:
     case TLinkRoute::lkFolder:
+      if (ContainerOfPath(route.Path)) {
+        OpenBookFile(route);
+        break;
+      }
       QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(route.Path))));
       break;
     case TLinkRoute::lkNone: break;
   }
   if (route.Address) QDesktopServices::openUrl(QUrl(ToQString(url), QUrl::TolerantMode));
+}
+
+void TForm1::OpenBookFile(const TLinkRoute& route) {
+  // A folder inside a book is nothing a desktop program can show.
+  if (route.Kind != TLinkRoute::lkFile) return;
+  if (!bookFiles_) bookFiles_ = std::make_unique<TBookFiles>();
+  if (const std::optional<QString> file = bookFiles_->CopyOut(route.Path)) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(*file));
+    return;
+  }
+  const QString name = QFile::decodeName(QByteArray::fromStdString(route.Path));
+  QMessageBox::warning(this, windowTitle(), tr("Файл «%1» не удалось прочитать из книги.").arg(name));
 }
 
 }  // namespace kniga

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +13,8 @@
 #include <filesystem>
 
 #include "ShellFixture.h"
+#include "base/FileLookup.h"
+#include "support/ZipWriter.h"
 #include "layout/SectionList.h"
 #include "shell/CollectionSearch.h"
 #include "shell/LinkRoute.h"
@@ -135,6 +139,47 @@ TEST_F(ShellRunTest, LinksOpenPagesOrGoToTheDesktopAsOneArgument) {
   ASSERT_EQ(catcher_.Urls.size(), 1u);
   EXPECT_EQ(catcher_.Urls[0].toString().toStdString(), "https://example.com/a?b=c");
   EXPECT_EQ(Shown(), "one/index.htm");
+}
+
+TEST_F(ShellRunTest, FilesInsideABookReachTheDesktopAsCopies) {
+  // Two entries of one name in two folders, and a folder link.
+  const std::string zip = c_.Root().string() + "-book.zip";
+  WriteZip(zip, {{"index.htm", "<P><A HREF=\"Docs/Read Me.TXT\">a</A>"},
+                 {"docs/read me.txt", "first"},
+                 {"other/read me.txt", std::string("second\0with a zero", 18)},
+                 {"other/more.htm", "<P>more"}});
+  ClearFileLookupCache();
+  TForm1 f(QString::fromStdString(zip));
+  f.SetLoosePage(QString::fromStdString(zip + "/index.htm"), true);
+  f.FormCreate();
+  f.OpenStartPage();
+  ASSERT_EQ(f.wb->CurrentFileName(), zip + "/index.htm");
+  bool handled = false;
+  std::vector<QString> copies;
+  for (const char* link : {"Docs/Read Me.TXT", "other/read me.txt", "docs/read me.txt"}) {
+    catcher_.Urls.clear();
+    f.wbHotSpotTargetClick("", link, handled);
+    EXPECT_TRUE(handled) << link;
+    ASSERT_EQ(catcher_.Urls.size(), 1u) << link;
+    copies.push_back(catcher_.Urls[0].toLocalFile());
+  }
+  EXPECT_EQ(QFileInfo(copies[0]).fileName(), "read me.txt");  // the desktop picks the program by it
+  EXPECT_NE(copies[0], copies[1]);
+  EXPECT_EQ(copies[2], copies[0]);  // the same entry is copied once
+  EXPECT_FALSE(copies[0].startsWith(QString::fromStdString(zip)));
+  QFile first(copies[0]), second(copies[1]);
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+  EXPECT_EQ(first.readAll(), QByteArray("first"));
+  EXPECT_EQ(second.readAll(), QByteArray("second\0with a zero", 18));
+  // Read only, and nothing to run (root may write whatever the bits say).
+  EXPECT_EQ(QFileInfo(copies[0]).permissions() & (QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther),
+            QFile::Permissions());
+  // A folder inside the book is nothing the desktop could show.
+  catcher_.Urls.clear();
+  f.wbHotSpotTargetClick("", "other/", handled);
+  EXPECT_TRUE(catcher_.Urls.empty());
+  EXPECT_EQ(f.wb->CurrentFileName(), zip + "/index.htm");
+  std::filesystem::remove(zip);
 }
 
 TEST_F(ShellRunTest, SearchFindsEachHitInTurnThenSaysItIsOver) {
