@@ -17,6 +17,7 @@
 #include "images/EngineImages.h"
 #include "platform/PlatformInfo.h"
 #include "platform/ReaderApplication.h"
+#include "platform/UiLanguage.h"
 #include "base/CodePage.h"
 #include "base/FileLookup.h"
 #include "shell/MainWindow.h"
@@ -103,12 +104,14 @@ int main(int argc, char** argv) {
   QCommandLineOption outputOpt("output", "PNG file written by --render.", "OUT");
   QCommandLineOption scrollOpt("scroll", "Vertical scroll position for --render.", "Y");
   QCommandLineOption widthOpt("width", "Layout width for --dump.", "W");
+  QCommandLineOption langOpt("lang", "The interface language, ru or en (default: Russian under a Russian locale, "
+                             "else English).", "LANG");
   parser.addPositionalArgument("target",
                                "The collection's folder or its name.ini (as --root); or a page to open at start, "
                                "PAGE.htm[#anchor]: with --root, found in DIR; alone, its folder is the collection "
                                "(a loose page without sections when no name.ini is there).",
                                "[collection | PAGE[#anchor]]");
-  parser.addOptions({rootOpt, cpOpt, colorsOpt, renderOpt, dumpOpt, sizeOpt, outputOpt, scrollOpt, widthOpt});
+  parser.addOptions({rootOpt, cpOpt, colorsOpt, renderOpt, dumpOpt, sizeOpt, outputOpt, scrollOpt, widthOpt, langOpt});
   parser.process(args);
 
   if (parser.isSet(cpOpt)) {
@@ -120,6 +123,13 @@ int main(int argc, char** argv) {
     }
     kniga::SetSystemCodePage(cp);
   }
+
+  const std::optional<kniga::TUiLanguage> language = kniga::UiLanguageNamed(parser.value(langOpt));
+  if (parser.isSet(langOpt) && !language) {
+    std::fprintf(stderr, "kniga: --lang takes ru or en\n");
+    return 2;
+  }
+  auto installLanguage = [&] { kniga::InstallUiLanguage(language.value_or(kniga::UiLanguageOf(QLocale::system()))); };
 
   int colorBits = 24;
   if (parser.isSet(colorsOpt)) {
@@ -225,7 +235,9 @@ int main(int argc, char** argv) {
       // Started from a file manager, no one reads standard error.
       if (HaveDisplay()) {
         kniga::TReaderApplication app(argc, argv);
-        QMessageBox::critical(nullptr, QString::fromUtf8("Книга"), QString::fromUtf8("Книгу нельзя открыть: ") + error);
+        installLanguage();
+        QMessageBox::critical(nullptr, QCoreApplication::translate("Kniga", "Книга"),
+                              QCoreApplication::translate("Kniga", "Книгу нельзя открыть: %1").arg(error));
       }
       return 1;
     }
@@ -245,6 +257,7 @@ int main(int argc, char** argv) {
   }
 
   kniga::TReaderApplication app(argc, argv);
+  installLanguage();
   kniga::InitEngineImages(colorBits == 24 ? kniga::ScreenColorBits() : colorBits);
   kniga::TForm1 form(root);
   if (loosePage) form.SetLoosePage(startPage, book);

@@ -301,9 +301,22 @@ void THtmlBuilder::DoHeading() {
       break;
   }
   FlushSection();
+  MarkHeading(*b->MyCell, level, 0);
   PopProps(tag);
   CurCell = b->OwnerCell;
   if (Sy() == syHEnd) GetSymbol();
+}
+
+void THtmlBuilder::MarkHeading(TCellBasic& cell, int level, int depth) {
+  // The heading's own text, also inside the paragraphs it may hold; what
+  // deeper blocks or tables hold is not announced as the heading.
+  if (depth > 4) return;
+  for (SectionPtr& sec : cell.Items()) {
+    if (TSection* text = sec->AsTextSection())
+      text->HeadingLevel = level;
+    else if (TBlock* block = sec->AsBlock(); block && block->MyCell)
+      MarkHeading(*block->MyCell, level, depth + 1);
+  }
 }
 
 void THtmlBuilder::DoHr() {

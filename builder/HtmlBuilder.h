@@ -173,6 +173,8 @@ class THtmlBuilder {
   void DoP(const TSymbolSet& termSet);
   void DoBr();
   void DoHeading();
+  // Marks the text sections of a heading's cell with its level.
+  void MarkHeading(TCellBasic& cell, int level, int depth);
   void DoHr();
   // True when the list was closed by its own end tag, which is then
   // current for the caller to take.

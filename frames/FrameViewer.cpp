@@ -18,6 +18,7 @@
 #include "platform/ReaderApplication.h"
 #include "style/Colors.h"
 #include "viewer/DocViewer.h"
+#include "viewer/KeyboardFocus.h"
 #include "viewer/PageText.h"
 
 namespace kniga {
@@ -190,6 +191,7 @@ void TFrameViewer::ConfigureViewer(TfvFrame* frame, TDocViewer* v) {
   v->OnObjectClick = [this](TDocViewer* viewer, TFormControlObj* control, const std::string& onClick) {
     if (OnObjectClick) OnObjectClick(viewer, control, onClick);
   };
+  v->OnFocusLeave = [this](TDocViewer* viewer, bool next) { return FocusPastFrame(viewer, next); };
   v->installEventFilter(this);
   if (OnViewerCreated) OnViewerCreated(v);
 }
@@ -202,7 +204,23 @@ void TFrameViewer::ViewerGone(TDocViewer* viewer) {
   viewer->OnMetaRefresh = nullptr;
   viewer->OnFormSubmit = nullptr;
   viewer->OnObjectClick = nullptr;
+  viewer->OnFocusLeave = nullptr;
   ViewerProcessing(viewer, false);
+}
+
+bool TFrameViewer::FocusPastFrame(TDocViewer* from, bool next) {
+  // The keyboard goes on through the frames in the order the set lists
+  // them, then out of the frame viewer.
+  if (currentSet_) {
+    const std::vector<TDocViewer*> viewers = currentSet_->Viewers;
+    const auto at = std::find(viewers.begin(), viewers.end(), from);
+    if (at != viewers.end()) {
+      const int step = next ? 1 : -1;
+      for (int i = int(at - viewers.begin()) + step; i >= 0 && i < int(viewers.size()); i += step)
+        if (viewers[size_t(i)]->EnterFocus(next)) return true;
+    }
+  }
+  return FocusOutside(this, next);
 }
 
 bool TFrameViewer::eventFilter(QObject* watched, QEvent* event) {

@@ -167,6 +167,9 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
   TTimeSource& Time() const { return *time_; }
   void ConfigureViewer(TfvFrame* frame, TDocViewer* viewer);
   void ViewerGone(TDocViewer* viewer);
+  // Tab past the last link of a frame (Shift+Tab before its first): on to
+  // the next (previous) frame of the set, else out of the frame viewer.
+  bool FocusPastFrame(TDocViewer* from, bool next);
   TFrameSetHooks ReaderHooks(TSubFrameSet* set);
   void FirstFrameEntry(TfvFrame* frame, const std::string& name, TSubFrameSet* set, int position);
   // Runs f, reporting an exception instead of letting it reach the event

@@ -46,6 +46,7 @@ class TImageObj : public TFloatingObj, public TPaintedObject, public TAnimatedIm
   void SetHover(bool on) override;
   std::unique_ptr<TFloatingObj> Duplicate(TSectionList* doc) const override;
   const char* DumpKind() const override { return "image"; }
+  std::string AltText() const override { return FAltText; }
 
   // TPaintedObject.
   void Paint(TSurface& s, int x, TFontObj* run, int baselineY, int lineTopY) override;

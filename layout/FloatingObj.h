@@ -2,6 +2,8 @@
 // to a margin: images (in the images layer) and panels.
 #pragma once
 
+#include <string>
+
 #include "layout/SectionBase.h"
 
 namespace kniga {
@@ -36,6 +38,9 @@ class TFloatingObj : public TIDObject {
   virtual void SetHover(bool hover) {}
   virtual std::unique_ptr<TFloatingObj> Duplicate(TSectionList* doc) const = 0;
   virtual const char* DumpKind() const { return "object"; }
+  // What the object says in words (a picture's ALT text), in the page's
+  // code page; empty when it says nothing.
+  virtual std::string AltText() const { return {}; }
 };
 
 }  // namespace kniga

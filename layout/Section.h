@@ -95,6 +95,8 @@ class TSection : public TSectionBase {
   int TextIndent = 0;
   bool TextIndentPct = false;
   bool FirstInBlock = false;
+  // 1 to 6 for the text of a heading (H1 to H6), else 0.
+  int HeadingLevel = 0;
 
   // Building.
   virtual void AppendChar(char c, int sourcePos);

@@ -16,7 +16,7 @@ namespace kniga {
 TBookmarksWindow::TBookmarksWindow(TBookmarkStore& store, QWidget* parent)
     : QWidget(parent, Qt::Window), store_(store) {
   setObjectName("Bookmarks");
-  setWindowTitle(QString::fromUtf8("Закладки"));
+  setWindowTitle(tr("Закладки"));
   resize(440, 420);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
@@ -30,10 +30,10 @@ TBookmarksWindow::TBookmarksWindow(TBookmarkStore& store, QWidget* parent)
   Note->setTextFormat(Qt::PlainText);
   Note->setWordWrap(true);
   auto* buttons = new QHBoxLayout;
-  OpenButton = new QPushButton(QString::fromUtf8("Открыть"), this);
-  RenameButton = new QPushButton(QString::fromUtf8("Переименовать"), this);
-  DeleteButton = new QPushButton(QString::fromUtf8("Удалить"), this);
-  auto* close = new QPushButton(QString::fromUtf8("Закрыть"), this);
+  OpenButton = new QPushButton(tr("Открыть"), this);
+  RenameButton = new QPushButton(tr("Переименовать"), this);
+  DeleteButton = new QPushButton(tr("Удалить"), this);
+  auto* close = new QPushButton(tr("Закрыть"), this);
   buttons->addWidget(OpenButton);
   buttons->addWidget(RenameButton);
   buttons->addWidget(DeleteButton);
@@ -68,7 +68,7 @@ void TBookmarksWindow::Refresh(int current) {
   filling_ = false;
   if (List->count() > 0) List->setCurrentRow(std::clamp(current < 0 ? 0 : current, 0, List->count() - 1));
   if (List->count() == 0)
-    SetNote(QString::fromUtf8("Закладок пока нет. Ctrl+D добавляет открытую страницу."), false);
+    SetNote(tr("Закладок пока нет. Ctrl+D добавляет открытую страницу."), false);
   UpdateButtons();
 }
 
@@ -100,14 +100,14 @@ void TBookmarksWindow::RenameRow(int row, const QString& title) {
     Refresh(row);
     return;
   }
-  if (!store_.Rename(size_t(row), name)) SetNote(QString::fromUtf8("Не удалось сохранить закладки."), true);
+  if (!store_.Rename(size_t(row), name)) SetNote(tr("Не удалось сохранить закладки."), true);
   else SetNote({}, false);
   Refresh(row);
 }
 
 void TBookmarksWindow::DeleteRow(int row) {
   if (row < 0 || size_t(row) >= store_.Items().size()) return;
-  if (!store_.Remove(size_t(row))) SetNote(QString::fromUtf8("Не удалось сохранить закладки."), true);
+  if (!store_.Remove(size_t(row))) SetNote(tr("Не удалось сохранить закладки."), true);
   else SetNote({}, false);
   Refresh(row);
 }

@@ -66,7 +66,7 @@ TCollectionSearch::TOutcome TCollectionSearch::Run(const std::string& text, bool
       }
     }
   } done{*this};
-  form2_.Label1->setText(QString::fromUtf8("Идет поиск"));
+  form2_.Label1->setText(QCoreApplication::translate("Kniga", "Идет поиск"));
   form2_.ShowEndButtons(false);
   // While the search runs the main window takes no input: a click there
   // would start work in the middle of the search.
@@ -125,7 +125,7 @@ TCollectionSearch::TOutcome TCollectionSearch::Search(const std::string& text, b
     }
     if (!form2_.isVisible()) form2_.ShowNow();
   }
-  form2_.Label1->setText(QString::fromUtf8("Поиск завершен"));
+  form2_.Label1->setText(QCoreApplication::translate("Kniga", "Поиск завершен"));
   form2_.ShowEndButtons(true);
   form2_.ShowNow();
   state_.SearchResumeIndex = 0;

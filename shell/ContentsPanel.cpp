@@ -43,14 +43,14 @@ TContentsPanel::TContentsPanel(QWidget* parent) : QTabWidget(parent) {
   Tree->setObjectName("ContentsTree");
   Tree->setHeaderHidden(true);
   Tree->setUniformRowHeights(true);
-  addTab(Tree, QString::fromUtf8("Содержание"));
+  addTab(Tree, tr("Содержание"));
 
   indexTab_ = new QWidget(this);
   auto* box = new QVBoxLayout(indexTab_);
   box->setContentsMargins(2, 2, 2, 2);
   Filter = new QLineEdit(indexTab_);
   Filter->setObjectName("IndexFilter");
-  Filter->setPlaceholderText(QString::fromUtf8("слово для поиска"));
+  Filter->setPlaceholderText(tr("слово для поиска"));
   Filter->setClearButtonEnabled(true);
   Keywords = new QListWidget(indexTab_);
   Keywords->setObjectName("IndexList");
@@ -144,7 +144,7 @@ bool TContentsPanel::Load(const std::string& root) {
     FillIndex(ReadEntries(inRoot(index), true, bookCodePage));
     haveIndex = Keywords->count() > 0;
   }
-  if (haveIndex && indexOf(indexTab_) < 0) addTab(indexTab_, QString::fromUtf8("Указатель"));
+  if (haveIndex && indexOf(indexTab_) < 0) addTab(indexTab_, tr("Указатель"));
   if (!haveIndex && indexOf(indexTab_) >= 0) removeTab(indexOf(indexTab_));
   if (!any && haveIndex) setCurrentWidget(indexTab_);
   return any || haveIndex;

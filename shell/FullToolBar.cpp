@@ -89,10 +89,10 @@ QToolButton* MakeButton(QWidget* bar, const char* name, const QString& caption, 
 TFullToolBar::TFullToolBar(QWidget* parent) : QWidget(parent) {
   setObjectName("ToolBar1");
   setAutoFillBackground(true);
-  SpeedButton1 = MakeButton(this, "SpeedButton1", QString::fromUtf8("назад"), TGlyph::Back, {0, 2, 89, 28});
-  SpeedButton2 = MakeButton(this, "SpeedButton2", QString::fromUtf8("вперед"), TGlyph::Forward, {89, 2, 88, 28});
-  SpeedButton3 = MakeButton(this, "SpeedButton3", QString::fromUtf8("свернуть"), TGlyph::Compact, {177, 2, 96, 28});
-  SpeedButton4 = MakeButton(this, "SpeedButton4", QString::fromUtf8("искать"), TGlyph::Find, {273, 2, 88, 28});
+  SpeedButton1 = MakeButton(this, "SpeedButton1", tr("назад"), TGlyph::Back, {0, 2, 89, 28});
+  SpeedButton2 = MakeButton(this, "SpeedButton2", tr("вперед"), TGlyph::Forward, {89, 2, 88, 28});
+  SpeedButton3 = MakeButton(this, "SpeedButton3", tr("свернуть"), TGlyph::Compact, {177, 2, 96, 28});
+  SpeedButton4 = MakeButton(this, "SpeedButton4", tr("искать"), TGlyph::Find, {273, 2, 88, 28});
   Edit2 = new QLineEdit(this);
   Edit2->setObjectName("Edit2");
   Edit2->setGeometry(361, 2, 136, 26);
@@ -100,14 +100,14 @@ TFullToolBar::TFullToolBar(QWidget* parent) : QWidget(parent) {
   ToolButton1->setObjectName("ToolButton1");
   ToolButton1->setFrameStyle(QFrame::VLine | QFrame::Sunken);
   ToolButton1->setGeometry(497 + 11, 4, 2, 22);
-  CheckBox1 = new QCheckBox(QString::fromUtf8("с учетом регистра"), this);
+  CheckBox1 = new QCheckBox(tr("с учетом регистра"), this);
   CheckBox1->setObjectName("CheckBox1");
   CheckBox1->setGeometry(521, 2, 161, 28);
-  SpeedButton5 = MakeButton(this, "SpeedButton5", QString::fromUtf8("все совпадения"), TGlyph::List,
+  SpeedButton5 = MakeButton(this, "SpeedButton5", tr("все совпадения"), TGlyph::List,
                             {682, 2, 136, 28});
-  SpeedButton5->setToolTip(QString::fromUtf8("Все страницы с текстом поиска (Ctrl+Shift+F)"));
-  SpeedButton6 = MakeButton(this, "SpeedButton6", QString::fromUtf8("закладки"), TGlyph::Bookmark, {818, 2, 100, 28});
-  SpeedButton6->setToolTip(QString::fromUtf8("Закладки (Ctrl+B); Ctrl+D добавляет открытую страницу"));
+  SpeedButton5->setToolTip(tr("Все страницы с текстом поиска (Ctrl+Shift+F)"));
+  SpeedButton6 = MakeButton(this, "SpeedButton6", tr("закладки"), TGlyph::Bookmark, {818, 2, 100, 28});
+  SpeedButton6->setToolTip(tr("Закладки (Ctrl+B); Ctrl+D добавляет открытую страницу"));
   setGeometry(0, 0, 765, BarHeight);
 }
 

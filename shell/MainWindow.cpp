@@ -122,10 +122,21 @@ void TForm1::BuildComponents() {
   forw_but = MakeButton(this, "forw_but", 536, 497, 36, 25);
   find_but = MakeButton(this, "find_but", 129, 500, 62, 18);
   flag_but = MakeButton(this, "flag_but", 320, 504, 11, 11);
+  // The skin's pictures say nothing to a screen reader: their names and
+  // keys do.
+  close_but->setAccessibleName(tr("Закрыть (Ctrl+Q)"));
+  max_but->setAccessibleName(tr("Во весь экран (F11)"));
+  min_but->setAccessibleName(tr("Свернуть окно (Ctrl+M)"));
+  for (int i = 0; i < 4; ++i) but[i]->setAccessibleName(tr("Раздел %1 (Alt+%1)").arg(i + 1));
+  back_but->setAccessibleName(tr("Назад (Alt+Влево)"));
+  forw_but->setAccessibleName(tr("Вперед (Alt+Вправо)"));
+  find_but->setAccessibleName(tr("Искать (Enter, F3)"));
+  flag_but->setAccessibleName(tr("С учетом регистра (Alt+C)"));
 
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName("Edit1");
   Edit1->setGeometry(200, 498, 113, 24);
+  Edit1->setAccessibleName(tr("Текст для поиска (Ctrl+F)"));
 
   ToolBar1 = new TFullToolBar(this);
   ToolBar1->hide();
@@ -138,14 +149,14 @@ void TForm1::BuildComponents() {
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
-  N1 = PopupMenu1->addAction(QString::fromUtf8("Выделить все"));
+  N1 = PopupMenu1->addAction(tr("Выделить все"));
   N1->setObjectName("N1");
-  N2 = PopupMenu1->addAction(QString::fromUtf8("Копировать"));
+  N2 = PopupMenu1->addAction(tr("Копировать"));
   N2->setObjectName("N2");
   PopupMenu1->addSeparator();
-  N3 = PopupMenu1->addAction(QString::fromUtf8("Добавить закладку\tCtrl+D"));
+  N3 = PopupMenu1->addAction(tr("Добавить закладку\tCtrl+D"));
   N3->setObjectName("N3");
-  N4 = PopupMenu1->addAction(QString::fromUtf8("Закладки…\tCtrl+B"));
+  N4 = PopupMenu1->addAction(tr("Закладки…\tCtrl+B"));
   N4->setObjectName("N4");
 
   // Wiring.
@@ -261,7 +272,7 @@ void TForm1::RunLooseStartup() {
       name = QString::fromUtf16(u.data(), qsizetype(u.size()));
     }
   }
-  setWindowTitle(name + QString::fromUtf8(" — Книга"));
+  setWindowTitle(tr("%1 — Книга").arg(name));
   QApplication::setApplicationDisplayName(windowTitle());
   // The folder's own icon when it has one, else the program's.
   if (auto icon = FindFile(state_.AppFolder + "/icon.ico"))
@@ -308,7 +319,7 @@ void TForm1::MakeContentsPanel() {
   Contents->OnOpen = [this](const std::string& page) { wb->OpenFile(page); };
   ContentsButton = new QToolButton(ToolBar1);
   ContentsButton->setObjectName("ContentsButton");
-  ContentsButton->setText(QString::fromUtf8("содержание"));
+  ContentsButton->setText(tr("содержание"));
   ContentsButton->setCheckable(true);
   ContentsButton->setChecked(true);
   ContentsButton->setAutoRaise(true);
@@ -319,9 +330,9 @@ void TForm1::MakeContentsPanel() {
 void TForm1::MakeLooseNote() {
   LooseNote = new QLabel(this);
   LooseNote->setObjectName("LooseNote");
-  LooseNote->setText(QString::fromUtf8("Отдельная страница: рядом с ней нет name.ini, поэтому нет оформления "
-                                       "и разделов. Поиск идет по папке ") +
-                     QString::fromStdString(state_.AppFolder) + ".");
+  LooseNote->setText(tr("Отдельная страница: рядом с ней нет name.ini, поэтому нет оформления "
+                        "и разделов. Поиск идет по папке %1.")
+                         .arg(QString::fromStdString(state_.AppFolder)));
   LooseNote->setStyleSheet("QLabel { background: #FFF6C8; color: #403000; padding: 2px 6px; }");
   LooseNote->show();
 }

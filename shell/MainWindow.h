@@ -85,6 +85,10 @@ class TForm1 : public QWidget {
   void SpeedButton3Click();
   void min_butClick();
   void close_butClick();
+  // Sections (Alt+1 to Alt+4), the case flag (Alt+C), the window mode
+  // (F11), the contents (F9), the window's parts in turn (F6), minimise
+  // (Ctrl+M) and close (Ctrl+Q); false for any other key.
+  bool HandleWindowKey(Qt::KeyboardModifiers mods, int key);
   void N1Click();
   void N2Click();
   // Copies the page's selection, reporting one too long to copy.

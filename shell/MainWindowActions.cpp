@@ -234,6 +234,55 @@ bool TForm1::HandleKey(QWidget* receiver, QKeyEvent* key) {
     find_butClick();
     return true;
   }
+  return HandleWindowKey(mods, k);
+}
+
+bool TForm1::HandleWindowKey(Qt::KeyboardModifiers mods, int k) {
+  // What the skin's buttons and the tool bar do, for the keyboard.
+  if (mods == Qt::AltModifier && k >= Qt::Key_1 && k <= Qt::Key_4) {
+    const int i = k - Qt::Key_1;
+    if (!state_.SectionFile[size_t(i)].empty()) buttonsclick(but[i]);
+    return true;
+  }
+  if (mods == Qt::AltModifier && k == Qt::Key_C) {
+    if (fullMode_) {
+      ToolBar1->CheckBox1->toggle();
+      CheckBox1Click();
+    } else {
+      flag_butClick();
+    }
+    return true;
+  }
+  if (mods == 0 && k == Qt::Key_F11) {
+    if (!fullMode_) max_butClick();
+    else if (ToolBar1->SpeedButton3->isEnabled()) SpeedButton3Click();
+    return true;
+  }
+  if (mods == 0 && k == Qt::Key_F9 && ContentsButton) {
+    ContentsButton->toggle();
+    return true;
+  }
+  if (mods == 0 && k == Qt::Key_F6) {
+    // Round the window's parts: the page, the search field, the contents.
+    QLineEdit* field = fullMode_ ? ToolBar1->Edit2 : Edit1;
+    QWidget* page = wb->Widget();
+    const QWidget* at = focusWidget();
+    if (page->isAncestorOf(at) || page == at)
+      FocusSearchField();
+    else if ((at == field) && Contents && Contents->isVisible())
+      Contents->currentWidget()->setFocus(Qt::ShortcutFocusReason);
+    else
+      page->setFocus(Qt::ShortcutFocusReason);
+    return true;
+  }
+  if (mods == Qt::ControlModifier && k == Qt::Key_M) {
+    min_butClick();
+    return true;
+  }
+  if (mods == Qt::ControlModifier && k == Qt::Key_Q) {
+    close_butClick();
+    return true;
+  }
   return false;
 }
 

@@ -119,7 +119,7 @@ void TForm1::AddBookmark() {
   mark.Page = RelativeToCollection(file, state_.AppFolder);
   ShowBookmarks();
   if (mark.Page.empty()) {
-    BookmarksWindow->SetNote(QString::fromUtf8("Эта страница лежит вне собрания, закладку на нее поставить нельзя."),
+    BookmarksWindow->SetNote(tr("Эта страница лежит вне собрания, закладку на нее поставить нельзя."),
                              true);
     return;
   }
@@ -129,12 +129,11 @@ void TForm1::AddBookmark() {
   const bool saved = Bookmarks().Add(mark);
   BookmarksWindow->Refresh(int(Bookmarks().Items().size()) - 1);
   if (saved)
-    BookmarksWindow->SetNote(QString::fromUtf8("Закладка добавлена: «") + mark.Title +
-                                 QString::fromUtf8("». F2 — переименовать."),
+    BookmarksWindow->SetNote(tr("Закладка добавлена: «%1». F2 — переименовать.").arg(mark.Title),
                              false);
   else
-    BookmarksWindow->SetNote(QString::fromUtf8("Закладка добавлена, но сохранить ее не удалось: ") +
-                                 (DataFolder.isEmpty() ? QString::fromUtf8("нет папки данных") : Bookmarks().File()),
+    BookmarksWindow->SetNote(tr("Закладка добавлена, но сохранить ее не удалось: %1")
+                                 .arg(DataFolder.isEmpty() ? tr("нет папки данных") : Bookmarks().File()),
                              true);
 }
 
@@ -144,11 +143,11 @@ QString TForm1::OpenBookmark(int index) {
   const TBookmark& mark = items[size_t(index)];
   const std::string page = state_.AppFolder + "/" + mark.Page;
   if (!FileExists(page))
-    return QString::fromUtf8("Страницы этой закладки больше нет: ") + QString::fromStdString(mark.Page);
+    return tr("Страницы этой закладки больше нет: %1").arg(QString::fromStdString(mark.Page));
   try {
     wb->OpenFile(page);
   } catch (const std::exception& e) {
-    return QString::fromUtf8("Страницу закладки открыть не удалось: ") + QString::fromUtf8(e.what());
+    return tr("Страницу закладки открыть не удалось: %1").arg(QString::fromUtf8(e.what()));
   }
   wb->SetScrollPosition(mark.Scroll);
   UpdateSectionButtons();

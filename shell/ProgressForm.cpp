@@ -18,7 +18,7 @@ TForm2::TForm2(QWidget* parent)
   setFixedSize(310, 126);
   move(379, 237);
 
-  Label1 = new QLabel(QString::fromUtf8("Идет поиск"), this);
+  Label1 = new QLabel(tr("Идет поиск"), this);
   Label1->setObjectName("Label1");
   Label1->setGeometry(16, 16, 281, 25);
   Label1->setAlignment(Qt::AlignCenter);
@@ -37,7 +37,7 @@ TForm2::TForm2(QWidget* parent)
   Button1->setGeometry(16, 96, 130, 25);
   Button1->hide();
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  Button2 = new QPushButton(QString::fromUtf8("Все совпадения"), this);
+  Button2 = new QPushButton(tr("Все совпадения"), this);
   Button2->setObjectName("Button2");
   Button2->setGeometry(164, 96, 130, 25);
   Button2->hide();

@@ -20,11 +20,25 @@ namespace {
 
 QString Esc(const QString& s) { return s.toHtmlEscaped(); }
 
-// Russian plural forms: 1 совпадение, 2 совпадения, 5 совпадений.
-QString Plural(int n, const char* one, const char* few, const char* many) {
+// A count with its word. A translation brings its own plural forms (the
+// numerus message `counted`, "%n" and the word of many); the Russian source
+// chooses among its three: 1 совпадение, 2 совпадения, 5 совпадений.
+QString Plural(const QString& counted, int n, const char* one, const char* few, const char* many) {
+  const QString number = QString::number(n) + " ";
+  if (counted != number + QString::fromUtf8(many)) return counted;
   const int t = n % 100, u = n % 10;
   const char* w = (t >= 11 && t <= 14) ? many : u == 1 ? one : (u >= 2 && u <= 4) ? few : many;
-  return QString::number(n) + " " + QString::fromUtf8(w);
+  return number + QString::fromUtf8(w);
+}
+
+QString HitsText(int n) {
+  return Plural(QCoreApplication::translate("Kniga", "%n совпадений", "count of hits", n), n, "совпадение",
+                "совпадения", "совпадений");
+}
+
+QString PagesText(int n) {
+  return Plural(QCoreApplication::translate("Kniga", "%n страницах", "on so many pages", n), n, "странице",
+                "страницах", "страницах");
 }
 
 QString SnippetHtml(const TResultSnippet& s) {
@@ -83,7 +97,7 @@ int TSearchResultsModel::AddPage(const TPageResult& page) {
                Qt::DisplayRole);
   row->setData("<b>" + Esc(title) + "</b> &nbsp;<span style=\"color:#606060\">" + Esc(page.Path) +
                    "</span> &nbsp;<span style=\"color:#204080\">" +
-                   Esc(Plural(page.Hits, "совпадение", "совпадения", "совпадений")) + "</span>",
+                   Esc(HitsText(page.Hits)) + "</span>",
                HtmlRole);
   row->setData(file, FileRole);
   row->setData(0, HitRole);
@@ -139,13 +153,13 @@ QSize THitDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
 
 TSearchResults::TSearchResults(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("SearchResults");
-  setWindowTitle(QString::fromUtf8("Результаты поиска"));
+  setWindowTitle(tr("Результаты поиска"));
   resize(560, 620);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   query_ = new QLineEdit(this);
   query_->setObjectName("Query");
-  query_->setPlaceholderText(QString::fromUtf8("что искать"));
+  query_->setPlaceholderText(tr("что искать"));
   summary_ = new QLabel(this);
   summary_->setObjectName("Summary");
   summary_->setTextFormat(Qt::PlainText);
@@ -261,17 +275,16 @@ void TSearchResults::UpdateSummary() {
   QString s;
   if (!request_.Shown.isEmpty()) s = QString::fromUtf8("«") + request_.Shown + QString::fromUtf8("»: ");
   if (state_ == TState::Idle) {
-    summary_->setText(QString::fromUtf8("Введите текст и нажмите Enter"));
+    summary_->setText(tr("Введите текст и нажмите Enter"));
     return;
   }
   if (model_->Pages() == 0) {
-    s += state_ == TState::Running ? QString::fromUtf8("идет поиск…") : QString::fromUtf8("ничего не найдено");
+    s += state_ == TState::Running ? tr("идет поиск…") : tr("ничего не найдено");
   } else {
-    s += Plural(model_->Hits(), "совпадение", "совпадения", "совпадений") + QString::fromUtf8(" на ") +
-         Plural(model_->Pages(), "странице", "страницах", "страницах");
+    s += tr("%1 на %2", "hits on pages").arg(HitsText(model_->Hits()), PagesText(model_->Pages()));
   }
-  if (state_ == TState::Running && model_->Pages() > 0) s += QString::fromUtf8(", поиск идет…");
-  if (state_ == TState::Cancelled) s += QString::fromUtf8(" (поиск прерван)");
+  if (state_ == TState::Running && model_->Pages() > 0) s += tr(", поиск идет…");
+  if (state_ == TState::Cancelled) s += tr(" (поиск прерван)");
   summary_->setText(s);
 }
 

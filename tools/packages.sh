@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need (as root, or
 # with sudo), and any named after them; does nothing when all are there.
 set -euo pipefail
-PACKAGES="g++ cmake ninja-build pkg-config ccache qt6-base-dev libgl-dev libjpeg-dev libpng-dev libgtest-dev libgmock-dev \
+PACKAGES="g++ cmake ninja-build pkg-config ccache qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libjpeg-dev libpng-dev libgtest-dev libgmock-dev \
 libbenchmark-dev libgif-dev libsqlite3-dev libzip-dev libchm-dev fp-utils zip fonts-liberation fonts-dejavu-core xvfb xauth xdotool x11-utils imagemagick $*"
 
 missing=()

@@ -1,4 +1,5 @@
 #include "viewer/DocViewer.h"
+#include "viewer/ViewerAccessible.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -69,6 +70,7 @@ TDocViewer::TDocViewer(QWidget* parent, TTimeSource* time) : QWidget(parent), ti
   screenMapper_ = std::make_unique<TPaletteMapper>();
   defFontColor_ = clBtnText;
   defBackground_ = clBtnFace;
+  InstallViewerAccessibility();
 
   borderPanel_ = new QFrame(this);
   borderPanel_->setFrameShape(QFrame::NoFrame);
@@ -209,6 +211,7 @@ void TDocViewer::PrepareDocument() {
       OnImageRequest(this, src, stream);
     };
   doc_->Clear();
+  PageReplaced();
   doc_->BitmapList = cache_;
   cache_->AgeAndPurge();
   ApplyDefaults();
@@ -473,6 +476,7 @@ void TDocViewer::UseImageCache(TStringBitmapList* cache) {
   // The shown pictures are users of the old cache; let them go before that
   // cache is freed or forgotten.
   doc_->Clear();
+  PageReplaced();
   cache_ = cache;
   ownCache_.reset();
   ownsImageCache_ = false;
@@ -516,6 +520,7 @@ void TDocViewer::ClearView() {
   if (processing_) return;
   timer_->Stop();
   doc_->Clear();
+  PageReplaced();
   if (ownsImageCache_ && cache_) cache_->Clear();
   ApplyDefaults();
   base_.clear();

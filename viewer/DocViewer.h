@@ -14,6 +14,7 @@
 
 #include "base/Surface.h"
 #include "layout/DocHost.h"
+#include "layout/PageItems.h"
 #include "platform/TimeSource.h"
 #include "viewer/PaintPanel.h"
 #include "viewer/ScrollBar32.h"
@@ -163,6 +164,32 @@ class TDocViewer : public QWidget, public TDocHost {
   // pixels already painted, anything else repaints.
   void ScrollBy(int dy);
 
+  // --- The keyboard's way through the page (ViewerFocus.cpp): Tab and
+  // Shift+Tab step through the links and form controls in document order,
+  // a ring marks the link stepped to, Enter follows it.
+  // The page's links, controls, headings and pictures, as of its last layout.
+  const std::vector<TPageItem>& Items();
+  // Counts the pages shown and the layouts made: items and their places
+  // from an earlier count are stale.
+  int PageGeneration() const { return pageGeneration_; }
+  // The item the ring marks, or the control with the focus; -1 for none.
+  int FocusedItem();
+  // Takes the focus from outside, at the page's first item (or last, going
+  // backwards) when it has one; false when the viewer cannot take it.
+  bool EnterFocus(bool fromStart);
+  // Steps to the next (previous) link or control; false past the last.
+  bool StepFocus(bool next);
+  // Marks item `index` (a link or control), scrolling it into view.
+  void FocusItem(int index);
+  // Follows the link of item `index` as a click on it does.
+  void ActivateItem(int index);
+  // Where the keyboard goes past the page's last (or before its first)
+  // item; true when a handler moved the focus on. Without one, the focus
+  // goes to the window's next widget outside the viewer.
+  std::function<bool(TDocViewer*, bool next)> OnFocusLeave;
+  // Scrolls the document box r (document coordinates) into view.
+  void ScrollIntoView(const TRect& r);
+
   // --- Panels. The widget that stands in the page for a panel; a host puts
   // its own widget into it in OnPanelCreate (it is sized to PanelWidth x
   // PanelHeight after the handler ran and on every layout). Null when the
@@ -303,6 +330,7 @@ class TDocViewer : public QWidget, public TDocHost {
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   // Mouse and selection helpers (panel coordinates).
@@ -424,6 +452,13 @@ class TDocViewer : public QWidget, public TDocHost {
   int wheelRest_ = 0;
   // Collects the widgets of panels that went since the last event loop turn.
   QPointer<QObject> panelGraveyard_;
+  // The keyboard's place (ViewerFocus.cpp).
+  void PageReplaced();
+  void PaintFocusRing(QPainter& painter);
+  std::vector<TPageItem> items_;
+  int itemsGeneration_ = -1;
+  int pageGeneration_ = 0;
+  int focusItem_ = -1;
 };
 
 }  // namespace kniga

@@ -88,6 +88,14 @@ void TDocViewer::keyPressEvent(QKeyEvent* event) {
       case Qt::Key_Down:
         ScrollBy(LineStep);
         break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (focusItem_ < 0) {
+          QWidget::keyPressEvent(event);
+          return;
+        }
+        ActivateItem(focusItem_);
+        break;
       case Qt::Key_Left:
       case Qt::Key_Right: {
         const int step = event->key() == Qt::Key_Left ? -HLineStep : HLineStep;

@@ -108,6 +108,11 @@ void TDocViewer::PanelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
   if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
   if (!alive || processing_ || layoutBusy_) return;
   setFocus(Qt::MouseFocusReason);
+  if (focusItem_ >= 0) {
+    // The mouse takes over from the keyboard's ring.
+    focusItem_ = -1;
+    paintPanel_->update();
+  }
   lastMouse_ = QPoint(x, y);
   linkFollowed_ = false;
   if (dragScrollMode_) {

@@ -1,5 +1,6 @@
 // Painting glue: the document and its background through an off-screen
 // bitmap, the border line.
+#include <QFocusEvent>
 #include <QFrame>
 #include <QPainter>
 #include <algorithm>
@@ -68,6 +69,7 @@ void TDocViewer::DrawDocument(QPainter& painter, const QRect& r) {
     MapToScreenPalette(offscreen);
     painter.drawImage(band.topLeft(), offscreen);
   }
+  PaintFocusRing(painter);
 }
 
 const TPalette* TDocViewer::ScreenPalette() const { return DisplayPalette(); }
@@ -87,11 +89,23 @@ void TDocViewer::UpdateBorder() {
 void TDocViewer::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   UpdateBorder();
+  // Reached with Tab from outside: on to the page's first link or control
+  // (its last with Shift+Tab).
+  if ((event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) && focusItem_ < 0) {
+    try {
+      EnterFocus(event->reason() == Qt::TabFocusReason);
+    } catch (const std::exception& e) {
+      Report(e);
+    }
+  }
+  if (focusItem_ >= 0) paintPanel_->update();
 }
 
 void TDocViewer::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   UpdateBorder();
+  // The ring shows only while the viewer has the keyboard.
+  if (focusItem_ >= 0) paintPanel_->update();
 }
 
 void TDocViewer::Repaint() {

@@ -27,6 +27,7 @@ void TDocViewer::Relayout() {
   TQtSurface measure(1, 1);
   int maxWidth = 0, curs = 0;
   docHeight_ = doc_->LayOut(measure, 0, layoutWidth_, height(), maxWidth, curs);
+  ++pageGeneration_;
   docWidth_ = maxWidth;
   SizePanels();
   ArrangeScrollBars();

@@ -1,0 +1,262 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB" sourcelanguage="ru_RU">
+<context>
+    <name>Kniga</name>
+    <message>
+        <source>Идет поиск</source>
+        <translation>Searching</translation>
+    </message>
+    <message>
+        <source>Поиск завершен</source>
+        <translation>Search finished</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n совпадений</source>
+        <comment>count of hits</comment>
+        <translation>
+            <numerusform>%n match</numerusform>
+            <numerusform>%n matches</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n страницах</source>
+        <comment>on so many pages</comment>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Книга</source>
+        <translation>Kniga</translation>
+    </message>
+    <message>
+        <source>Книгу нельзя открыть: %1</source>
+        <translation>The book cannot be opened: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kniga::TBookmarksWindow</name>
+    <message>
+        <source>Закладки</source>
+        <translation>Bookmarks</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Переименовать</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Закладок пока нет. Ctrl+D добавляет открытую страницу.</source>
+        <translation>No bookmarks yet. Ctrl+D adds the open page.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить закладки.</source>
+        <translation>The bookmarks could not be saved.</translation>
+    </message>
+</context>
+<context>
+    <name>kniga::TContentsPanel</name>
+    <message>
+        <source>Содержание</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>слово для поиска</source>
+        <translation>word to look for</translation>
+    </message>
+    <message>
+        <source>Указатель</source>
+        <translation>Index</translation>
+    </message>
+</context>
+<context>
+    <name>kniga::TForm1</name>
+    <message>
+        <source>Выделить все</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Добавить закладку	Ctrl+D</source>
+        <translation>Add bookmark	Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Закладки…	Ctrl+B</source>
+        <translation>Bookmarks…	Ctrl+B</translation>
+    </message>
+    <message>
+        <source>%1 — Книга</source>
+        <translation>%1 — Kniga</translation>
+    </message>
+    <message>
+        <source>содержание</source>
+        <translation>contents</translation>
+    </message>
+    <message>
+        <source>Отдельная страница: рядом с ней нет name.ini, поэтому нет оформления и разделов. Поиск идет по папке %1.</source>
+        <translation>A page on its own: there is no name.ini beside it, so there is no skin and no sections. The search goes through the folder %1.</translation>
+    </message>
+    <message>
+        <source>Эта страница лежит вне собрания, закладку на нее поставить нельзя.</source>
+        <translation>This page lies outside the collection; it cannot be bookmarked.</translation>
+    </message>
+    <message>
+        <source>Закладка добавлена: «%1». F2 — переименовать.</source>
+        <translation>Bookmark added: “%1”. F2 renames it.</translation>
+    </message>
+    <message>
+        <source>Закладка добавлена, но сохранить ее не удалось: %1</source>
+        <translation>The bookmark was added but could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>нет папки данных</source>
+        <translation>there is no data folder</translation>
+    </message>
+    <message>
+        <source>Страницы этой закладки больше нет: %1</source>
+        <translation>The page of this bookmark is gone: %1</translation>
+    </message>
+    <message>
+        <source>Страницу закладки открыть не удалось: %1</source>
+        <translation>The page of the bookmark could not be opened: %1</translation>
+    </message>
+    <message>
+        <source>Закрыть (Ctrl+Q)</source>
+        <translation>Close (Ctrl+Q)</translation>
+    </message>
+    <message>
+        <source>Во весь экран (F11)</source>
+        <translation>Full window (F11)</translation>
+    </message>
+    <message>
+        <source>Свернуть окно (Ctrl+M)</source>
+        <translation>Minimise (Ctrl+M)</translation>
+    </message>
+    <message>
+        <source>Раздел %1 (Alt+%1)</source>
+        <translation>Section %1 (Alt+%1)</translation>
+    </message>
+    <message>
+        <source>Назад (Alt+Влево)</source>
+        <translation>Back (Alt+Left)</translation>
+    </message>
+    <message>
+        <source>Вперед (Alt+Вправо)</source>
+        <translation>Forward (Alt+Right)</translation>
+    </message>
+    <message>
+        <source>Искать (Enter, F3)</source>
+        <translation>Find (Enter, F3)</translation>
+    </message>
+    <message>
+        <source>С учетом регистра (Alt+C)</source>
+        <translation>Match case (Alt+C)</translation>
+    </message>
+    <message>
+        <source>Текст для поиска (Ctrl+F)</source>
+        <translation>Text to find (Ctrl+F)</translation>
+    </message>
+</context>
+<context>
+    <name>kniga::TForm2</name>
+    <message>
+        <source>Идет поиск</source>
+        <translation>Searching</translation>
+    </message>
+    <message>
+        <source>Все совпадения</source>
+        <translation>All matches</translation>
+    </message>
+</context>
+<context>
+    <name>kniga::TFullToolBar</name>
+    <message>
+        <source>назад</source>
+        <translation>back</translation>
+    </message>
+    <message>
+        <source>вперед</source>
+        <translation>forward</translation>
+    </message>
+    <message>
+        <source>свернуть</source>
+        <translation>compact</translation>
+    </message>
+    <message>
+        <source>искать</source>
+        <translation>find</translation>
+    </message>
+    <message>
+        <source>с учетом регистра</source>
+        <translation>match case</translation>
+    </message>
+    <message>
+        <source>все совпадения</source>
+        <translation>all matches</translation>
+    </message>
+    <message>
+        <source>Все страницы с текстом поиска (Ctrl+Shift+F)</source>
+        <translation>All pages holding the search text (Ctrl+Shift+F)</translation>
+    </message>
+    <message>
+        <source>закладки</source>
+        <translation>bookmarks</translation>
+    </message>
+    <message>
+        <source>Закладки (Ctrl+B); Ctrl+D добавляет открытую страницу</source>
+        <translation>Bookmarks (Ctrl+B); Ctrl+D adds the open page</translation>
+    </message>
+</context>
+<context>
+    <name>kniga::TSearchResults</name>
+    <message>
+        <source>Результаты поиска</source>
+        <translation>Search results</translation>
+    </message>
+    <message>
+        <source>что искать</source>
+        <translation>text to find</translation>
+    </message>
+    <message>
+        <source>Введите текст и нажмите Enter</source>
+        <translation>Type the text and press Enter</translation>
+    </message>
+    <message>
+        <source>идет поиск…</source>
+        <translation>searching…</translation>
+    </message>
+    <message>
+        <source>ничего не найдено</source>
+        <translation>nothing found</translation>
+    </message>
+    <message>
+        <source>%1 на %2</source>
+        <comment>hits on pages</comment>
+        <translation>%1 on %2</translation>
+    </message>
+    <message>
+        <source>, поиск идет…</source>
+        <translation>, searching…</translation>
+    </message>
+    <message>
+        <source> (поиск прерван)</source>
+        <translation> (search stopped)</translation>
+    </message>
+</context>
+</TS>
