@@ -1,6 +1,5 @@
 // Program entry: the reader window, or one of the headless modes.
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -12,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "images/EngineImages.h"
 #include "platform/PlatformInfo.h"
 #include "platform/ReaderApplication.h"
@@ -71,6 +72,17 @@ QString BookStartPage(const QString& book) {
   return start.empty() ? QString() : book + "/" + QString::fromLocal8Bit(start.c_str());
 }
 
+// The folder that holds the program, as it was started (a link to it in a
+// collection's folder counts as the program being there). Started through
+// PATH, argv[0] is a bare name that says nothing of it; the kernel knows.
+QString ProgramFolder(const char* argv0) {
+  if (std::strchr(argv0, '/')) return QFileInfo(QString::fromLocal8Bit(argv0)).absoluteDir().absolutePath();
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error && exe.is_absolute()) return QString::fromLocal8Bit(exe.parent_path().c_str());
+  return QFileInfo(QString::fromLocal8Bit(argv0)).absoluteDir().absolutePath();
+}
+
 bool HaveDisplay() {
   const char* qpa = std::getenv("QT_QPA_PLATFORM");
   if (qpa && *qpa) return true;
@@ -89,73 +101,22 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(KNIGA_VERSION);
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const kniga::TCommandLine cl = kniga::ReadCommandLine(args);
 
-  QCommandLineParser parser;
-  parser.setApplicationDescription("Kniga: a reader for collections of HTML pages.");
-  parser.addHelpOption();
-  parser.addVersionOption();
-  QCommandLineOption rootOpt("root", "Use DIR as the collection folder instead of the program's folder.", "DIR");
-  QCommandLineOption cpOpt("codepage", "The system single-byte code page (default 1251).", "N");
-  QCommandLineOption colorsOpt("display-colors", "Simulate a display of N bits per pixel (4, 8 or 24).", "N");
-  QCommandLineOption renderOpt("render", "Lay FILE out in a viewer and write what it shows (needs --size, --output).",
-                               "FILE");
-  QCommandLineOption dumpOpt("dump", "Lay FILE out for --width and print the layout as text.", "FILE");
-  QCommandLineOption sizeOpt("size", "Viewer size for --render, as WxH.", "WxH");
-  QCommandLineOption outputOpt("output", "PNG file written by --render.", "OUT");
-  QCommandLineOption scrollOpt("scroll", "Vertical scroll position for --render.", "Y");
-  QCommandLineOption widthOpt("width", "Layout width for --dump.", "W");
-  QCommandLineOption langOpt("lang", "The interface language, ru or en (default: Russian under a Russian locale, "
-                             "else English).", "LANG");
-  parser.addPositionalArgument("target",
-                               "The collection's folder or its name.ini (as --root); or a page to open at start, "
-                               "PAGE.htm[#anchor]: with --root, found in DIR; alone, its folder is the collection "
-                               "(a loose page without sections when no name.ini is there).",
-                               "[collection | PAGE[#anchor]]");
-  parser.addOptions({rootOpt, cpOpt, colorsOpt, renderOpt, dumpOpt, sizeOpt, outputOpt, scrollOpt, widthOpt, langOpt});
-  parser.process(args);
+  if (cl.CodePage > 0) kniga::SetSystemCodePage(cl.CodePage);
+  const int colorBits = cl.ColorBits;
+  if (colorBits != 24) kniga::SetSimulatedColorBits(colorBits);
 
-  if (parser.isSet(cpOpt)) {
-    bool ok = false;
-    int cp = parser.value(cpOpt).toInt(&ok);
-    if (!ok || cp <= 0) {
-      std::fprintf(stderr, "kniga: --codepage needs a code-page number\n");
-      return 2;
+  if (cl.Mode != kniga::TRunMode::Window) {
+    // A page of the headless modes named relative to --root is found there,
+    // inside a book file as in a folder.
+    std::string file = cl.File.toLocal8Bit().toStdString();
+    if (cl.RootSet) {
+      const QString root = QDir(cl.Root).absolutePath();
+      if (!BookError(root).isEmpty()) return 1;
+      if (!QFileInfo(cl.File).isAbsolute() && (QFileInfo(root).isFile() || !QFileInfo::exists(cl.File)))
+        file = (root + "/" + cl.File).toLocal8Bit().toStdString();
     }
-    kniga::SetSystemCodePage(cp);
-  }
-
-  const std::optional<kniga::TUiLanguage> language = kniga::UiLanguageNamed(parser.value(langOpt));
-  if (parser.isSet(langOpt) && !language) {
-    std::fprintf(stderr, "kniga: --lang takes ru or en\n");
-    return 2;
-  }
-  auto installLanguage = [&] { kniga::InstallUiLanguage(language.value_or(kniga::UiLanguageOf(QLocale::system()))); };
-
-  int colorBits = 24;
-  if (parser.isSet(colorsOpt)) {
-    bool ok = false;
-    colorBits = parser.value(colorsOpt).toInt(&ok);
-    if (!ok || (colorBits != 4 && colorBits != 8 && colorBits != 24)) {
-      std::fprintf(stderr, "kniga: --display-colors takes 4, 8 or 24\n");
-      return 2;
-    }
-    if (colorBits != 24) kniga::SetSimulatedColorBits(colorBits);
-  }
-
-  // A page of the headless modes named relative to --root is found there,
-  // inside a book file as in a folder.
-  auto headlessFile = [&](const QCommandLineOption& opt) {
-    const QString file = parser.value(opt);
-    if (!parser.isSet(rootOpt) || QFileInfo(file).isAbsolute()) return file.toLocal8Bit().toStdString();
-    const QString root = QDir(parser.value(rootOpt)).absolutePath();
-    if (!QFileInfo(root).isFile() && QFileInfo::exists(file)) return file.toLocal8Bit().toStdString();
-    return (root + "/" + file).toLocal8Bit().toStdString();
-  };
-  if ((parser.isSet(renderOpt) || parser.isSet(dumpOpt)) && parser.isSet(rootOpt) &&
-      !BookError(QDir(parser.value(rootOpt)).absolutePath()).isEmpty())
-    return 1;
-
-  if (parser.isSet(renderOpt) || parser.isSet(dumpOpt)) {
     // Headless: the offscreen platform needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     kniga::TReaderApplication app(argc, argv);
@@ -164,35 +125,30 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kniga: %s\n", message.toLocal8Bit().constData());
     };
     kniga::InitEngineImages(colorBits == 24 ? kniga::ScreenColorBits() : colorBits);
-    kniga::THeadlessOptions opts;
-    opts.Scroll = parser.value(scrollOpt).toInt();
-    if (parser.isSet(renderOpt)) {
-      const QStringList wh = parser.value(sizeOpt).split('x');
-      if (wh.size() != 2 || wh[0].toInt() <= 0 || wh[1].toInt() <= 0 || !parser.isSet(outputOpt)) {
-        std::fprintf(stderr, "kniga: --render needs --size WxH and --output OUT.png\n");
-        return 2;
-      }
-      opts.Width = wh[0].toInt();
-      opts.Height = wh[1].toInt();
-      return kniga::RenderFrames(headlessFile(renderOpt), parser.value(outputOpt), opts);
+    switch (cl.Mode) {
+      case kniga::TRunMode::Render: return kniga::RenderFrames(file, cl.Output, cl.Headless);
+      case kniga::TRunMode::Dump: return kniga::DumpFrames(file, cl.Headless);
+      case kniga::TRunMode::Pdf: return kniga::PdfFrames(file, cl.Output, cl.Headless);
+      case kniga::TRunMode::Window: break;
     }
-    opts.Width = parser.value(widthOpt).toInt();
-    if (opts.Width <= 0) {
-      std::fprintf(stderr, "kniga: --dump needs --width W\n");
-      return 2;
-    }
-    return kniga::DumpFrames(headlessFile(dumpOpt), opts);
+    return 2;
   }
 
-  QString root = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteDir().absolutePath();
+  QString root = ProgramFolder(argv[0]);
+  // An installed program has no collection beside it: started from the
+  // desktop's menu with nothing named, it shows the demo installed with it.
+  if (!cl.RootSet && cl.Given.isEmpty() && !QFileInfo::exists(root + "/name.ini")) {
+    const QString demo = QDir(root + "/../share/kniga/demo").absolutePath();
+    if (QFileInfo::exists(demo + "/name.ini")) root = demo;
+  }
   // A page named on the command line opens at start instead of the first
   // section's; a loose page has no name.ini beside it.
   QString startPage;
   bool loosePage = false;
   bool book = false;
-  const QString given = parser.positionalArguments().isEmpty() ? QString() : parser.positionalArguments().first();
-  if (parser.isSet(rootOpt)) {
-    root = QDir(parser.value(rootOpt)).absolutePath();
+  const QString given = cl.Given;
+  if (cl.RootSet) {
+    root = QDir(cl.Root).absolutePath();
     book = QFileInfo(root).isFile() && kniga::IsContainerName(root.toLocal8Bit().toStdString());
     if (book && !given.isEmpty()) {
       const kniga::TPageArgument page = kniga::SplitPageArgument(given);
@@ -235,7 +191,7 @@ int main(int argc, char** argv) {
       // Started from a file manager, no one reads standard error.
       if (HaveDisplay()) {
         kniga::TReaderApplication app(argc, argv);
-        installLanguage();
+        kniga::InstallUiLanguage(cl.Language.value_or(kniga::UiLanguageOf(QLocale::system())));
         QMessageBox::critical(nullptr, QCoreApplication::translate("Kniga", "Книга"),
                               QCoreApplication::translate("Kniga", "Книгу нельзя открыть: %1").arg(error));
       }
@@ -257,7 +213,7 @@ int main(int argc, char** argv) {
   }
 
   kniga::TReaderApplication app(argc, argv);
-  installLanguage();
+  kniga::InstallUiLanguage(cl.Language.value_or(kniga::UiLanguageOf(QLocale::system())));
   kniga::InitEngineImages(colorBits == 24 ? kniga::ScreenColorBits() : colorBits);
   kniga::TForm1 form(root);
   if (loosePage) form.SetLoosePage(startPage, book);

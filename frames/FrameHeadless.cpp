@@ -1,14 +1,18 @@
 #include "frames/FrameHeadless.h"
 
+#include <QFile>
 #include <QImage>
+#include <QPdfWriter>
 #include <QPixmap>
 #include <cstdio>
 #include <exception>
 
+#include "frames/FramePrint.h"
 #include "frames/FrameTree.h"
 #include "frames/FrameViewer.h"
 #include "layout/LayoutDump.h"
 #include "viewer/DocViewer.h"
+#include "viewer/PagePrinter.h"
 
 namespace kniga {
 namespace {
@@ -140,6 +144,32 @@ int DumpFrames(const std::string& file, const THeadlessOptions& opts) {
   if (!Load(viewer, file)) return 1;
   DumpFrameViewer(viewer, [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
   return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int PdfFrames(const std::string& file, const QString& output, const THeadlessOptions& opts) {
+  TFrameViewer viewer;
+  viewer.setAttribute(Qt::WA_DontShowOnScreen);
+  viewer.SetFvOptions(fvNoBorder | fvPrintTableBackground);
+  viewer.resize(800, kDumpHeight);
+  viewer.show();
+  if (!Load(viewer, file)) return 1;
+  bool ok = false, started = false;
+  {
+    QPdfWriter pdf(output);
+    pdf.setCreator(QStringLiteral("Kniga"));
+    pdf.setPageLayout(TPagePrinter::DefaultLayout(QPageSize(opts.PageSize)));
+    TPrintOptions print;
+    print.Backgrounds = opts.Backgrounds;
+    TPagePrinter printer(pdf, print);
+    ok = PrintFrameViewer(viewer, printer);
+    ok = printer.Finish() && ok;
+    started = printer.Started();
+    if (!ok) std::fprintf(stderr, "kniga: %s: %s\n", output.toLocal8Bit().constData(),
+                          (printer.Error().isEmpty() ? QStringLiteral("cannot write") : printer.Error()).toLocal8Bit().constData());
+  }
+  // Half a document is no document.
+  if (!ok && started) QFile::remove(output);
+  return ok ? 0 : 1;
 }
 
 }  // namespace kniga

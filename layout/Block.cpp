@@ -511,7 +511,7 @@ int TBlock::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, In
   TRect padding{border.Left + MargArray[piBorderLeftWidth], border.Top + MargArray[piBorderTopWidth],
                 border.Right - MargArray[piBorderRightWidth], border.Bottom - MargArray[piBorderBottomWidth]};
   if (border.Intersects(clip)) {
-    const TColor bg = TColor(MargArray[piBackgroundColor]);
+    const TColor bg = Doc->PaintBackgrounds ? TColor(MargArray[piBackgroundColor]) : NoColor;
     if (bg != NoColor) {
       TRect slack = clip;
       slack.Top -= 2;
@@ -521,7 +521,7 @@ int TBlock::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, In
         s.FillRect(area);
       }
     }
-    if (Background && Background->Image) DrawBackground(s, padding, clip);
+    if (Background && Background->Image && Doc->PaintBackgrounds) DrawBackground(s, padding, clip);
     if (HasBorderStyle) {
       TRegion ring(border);
       ring.Subtract(padding);

@@ -104,6 +104,7 @@ class TBlock : public TSectionBase {
   void TakeChildren(TPoolVector<SectionPtr>& out) override;
   void BindTo(TSectionList* doc) override;
   void Dump(TDumpOut& out, int depth) const override;
+  void CollectKeeps(TPageKeeps& keeps) const override;
 
   // Content width for the width W, the number of auto values among the
   // side margins and the width, and the available height.
@@ -188,6 +189,7 @@ class TPage : public TSectionBase {
   int LayOut(TSurface& s, int x, int& curs, int& maxWidth, IndentManager& im, int availHt, int width,
              int yRef, int xRef, int y) override;
   void Dump(TDumpOut& out, int depth) const override;
+  void CollectKeeps(TPageKeeps& keeps) const override;
 };
 
 }  // namespace kniga

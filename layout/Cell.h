@@ -68,6 +68,7 @@ class TCellBasic : public TPooled {
   void RegisterPositions();
   void BindTo(TSectionList* doc);
   void DumpChildren(TDumpOut& out, int depth) const;
+  void CollectKeeps(TPageKeeps& keeps) const;
 
  protected:
   TPoolVector<SectionPtr> items_;

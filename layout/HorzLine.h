@@ -30,6 +30,7 @@ class THorzLine : public TSectionBase {
   int Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, IndentManager& im) override;
   void CollectSelectedText() override;
   void Dump(TDumpOut& out, int depth) const override;
+  void CollectKeeps(TPageKeeps& keeps) const override;
 
  private:
   int layoutX_ = 0;

@@ -129,6 +129,7 @@ class TSection : public TSectionBase {
   int SourceToCursor(int source, bool backward) const override;
   bool CharAtCursor(int curs, char& c, TSectionBase*& owner) override;
   void Dump(TDumpOut& out, int depth) const override;
+  void CollectKeeps(TPageKeeps& keeps) const override;
 
   // Painting, hit tests, find and copy (SectionPaint.cpp)
   int Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x, IndentManager& im) override;

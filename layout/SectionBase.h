@@ -21,6 +21,7 @@ class TSectionBase;
 class TSection;
 class TBlock;
 class TDumpOut;
+class TPageKeeps;
 
 using SectionPtr = std::unique_ptr<TSectionBase>;
 
@@ -104,6 +105,8 @@ class TSectionBase : public TIDObject {
   virtual void BindTo(TSectionList* doc) { Doc = doc; }
   // The kind and children for the text dump of a laid-out document.
   virtual void Dump(TDumpOut& out, int depth) const;
+  // What a page break must not cut through, after layout (PageBreaks.h).
+  virtual void CollectKeeps(TPageKeeps& keeps) const {}
 };
 
 }  // namespace kniga

@@ -57,6 +57,9 @@ class TSectionList : public TCell {
   TColor LinkVisitedColor = 0x00800080;
   TColor HotSpotColor = 0x00FF0000;  // link colour
   bool PrintTableBackground = false;
+  // Background colours and pictures of blocks and table cells; paper copies
+  // leave them out unless the reader asks for them.
+  bool PaintBackgrounds = true;
   bool LinksActive = false;      // links change font while the mouse is over them
   bool ShowDummyCaret = false;
 

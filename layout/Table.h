@@ -97,6 +97,7 @@ class ThtmlTable : public TSectionBase {
   void TakeChildren(TPoolVector<SectionPtr>& out) override;
   void BindTo(TSectionList* doc) override;
   void Dump(TDumpOut& out, int depth) const override;
+  void CollectKeeps(TPageKeeps& keeps) const override;
 
   // Per-column figures of one measurement: a page lays out many tables, and
   // these come from the document's pool instead of from malloc.

@@ -82,7 +82,7 @@ int ThtmlTable::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x
         const TRect border{cx, cy + sp, colX + cell->Wd, cy + cell->Ht};
         const TRect padding{cx + cell->Border[3], cy + sp + cell->Border[0], colX + cell->Wd - cell->Border[1],
                             cy + cell->Ht - cell->Border[2]};
-        if (cell->Cell->BkGnd && cell->Cell->BkColor != NoColor) {
+        if (cell->Cell->BkGnd && cell->Cell->BkColor != NoColor && Doc->PaintBackgrounds) {
           TRect slack = clip;
           slack.Top -= 2;
           const TRect area = padding.Intersected(slack);
@@ -91,7 +91,8 @@ int ThtmlTable::Render(TSurface& s, const TRect& clip, int yRef, int xRef, int x
             s.FillRect(area);
           }
         }
-        if (cell->Background && cell->Background->Image) cell->DrawBackground(s, border, clip);
+        if (cell->Background && cell->Background->Image && Doc->PaintBackgrounds)
+          cell->DrawBackground(s, border, clip);
         const int contentWidth = std::max(0, cell->Wd - cell->HzSpace - sp);
         cell->Cell->DoRender(s, clip, 1000, 1000, cx + cell->Padding[3] + cell->Border[3], rowY, contentWidth,
                              contentWidth);

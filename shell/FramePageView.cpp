@@ -1,6 +1,7 @@
 #include "shell/FramePageView.h"
 
 #include "base/CodePage.h"
+#include "frames/FramePrint.h"
 #include "frames/FrameTree.h"
 #include "frames/FrameViewer.h"
 #include "layout/SectionList.h"
@@ -80,5 +81,7 @@ QString TFramePageView::PageTitle() const {
 void TFramePageView::SelectAllInPage() { viewer_->SelectAllInPage(); }
 
 void TFramePageView::CopyFromPage() { viewer_->CopyFromPage(); }
+
+bool TFramePageView::PrintPage(TPagePrinter& printer) const { return PrintFrameViewer(*viewer_, printer); }
 
 }  // namespace kniga

@@ -30,6 +30,7 @@ class TFramePageView : public TPageView {
   int ScrollPosition() const override;
   void SetScrollPosition(int y) override;
   QString PageTitle() const override;
+  bool PrintPage(TPagePrinter& printer) const override;
   TFramePages FramePages() const override;
   bool LoadFramePage(const std::string& frame, const std::string& file) override;
   void SelectAllInPage() override;

@@ -11,7 +11,7 @@
 namespace kniga {
 namespace {
 
-enum class TGlyph { Back, Forward, Compact, Find, List, Bookmark };
+enum class TGlyph { Back, Forward, Compact, Find, List, Bookmark, Document };
 
 // One glyph in the given ink; the disabled state gets a grey twin.
 QPixmap DrawGlyph(TGlyph glyph, QColor ink) {
@@ -51,6 +51,21 @@ QPixmap DrawGlyph(TGlyph glyph, QColor ink) {
         p.drawRect(QRectF(6, 3.5 + row * 4.5, 8, 1));
       }
       break;
+    case TGlyph::Document: {
+      // A sheet with its corner turned down.
+      p.setBrush(Qt::NoBrush);
+      QPainterPath path;
+      path.moveTo(3.5, 1.5);
+      path.lineTo(9.5, 1.5);
+      path.lineTo(12.5, 4.5);
+      path.lineTo(12.5, 14.5);
+      path.lineTo(3.5, 14.5);
+      path.closeSubpath();
+      p.drawPath(path);
+      p.drawLine(QPointF(6, 8), QPointF(10, 8));
+      p.drawLine(QPointF(6, 11), QPointF(10, 11));
+      break;
+    }
     case TGlyph::Bookmark: {
       QPainterPath path;
       path.moveTo(4, 2);
@@ -108,6 +123,8 @@ TFullToolBar::TFullToolBar(QWidget* parent) : QWidget(parent) {
   SpeedButton5->setToolTip(tr("Все страницы с текстом поиска (Ctrl+Shift+F)"));
   SpeedButton6 = MakeButton(this, "SpeedButton6", tr("закладки"), TGlyph::Bookmark, {818, 2, 100, 28});
   SpeedButton6->setToolTip(tr("Закладки (Ctrl+B); Ctrl+D добавляет открытую страницу"));
+  SpeedButton7 = MakeButton(this, "SpeedButton7", tr("в PDF"), TGlyph::Document, {918, 2, 80, 28});
+  SpeedButton7->setToolTip(tr("Сохранить страницу как PDF (печать: Ctrl+P)"));
   setGeometry(0, 0, 765, BarHeight);
 }
 

@@ -1,6 +1,6 @@
 // The plain tool bar of the full-window mode: back, forward, back to the
 // compact mode, search, the search field, the case check box, the results
-// window and the bookmarks.
+// window, the bookmarks and the page saved as PDF.
 #pragma once
 
 #include <QWidget>
@@ -26,6 +26,7 @@ class TFullToolBar : public QWidget {
   QCheckBox* CheckBox1 = nullptr;       // "с учетом регистра"
   QToolButton* SpeedButton5 = nullptr;  // every hit in the results window
   QToolButton* SpeedButton6 = nullptr;  // the bookmarks list
+  QToolButton* SpeedButton7 = nullptr;  // the page saved as PDF
 
   static constexpr int BarHeight = 29;
 };

@@ -158,6 +158,14 @@ void TForm1::BuildComponents() {
   N3->setObjectName("N3");
   N4 = PopupMenu1->addAction(tr("Закладки…\tCtrl+B"));
   N4->setObjectName("N4");
+  PopupMenu1->addSeparator();
+  PrintAction = PopupMenu1->addAction(tr("Печать…") + "\tCtrl+P");
+  PrintAction->setObjectName("PrintAction");
+  PdfAction = PopupMenu1->addAction(tr("Сохранить как PDF…"));
+  PdfAction->setObjectName("PdfAction");
+  BackgroundsAction = PopupMenu1->addAction(tr("Печатать фон страницы"));
+  BackgroundsAction->setObjectName("BackgroundsAction");
+  BackgroundsAction->setCheckable(true);
 
   // Wiring.
   for (TEzRgnBtn* b : but) b->OnClick = [this](TEzRgnBtn* s) { buttonsclick(s); };
@@ -181,6 +189,9 @@ void TForm1::BuildComponents() {
   connect(N3, &QAction::triggered, this, [this] { AddBookmark(); });
   connect(N4, &QAction::triggered, this, [this] { ShowBookmarks(); });
   connect(ToolBar1->SpeedButton6, &QAbstractButton::clicked, this, [this] { ShowBookmarks(); });
+  connect(PrintAction, &QAction::triggered, this, [this] { PrintPage(); });
+  connect(PdfAction, &QAction::triggered, this, [this] { SavePagePdf(); });
+  connect(ToolBar1->SpeedButton7, &QAbstractButton::clicked, this, [this] { SavePagePdf(); });
   ScrollBox1->OnContextMenu = [this](const QPoint& at) { PopupMenu1->popup(at); };
   wb->OnHistoryChange = [this] { wbHistoryChange(); };
   wb->OnHotSpotTargetClick = [this](const std::string& target, const std::string& url, bool& handled) {

@@ -128,6 +128,18 @@ class TForm1 : public QWidget {
   QString SettingsFolder;
   QString DataFolder;
 
+  // --- Paper copies (MainWindowPrint.cpp).
+  // The print dialog for the page shown (the active frame of a frame set).
+  void PrintPage();
+  // Asks where to save the page shown as PDF, then writes it there.
+  void SavePagePdf();
+  // Writes the page shown to a PDF file; answers what went wrong, empty
+  // when it was written.
+  QString WritePagePdf(const QString& file);
+  QAction* PrintAction = nullptr;
+  QAction* PdfAction = nullptr;
+  QAction* BackgroundsAction = nullptr;  // checked: backgrounds go on paper
+
   bool FullWindowMode() const { return fullMode_; }
   const TShellState& State() const { return state_; }
   const TIniSettings& Settings() const { return settings_; }
@@ -180,6 +192,7 @@ class TForm1 : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  QString pdfFolder_;  // where the last PDF went
   void BuildComponents();
   void RunStartup();
   void RunLooseStartup();

@@ -122,8 +122,8 @@ void TForm1::LayOutFullMode() {
     LooseNote->setGeometry(0, top, width(), 24);
     top += 24;
   }
-  if (ContentsButton && ToolBar1->SpeedButton6) {
-    const QRect last = ToolBar1->SpeedButton6->geometry();
+  if (ContentsButton && ToolBar1->SpeedButton7) {
+    const QRect last = ToolBar1->SpeedButton7->geometry();
     ContentsButton->setGeometry(last.right() + 12, last.top(), 110, last.height());
   }
   if (Split)
@@ -227,6 +227,10 @@ bool TForm1::HandleKey(QWidget* receiver, QKeyEvent* key) {
   }
   if (mods == Qt::ControlModifier && k == Qt::Key_B) {
     ShowBookmarks();
+    return true;
+  }
+  if (mods == Qt::ControlModifier && k == Qt::Key_P) {
+    PrintPage();
     return true;
   }
   if (mods == 0 && k == Qt::Key_F3) {

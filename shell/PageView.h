@@ -13,6 +13,8 @@
 
 namespace kniga {
 
+class TPagePrinter;
+
 class TPageView {
  public:
   virtual ~TPageView() = default;
@@ -54,6 +56,10 @@ class TPageView {
   virtual bool LoadFramePage(const std::string&, const std::string&) { return false; }
   // The title of the page shown, as the user reads it; empty without one.
   virtual QString PageTitle() const { return {}; }
+  // Adds the page shown (a frame set: its active frame's, or every frame's
+  // when none is active) to a print job; false, with the printer's error,
+  // when it could not.
+  virtual bool PrintPage(TPagePrinter& printer) const = 0;
 
   virtual void SelectAllInPage() = 0;
   virtual void CopyFromPage() = 0;

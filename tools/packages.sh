@@ -3,7 +3,8 @@
 # with sudo), and any named after them; does nothing when all are there.
 set -euo pipefail
 PACKAGES="g++ cmake ninja-build pkg-config ccache qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libjpeg-dev libpng-dev libgtest-dev libgmock-dev \
-libbenchmark-dev libgif-dev libsqlite3-dev libzip-dev libchm-dev fp-utils zip fonts-liberation fonts-dejavu-core xvfb xauth xdotool x11-utils imagemagick $*"
+libbenchmark-dev libgif-dev libsqlite3-dev libzip-dev libchm-dev fp-utils zip fonts-liberation fonts-dejavu-core xvfb xauth xdotool x11-utils imagemagick \
+poppler-utils desktop-file-utils appstream dpkg-dev $*"
 
 missing=()
 for p in $PACKAGES; do

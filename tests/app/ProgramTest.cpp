@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -26,20 +27,24 @@ struct Result {
   std::string output;
 };
 
-// Runs the program; with a limit, `timeout` ends it after that many seconds
-// (status 124).
-Result RunKniga(const std::string& env, const std::string& args, int limitSeconds = 0) {
-  const std::string limit = limitSeconds > 0 ? "timeout " + std::to_string(limitSeconds) + " " : "";
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + env + " " + limit +
-                          std::string(KNIGA_BINARY) + " " + args + " 2>&1";
+// Runs a shell command line, its standard error with its output.
+Result RunCommand(const std::string& cmd) {
   Result r{-1, {}};
-  if (FILE* p = popen(cmd.c_str(), "r")) {
+  if (FILE* p = popen((cmd + " 2>&1").c_str(), "r")) {
     char buf[512];
     while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
     int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   }
   return r;
+}
+
+// Runs the program; with a limit, `timeout` ends it after that many seconds
+// (status 124).
+Result RunKniga(const std::string& env, const std::string& args, int limitSeconds = 0) {
+  const std::string limit = limitSeconds > 0 ? "timeout " + std::to_string(limitSeconds) + " " : "";
+  return RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + env + " " + limit +
+                    std::string(KNIGA_BINARY) + " " + args);
 }
 
 TEST(Program, HelpAndVersionNeedNoDisplay) {
@@ -290,6 +295,129 @@ TEST(Program, JustifiedLinesAndTabStopsAsDrawn) {
   ASSERT_EQ(lines[3].words.size(), 2u);
   EXPECT_NEAR(lines[3].words[1], stop16, 1);
   fs::remove_all(dir);
+}
+
+// Every option the README's "Running" section describes is in --help.
+TEST(Program, HelpListsEveryOptionOfTheReadme) {
+  const std::string whole = kniga::test::ReadFileOrDie(kniga::test::SourceDir() + "/README.md");
+  const size_t from = whole.find("## Running");
+  ASSERT_NE(from, std::string::npos);
+  const std::string readme = whole.substr(from, whole.find("\n## ", from + 1) - from);
+  const Result help = RunKniga("", "--help");
+  ASSERT_EQ(help.status, 0);
+  const std::regex option("--[a-z][a-z-]*[a-z]");
+  std::set<std::string> named;
+  for (auto it = std::sregex_iterator(readme.begin(), readme.end(), option); it != std::sregex_iterator(); ++it)
+    named.insert(it->str());
+  EXPECT_GE(named.size(), 10u);
+  for (const std::string& o : named) EXPECT_NE(help.output.find(o), std::string::npos) << o << " is not in --help";
+}
+
+// A folder of its own for one test's files, gone when the test ends.
+struct TScratch {
+  explicit TScratch(const std::string& name)
+      : dir(std::filesystem::temp_directory_path() / ("kniga-" + name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir);
+  }
+  ~TScratch() { std::filesystem::remove_all(dir); }
+  std::string operator/(const std::string& file) const { return (dir / file).string(); }
+  std::filesystem::path dir;
+};
+
+std::string PdfText(const std::string& pdf) {
+  return RunCommand("pdftotext -enc UTF-8 '" + pdf + "' -").output;
+}
+
+int PdfPages(const std::string& pdf) {
+  const Result r = RunCommand("pdfinfo '" + pdf + "'");
+  std::smatch m;
+  return std::regex_search(r.output, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : 0;
+}
+
+// A long page printed headless: several pages whose text holds every
+// paragraph once and in order, Cyrillic as Unicode; smaller paper, more
+// pages.
+TEST(Program, PdfOfALongPageHoldsEveryParagraphOnceInOrder) {
+  TScratch scratch("pdf");
+  std::string html = "<html><head><meta charset=utf-8><title>Длинная страница</title></head><body>";
+  constexpr int Paragraphs = 90;
+  for (int i = 1; i <= Paragraphs; ++i) {
+    html += "<p>Абзац номер " + std::to_string(i) + ": съешь же ещё этих мягких французских булок.";
+    if (i == 40) {
+      html += "<table border=1>";
+      for (int r = 1; r <= 12; ++r) html += "<tr><td>Строка таблицы " + std::to_string(r) + ":<br>вторая линия<td>ячейка";
+      html += "</table>";
+    }
+  }
+  kniga::test::WriteFile(scratch / "long.htm", html + "</body></html>");
+  const std::string a4 = scratch / "a4.pdf", a5 = scratch / "a5.pdf";
+  const Result r = RunKniga("", "--pdf " + (scratch / "long.htm") + " --output " + a4);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const int pages = PdfPages(a4);
+  EXPECT_GE(pages, 3);
+  const std::string text = PdfText(a4);
+  size_t at = 0;
+  for (int i = 1; i <= Paragraphs; ++i) {
+    const std::string p = "Абзац номер " + std::to_string(i) + ":";
+    const size_t found = text.find(p);
+    ASSERT_NE(found, std::string::npos) << p << "\n" << text;
+    EXPECT_EQ(text.find(p, found + 1), std::string::npos) << p << " twice";
+    EXPECT_GE(found, at) << p << " out of order";
+    at = found;
+  }
+  for (int row = 1; row <= 12; ++row) {
+    const std::string cell = "Строка таблицы " + std::to_string(row) + ":";
+    const size_t found = text.find(cell);
+    EXPECT_NE(found, std::string::npos) << cell;
+    if (found != std::string::npos) EXPECT_EQ(text.find(cell, found + 1), std::string::npos) << cell << " twice";
+  }
+  const Result small = RunKniga("", "--pdf " + (scratch / "long.htm") + " --output " + a5 + " --page-size a5");
+  ASSERT_EQ(small.status, 0) << small.output;
+  EXPECT_GT(PdfPages(a5), pages);
+  EXPECT_NE(RunCommand("pdfinfo " + a5).output.find("(A5)"), std::string::npos);
+}
+
+// Backgrounds reach paper only when asked for.
+TEST(Program, PdfBackgroundsOnlyWhenAskedFor) {
+  TScratch scratch("pdf-bg");
+  kniga::test::WriteFile(scratch / "green.htm", "<body bgcolor=#00FF00><p>x</body>");
+  struct Case {
+    const char* option;
+    QRgb expected;
+  } cases[] = {{"", qRgb(255, 255, 255)}, {"--print-backgrounds", qRgb(0, 255, 0)}};
+  for (const Case& c : cases) {
+    const std::string pdf = scratch / "green.pdf";
+    const Result r = RunKniga("", "--pdf " + (scratch / "green.htm") + " --output " + pdf + " " + c.option);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string png = scratch / "green";
+    RunCommand("pdftoppm -r 20 -png -singlefile " + pdf + " " + png);
+    const QImage page(QString::fromStdString(png + ".png"));
+    ASSERT_FALSE(page.isNull()) << c.option;
+    // The middle of the sheet lies inside the printable area.
+    EXPECT_EQ(page.pixel(page.width() / 2, page.height() / 2) & 0xFFFFFF, c.expected & 0xFFFFFF) << c.option;
+  }
+}
+
+TEST(Program, PdfMistakesAreRefusedAndLeaveNoFile) {
+  TScratch scratch("pdf-bad");
+  kniga::test::WriteFile(scratch / "page.htm", "<p>Текст");
+  const std::string page = scratch / "page.htm", out = scratch / "out.pdf";
+  struct Case {
+    std::string args;
+    int status;
+  } cases[] = {
+      {"--pdf " + page, 2},
+      {"--pdf " + page + " --output " + out + " --page-size Z9", 2},
+      {"--pdf " + page + " --dump " + page + " --output " + out, 2},
+      {"--pdf " + (scratch / "missing.htm") + " --output " + out, 1},
+      {"--pdf " + page + " --output " + (scratch / "no-such-folder/out.pdf"), 1},
+  };
+  for (const Case& c : cases) {
+    const Result r = RunKniga("", c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find("kniga:"), std::string::npos) << c.args << "\n" << r.output;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.args;
+  }
 }
 
 }  // namespace
