@@ -369,7 +369,9 @@ TEST(Program, PdfOfALongPageHoldsEveryParagraphOnceInOrder) {
     const std::string cell = "Строка таблицы " + std::to_string(row) + ":";
     const size_t found = text.find(cell);
     EXPECT_NE(found, std::string::npos) << cell;
-    if (found != std::string::npos) EXPECT_EQ(text.find(cell, found + 1), std::string::npos) << cell << " twice";
+    if (found != std::string::npos) {
+      EXPECT_EQ(text.find(cell, found + 1), std::string::npos) << cell << " twice";
+    }
   }
   const Result small = RunKniga("", "--pdf " + (scratch / "long.htm") + " --output " + a5 + " --page-size a5");
   ASSERT_EQ(small.status, 0) << small.output;
