@@ -12,6 +12,7 @@
 #include "layout/Panel.h"
 #include "layout/Section.h"
 #include "layout/SectionList.h"
+#include "layout/TextHits.h"
 #include "base/CodePage.h"
 
 namespace kniga {
@@ -130,6 +131,9 @@ class LinePainter {
       sel_ = doc_->SelStart - sec.StartCurs;
       selEnd_ = doc_->SelEnd - sec.StartCurs;
       caret_ = doc_->ShowDummyCaret;
+      const std::vector<TTextMark>& marks = doc_->HitMarks;
+      mark_ = std::lower_bound(marks.begin(), marks.end(), sec.StartCurs,
+                               [](const TTextMark& m, int curs) { return m.End <= curs; });
     }
   }
 
@@ -139,7 +143,9 @@ class LinePainter {
   void SelectRun(TFontObj* run);
   void PlaceObject(TFloatingObj& obj, LineRec& l, int y, int& xx, bool first, TFontObj* run);
   void PlaceControl(TInlineControl& ctl, const LineRec& l, int y, int& xx);
-  void PaintText(const LineRec& l, int y, int p, int n, bool lastRun, bool selected, int& xx);
+  // Whether position p is marked; cuts n to where that changes.
+  bool Marked(int p, int& n);
+  void PaintText(const LineRec& l, int y, int p, int n, bool lastRun, bool selected, bool marked, int& xx);
 
   TSection& sec_;
   TSurface& s_;
@@ -150,6 +156,9 @@ class LinePainter {
   const bool pre_;
   int sel_ = 0, selEnd_ = -1;
   bool caret_ = false;
+  // The first mark not wholly before the position being painted; lines are
+  // painted in order, so it only moves on.
+  std::vector<TTextMark>::const_iterator mark_;
   TFontObj* run_ = nullptr;
   std::string scratch_;
   int spaces_ = 0;  // justified spaces painted so far on the line
@@ -232,7 +241,22 @@ void LinePainter::PlaceControl(TInlineControl& ctl, const LineRec& l, int y, int
   xx += ctl.ControlWidth() + ctl.SpaceLeft() + ctl.SpaceRight();
 }
 
-void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun, bool selected, int& xx) {
+bool LinePainter::Marked(int p, int& n) {
+  if (!doc_) return false;
+  const int curs = sec_.StartCurs + p;
+  const auto end = doc_->HitMarks.cend();
+  while (mark_ != end && mark_->End <= curs) ++mark_;
+  if (mark_ == end) return false;
+  if (curs < mark_->Start) {
+    n = std::min(n, mark_->Start - curs);
+    return false;
+  }
+  n = std::min(n, mark_->End - curs);
+  return true;
+}
+
+void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun, bool selected, bool marked,
+                            int& xx) {
   TFontObj* run = run_;
   const int v = run ? run->Overhang() : 0;
   const FontRef& face = run ? run->Face : s_.Font();
@@ -267,6 +291,10 @@ void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun,
     const TColor fore = bg != NoColor ? Resolved(s_, bg) : (~text & 0x00FFFFFFu);
     if (face) s_.SetFont(face, fore);
     run_ = nullptr;  // the next run sets its colour again
+    opaque = true;
+  } else if (marked) {
+    // Under the text, as the selection is, in a colour of its own.
+    s_.SetBrush(MarkBackground(text));
     opaque = true;
   } else if (bg != NoColor) {
     s_.SetBrush(Resolved(s_, bg));
@@ -357,7 +385,8 @@ void LinePainter::Paint(LineRec& l, int x, int y) {
         n = std::min(n, selEnd_ - p);
       }
     }
-    PaintText(l, y, p, n, p + n >= end, selected, xx);
+    const bool marked = !selected && Marked(p, n);
+    PaintText(l, y, p, n, p + n >= end, selected, marked, xx);
     // The selection may have cut the piece before its space.
     if (spaceExtra && p + n - 1 < l.JustEnd && sec_.Buff[size_t(p + n - 1)] == ch::Space) {
       xx += spaceExtra;
@@ -491,6 +520,17 @@ int TSection::FindText(int from, std::string_view text, bool matchCase) {
     at = FindFolded(buffer, start, folded, [&cp](char c) { return char(cp.Lower(uint8_t(c))); });
   }
   return at == std::string_view::npos ? -1 : StartCurs + int(at);
+}
+
+void TSection::FindAllText(TFindAll& find) {
+  // The walk never comes back to a section it has left: once a section has
+  // no hit from find.From on, it has none from any later start either.
+  while (!find.Stopped) {
+    const int at = FindText(find.From, find.Text, find.MatchCase);
+    if (at < 0) return;
+    find.From = at + int(find.Text.size());
+    if (!find.OnHit(at)) find.Stopped = true;
+  }
 }
 
 void TSection::CollectSelectedText() {
