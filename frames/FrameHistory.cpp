@@ -190,6 +190,8 @@ void TFrameViewer::GoToTopEntry(int i) {
     set->show();
     set->SizeToClient(true);
     set->ReloadContent(-1);
+    // Its pages were marked for whatever was searched when it was shown.
+    for (TDocViewer* v : set->Viewers) v->SetHitMarks(markText_, markCase_);
     if (set->Viewers.size() == 1) set->Viewers.front()->RestorePosition(e.Position);
     set->raise();
     set->RepaintFrames();

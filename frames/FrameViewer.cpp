@@ -165,6 +165,7 @@ void TFrameViewer::ConfigureViewer(TfvFrame* frame, TDocViewer* v) {
   v->SetDefPreFontName(defPreFontName_);
   v->SetDefBackground(defBackground_);
   v->SetServerRoot(serverRoot_);
+  v->SetHitMarks(markText_, markCase_);
   unsigned ht = v->HtOptions();
   if (HasOption(fvOverLinksActive)) ht |= htOverLinksActive;
   if (HasOption(fvNoLinkUnderline)) ht |= htNoLinkUnderline;
@@ -278,6 +279,23 @@ void TFrameViewer::CopyFromPage() { kniga::CopyFromPage(ActiveViewer()); }
 
 bool TFrameViewer::FindInPage(const std::string& text, bool matchCase) {
   return kniga::FindInPage(ActiveViewer(), text, matchCase);
+}
+
+bool TFrameViewer::FindInPageBack(const std::string& text, bool matchCase, bool fromEnd) {
+  return kniga::FindInPageBack(ActiveViewer(), text, matchCase, fromEnd);
+}
+
+void TFrameViewer::SetHitMarks(const std::string& text, bool matchCase) {
+  markText_ = text;
+  markCase_ = matchCase;
+  ForEachViewer([&](TDocViewer* v) { v->SetHitMarks(text, matchCase); });
+}
+
+int TFrameViewer::HitMarkCount() const {
+  int count = 0;
+  if (currentSet_)
+    for (const TDocViewer* v : currentSet_->Viewers) count += v->HitMarkCount();
+  return count;
 }
 
 // --- Settings -----------------------------------------------------------------------------

@@ -97,6 +97,12 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
   void SelectAllInPage();
   void CopyFromPage();
   bool FindInPage(const std::string& text, bool matchCase);
+  bool FindInPageBack(const std::string& text, bool matchCase, bool fromEnd);
+  // Marks every hit of text (empty: none) in each frame's page, now and in
+  // whatever the frames show later (TDocViewer::SetHitMarks).
+  void SetHitMarks(const std::string& text, bool matchCase);
+  // The marks in the frames shown.
+  int HitMarkCount() const;
 
   // --- Settings, passed on to every viewer.
   bool ViewImages() const { return viewImages_; }
@@ -236,6 +242,8 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
   int historyMaxCount_ = 0;
   unsigned fvOptions_ = fvPrintTableBackground;
   std::string serverRoot_;
+  std::string markText_;
+  bool markCase_ = false;
 };
 
 }  // namespace kniga

@@ -8,6 +8,7 @@
 #include "layout/IndentManager.h"
 #include "layout/LayoutDump.h"
 #include "layout/SectionList.h"
+#include "layout/TextHits.h"
 #include "layout/StyleBridge.h"
 #include "style/BoxMeasures.h"
 
@@ -569,6 +570,7 @@ int TBlock::CursorAtPoint(TSurface& s, int x, int y, int& caretX, int& caretY, i
 int TBlock::FindText(int from, std::string_view text, bool matchCase) {
   return MyCell->FindText(from, text, matchCase);
 }
+void TBlock::FindAllText(TFindAll& find) { MyCell->FindAllText(find); }
 
 void TBlock::Dump(TDumpOut& out, int depth) const {
   const TRect r = const_cast<TBlock*>(this)->BorderBox(ContentLeft - Indent, 0, 0);

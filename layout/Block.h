@@ -87,6 +87,7 @@ class TBlock : public TSectionBase {
   int CursorAtPoint(TSurface& s, int x, int y, int& caretX, int& caretY, int& caretHt,
                     bool& inText) override;
   int FindText(int from, std::string_view text, bool matchCase) override;
+  void FindAllText(TFindAll& find) override;
   int CursorToSource(int curs) const override { return MyCell->CursorToSource(curs); }
   int SourceToCursor(int source, bool backward) const override {
     return MyCell->SourceToCursor(source, backward);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "layout/SectionList.h"
+#include "layout/TextHits.h"
 
 namespace kniga {
 
@@ -183,6 +184,15 @@ int TCellBasic::FindText(int from, std::string_view text, bool matchCase) {
     if (c >= 0) return c;
   }
   return -1;
+}
+
+void TCellBasic::FindAllText(TFindAll& find) {
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return;
+  for (SectionPtr& sec : items_) {
+    if (find.Stopped) return;
+    sec->FindAllText(find);
+  }
 }
 
 int TCellBasic::CursorToSource(int curs) const {

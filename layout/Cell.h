@@ -60,6 +60,7 @@ class TCellBasic : public TPooled {
   bool ObjectAtPoint(int x, int y, int& relX, int& relY, TFloatingObj*& obj);
   int CursorAtPoint(TSurface& s, int x, int y, int& caretX, int& caretY, int& caretHt, bool& inText);
   int FindText(int from, std::string_view text, bool matchCase);
+  void FindAllText(TFindAll& find);
   int CursorToSource(int curs) const;
   int SourceToCursor(int source, bool backward) const;
   bool CursorPoint(TSurface* s, int curs, int& y, int& x);

@@ -138,6 +138,7 @@ class TSection : public TSectionBase {
   int CursorAtPoint(TSurface& s, int x, int y, int& caretX, int& caretY, int& caretHt,
                     bool& inText) override;
   int FindText(int from, std::string_view text, bool matchCase) override;
+  void FindAllText(TFindAll& find) override;
   bool CursorPoint(TSurface* s, int curs, int& y, int& x) override;
   void CollectSelectedText() override;
 

@@ -22,6 +22,7 @@ class TSection;
 class TBlock;
 class TDumpOut;
 class TPageKeeps;
+struct TFindAll;
 
 using SectionPtr = std::unique_ptr<TSectionBase>;
 
@@ -80,6 +81,9 @@ class TSectionBase : public TIDObject {
     return -1;
   }
   virtual int FindText(int from, std::string_view text, bool matchCase) { return -1; }
+  // Every hit from find.From on, in the order FindText would answer them
+  // (layout/TextHits.h).
+  virtual void FindAllText(TFindAll& find) {}
   virtual int CursorToSource(int curs) const { return -1; }
   virtual int SourceToCursor(int source, bool backward) const { return -1; }
   virtual bool CursorPoint(TSurface* s, int curs, int& y, int& x) { return false; }

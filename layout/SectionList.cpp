@@ -37,6 +37,7 @@ void TSectionList::Clear() {
   AGifList.clear();
   Timer.reset();
   SelStart = SelEnd = 0;
+  HitMarks.clear();
   MapList.clear();
   MissingImages.clear();
   LinkList.clear();

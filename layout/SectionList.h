@@ -17,6 +17,7 @@
 #include "layout/FontObj.h"
 #include "layout/IDNameList.h"
 #include "layout/Section.h"
+#include "layout/TextHits.h"
 #include "reader/HtmlSymbols.h"
 #include "style/Properties.h"
 
@@ -62,6 +63,9 @@ class TSectionList : public TCell {
   bool PaintBackgrounds = true;
   bool LinksActive = false;      // links change font while the mouse is over them
   bool ShowDummyCaret = false;
+  // Stretches painted with a soft background under their text, apart from
+  // the selection (the hits of a search); in order, not overlapping.
+  std::vector<TTextMark> HitMarks;
 
   // Whoever shows the document: everything the document asks of its viewer
   // goes through it.

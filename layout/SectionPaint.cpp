@@ -12,6 +12,7 @@
 #include "layout/Panel.h"
 #include "layout/Section.h"
 #include "layout/SectionList.h"
+#include "layout/TextHits.h"
 #include "base/CodePage.h"
 
 namespace kniga {
@@ -25,20 +26,27 @@ bool IsMarker(char c) {
   return c == ch::Control || c == ch::Object || c == ch::ControlNoBr || c == ch::ObjectNoBr;
 }
 
-// The first occurrence of pattern (already folded) in text at or after
-// start, each text byte passed through fold first. Knuth-Morris-Pratt, so
-// that a page of near misses (a long run of one letter searched for with a
-// long text) costs time linear in the page, not page times text.
-template <class Fold>
-size_t FindFolded(std::string_view text, size_t start, std::string_view pattern, Fold fold) {
+// The failure table of Knuth-Morris-Pratt for pattern.
+std::vector<size_t> FailureTable(std::string_view pattern) {
   const size_t m = pattern.size();
-  if (m == 0 || start > text.size() || text.size() - start < m) return std::string_view::npos;
   std::vector<size_t> fail(m, 0);
   for (size_t i = 1, k = 0; i < m; ++i) {
     while (k > 0 && pattern[i] != pattern[k]) k = fail[k - 1];
     if (pattern[i] == pattern[k]) ++k;
     fail[i] = k;
   }
+  return fail;
+}
+
+// The first occurrence of pattern (already folded) in text at or after
+// start, each text byte passed through fold first. Knuth-Morris-Pratt, so
+// that a page of near misses (a long run of one letter searched for with a
+// long text) costs time linear in the page, not page times text.
+template <class Fold>
+size_t FindFolded(std::string_view text, size_t start, std::string_view pattern, const std::vector<size_t>& fail,
+                  Fold fold) {
+  const size_t m = pattern.size();
+  if (m == 0 || start > text.size() || text.size() - start < m) return std::string_view::npos;
   for (size_t i = start, k = 0; i < text.size(); ++i) {
     const char c = fold(text[i]);
     while (k > 0 && c != pattern[k]) k = fail[k - 1];
@@ -130,6 +138,9 @@ class LinePainter {
       sel_ = doc_->SelStart - sec.StartCurs;
       selEnd_ = doc_->SelEnd - sec.StartCurs;
       caret_ = doc_->ShowDummyCaret;
+      const std::vector<TTextMark>& marks = doc_->HitMarks;
+      mark_ = std::lower_bound(marks.begin(), marks.end(), sec.StartCurs,
+                               [](const TTextMark& m, int curs) { return m.End <= curs; });
     }
   }
 
@@ -139,7 +150,9 @@ class LinePainter {
   void SelectRun(TFontObj* run);
   void PlaceObject(TFloatingObj& obj, LineRec& l, int y, int& xx, bool first, TFontObj* run);
   void PlaceControl(TInlineControl& ctl, const LineRec& l, int y, int& xx);
-  void PaintText(const LineRec& l, int y, int p, int n, bool lastRun, bool selected, int& xx);
+  // Whether position p is marked; cuts n to where that changes.
+  bool Marked(int p, int& n);
+  void PaintText(const LineRec& l, int y, int p, int n, bool lastRun, bool selected, bool marked, int& xx);
 
   TSection& sec_;
   TSurface& s_;
@@ -150,6 +163,9 @@ class LinePainter {
   const bool pre_;
   int sel_ = 0, selEnd_ = -1;
   bool caret_ = false;
+  // The first mark not wholly before the position being painted; lines are
+  // painted in order, so it only moves on.
+  std::vector<TTextMark>::const_iterator mark_;
   TFontObj* run_ = nullptr;
   std::string scratch_;
   int spaces_ = 0;  // justified spaces painted so far on the line
@@ -232,7 +248,22 @@ void LinePainter::PlaceControl(TInlineControl& ctl, const LineRec& l, int y, int
   xx += ctl.ControlWidth() + ctl.SpaceLeft() + ctl.SpaceRight();
 }
 
-void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun, bool selected, int& xx) {
+bool LinePainter::Marked(int p, int& n) {
+  if (!doc_) return false;
+  const int curs = sec_.StartCurs + p;
+  const auto end = doc_->HitMarks.cend();
+  while (mark_ != end && mark_->End <= curs) ++mark_;
+  if (mark_ == end) return false;
+  if (curs < mark_->Start) {
+    n = std::min(n, mark_->Start - curs);
+    return false;
+  }
+  n = std::min(n, mark_->End - curs);
+  return true;
+}
+
+void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun, bool selected, bool marked,
+                            int& xx) {
   TFontObj* run = run_;
   const int v = run ? run->Overhang() : 0;
   const FontRef& face = run ? run->Face : s_.Font();
@@ -267,6 +298,10 @@ void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun,
     const TColor fore = bg != NoColor ? Resolved(s_, bg) : (~text & 0x00FFFFFFu);
     if (face) s_.SetFont(face, fore);
     run_ = nullptr;  // the next run sets its colour again
+    opaque = true;
+  } else if (marked) {
+    // Under the text, as the selection is, in a colour of its own.
+    s_.SetBrush(MarkBackground(text));
     opaque = true;
   } else if (bg != NoColor) {
     s_.SetBrush(Resolved(s_, bg));
@@ -357,7 +392,8 @@ void LinePainter::Paint(LineRec& l, int x, int y) {
         n = std::min(n, selEnd_ - p);
       }
     }
-    PaintText(l, y, p, n, p + n >= end, selected, xx);
+    const bool marked = !selected && Marked(p, n);
+    PaintText(l, y, p, n, p + n >= end, selected, marked, xx);
     // The selection may have cut the piece before its space.
     if (spaceExtra && p + n - 1 < l.JustEnd && sec_.Buff[size_t(p + n - 1)] == ch::Space) {
       xx += spaceExtra;
@@ -474,23 +510,65 @@ bool TSection::CursorPoint(TSurface* s, int curs, int& y, int& x) {
   return false;
 }
 
+namespace {
+
+// A find in one section, prepared once: the text folded as the section's
+// code page folds it (as it is with matchCase) and its failure table. The
+// walk for every hit asks it again and again without preparing it anew.
+class TSectionFind {
+ public:
+  TSectionFind(const TSection& sec, std::string_view text, bool matchCase) {
+    if (matchCase) {
+      pattern_.assign(text);
+    } else {
+      const auto& runs = sec.Fonts.Items();
+      const int charset = runs.empty() ? 1 : runs.front()->Desc().Charset;
+      cp_ = &TCodePage::Get(CodePageOfCharset(charset));
+      // Only the first 255 characters of a case-blind search text count.
+      pattern_.assign(text.substr(0, 255));
+      for (char& c : pattern_) c = char(cp_->Lower(uint8_t(c)));
+    }
+    fail_ = FailureTable(pattern_);
+  }
+
+  // The buffer position of the first match at or after start, or npos.
+  size_t Next(std::string_view buffer, size_t start) const {
+    if (!cp_) return FindFolded(buffer, start, pattern_, fail_, [](char c) { return c; });
+    const TCodePage& cp = *cp_;
+    return FindFolded(buffer, start, pattern_, fail_, [&cp](char c) { return char(cp.Lower(uint8_t(c))); });
+  }
+
+ private:
+  const TCodePage* cp_ = nullptr;  // null: case counts
+  std::string pattern_;
+  std::vector<size_t> fail_;
+};
+
+}  // namespace
+
 int TSection::FindText(int from, std::string_view text, bool matchCase) {
   const int len = Length();
   if (len == 0 || text.empty() || from >= StartCurs + len) return -1;
   const size_t start = size_t(std::max(0, from - StartCurs));
-  const std::string_view buffer(Buff.data(), size_t(len));
-  size_t at;
-  if (matchCase) {
-    at = FindFolded(buffer, start, text, [](char c) { return c; });
-  } else {
-    const int charset = Fonts.Items().empty() ? 1 : Fonts.Items().front()->Desc().Charset;
-    const TCodePage& cp = TCodePage::Get(CodePageOfCharset(charset));
-    // Only the first 255 characters of a case-blind search text count.
-    std::string folded(text.substr(0, 255));
-    for (char& c : folded) c = char(cp.Lower(uint8_t(c)));
-    at = FindFolded(buffer, start, folded, [&cp](char c) { return char(cp.Lower(uint8_t(c))); });
-  }
+  const size_t at = TSectionFind(*this, text, matchCase).Next(std::string_view(Buff.data(), size_t(len)), start);
   return at == std::string_view::npos ? -1 : StartCurs + int(at);
+}
+
+void TSection::FindAllText(TFindAll& find) {
+  // FindText from after each hit, with the find prepared once. The walk
+  // never comes back to a section it has left: once a section has no match
+  // from find.From on, it has none from any later start either.
+  const int len = Length();
+  if (len == 0 || find.Text.empty() || find.From >= StartCurs + len) return;
+  const TSectionFind matcher(*this, find.Text, find.MatchCase);
+  const std::string_view buffer(Buff.data(), size_t(len));
+  while (!find.Stopped && find.From < StartCurs + len) {
+    const size_t at = matcher.Next(buffer, size_t(std::max(0, find.From - StartCurs)));
+    if (at == std::string_view::npos) return;
+    const int curs = StartCurs + int(at);
+    find.From = curs + int(find.Text.size());
+    if (!find.OnHit(curs)) find.Stopped = true;
+  }
 }
 
 void TSection::CollectSelectedText() {

@@ -89,6 +89,7 @@ class ThtmlTable : public TSectionBase {
   int CursorAtPoint(TSurface& s, int x, int y, int& caretX, int& caretY, int& caretHt,
                     bool& inText) override;
   int FindText(int from, std::string_view text, bool matchCase) override;
+  void FindAllText(TFindAll& find) override;
   int CursorToSource(int curs) const override;
   int SourceToCursor(int source, bool backward) const override;
   bool CursorPoint(TSurface* s, int curs, int& y, int& x) override;

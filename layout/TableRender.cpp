@@ -6,6 +6,7 @@
 
 #include "layout/LayoutDump.h"
 #include "layout/SectionList.h"
+#include "layout/TextHits.h"
 #include "layout/Table.h"
 
 namespace kniga {
@@ -164,6 +165,15 @@ int ThtmlTable::FindText(int from, std::string_view text, bool matchCase) {
     return found >= 0;
   });
   return found;
+}
+
+void ThtmlTable::FindAllText(TFindAll& find) {
+  DepthGuard guard(Doc);
+  if (!guard.Ok()) return;
+  ForEachCellInOrder([&](TCellObj& cell) {
+    cell.Cell->FindAllText(find);
+    return find.Stopped;
+  });
 }
 
 int ThtmlTable::CursorToSource(int curs) const {

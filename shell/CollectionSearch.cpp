@@ -46,7 +46,7 @@ bool TCollectionSearch::Tick() {
   return !cancelled_;
 }
 
-TCollectionSearch::TOutcome TCollectionSearch::Run(const std::string& text, bool matchCase) {
+TCollectionSearch::TOutcome TCollectionSearch::Run(const std::string& text, bool matchCase, TDirection direction) {
   if (running_ || text.empty()) return TOutcome::Nothing;
   running_ = true;
   cancelled_ = false;
@@ -72,10 +72,10 @@ TCollectionSearch::TOutcome TCollectionSearch::Run(const std::string& text, bool
   // would start work in the middle of the search.
   if (form2_.isVisible()) form2_.hide();
   form2_.setWindowModality(Qt::ApplicationModal);
-  return Search(text, matchCase);
+  return Search(text, matchCase, direction);
 }
 
-TCollectionSearch::TOutcome TCollectionSearch::Search(const std::string& text, bool matchCase) {
+TCollectionSearch::TOutcome TCollectionSearch::Search(const std::string& text, bool matchCase, TDirection direction) {
   if (!state_.SearchListBuilt) {
     form2_.ShowNow();
     list_.clear();
@@ -90,7 +90,10 @@ TCollectionSearch::TOutcome TCollectionSearch::Search(const std::string& text, b
   form2_.ProgressBar1->setRange(0, std::max(0, count - 1));
   if (form2_.isVisible()) form2_.repaint();
   TSkeletonCache::TQuery query(text);
-  for (int i = state_.SearchResumeIndex; i < count; ++i) {
+  const bool forward = direction == TDirection::Forward;
+  const int step = forward ? 1 : -1;
+  const int first = forward || resumeInShownPage_ ? state_.SearchResumeIndex : count - 1;
+  for (int i = first; forward ? i < count : i >= 0; i += step) {
     const std::string& file = list_[size_t(i)];
     form2_.ProgressBar1->setValue(i);
     if (!Tick()) {
@@ -98,8 +101,8 @@ TCollectionSearch::TOutcome TCollectionSearch::Search(const std::string& text, b
       return TOutcome::Cancelled;
     }
     bool found = false;
-    if (i == state_.SearchResumeIndex && resumeInShownPage_) {
-      found = wb_.FindInPage(text, matchCase);
+    if (i == first && resumeInShownPage_) {
+      found = forward ? wb_.FindInPage(text, matchCase) : wb_.FindInPageBack(text, matchCase, false);
     } else {
       bool may = true;
       if (FastPath) {
@@ -114,7 +117,7 @@ TCollectionSearch::TOutcome TCollectionSearch::Search(const std::string& text, b
         form2_.hide();
         wb_.OpenFile(file);
         if (OnHitOpened) OnHitOpened();
-        found = wb_.FindInPage(text, matchCase);
+        found = forward ? wb_.FindInPage(text, matchCase) : wb_.FindInPageBack(text, matchCase, true);
       }
     }
     if (found) {

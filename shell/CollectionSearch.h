@@ -25,8 +25,13 @@ class TCollectionSearch {
                     TForm2& form2);
 
   enum class TOutcome { Nothing, Found, NotFound, Cancelled };
+  // Forward walks the pages in the list's order and each page's hits from
+  // its first; Backward is the same walk in reverse, from a page's last hit
+  // to its first and on to the pages before it. A fresh backward search
+  // starts at the last page.
+  enum class TDirection { Forward, Backward };
   // Searches for text (system code page bytes) from the resume point on.
-  TOutcome Run(const std::string& text, bool matchCase);
+  TOutcome Run(const std::string& text, bool matchCase, TDirection direction = TDirection::Forward);
   // The search text changed: the next search starts afresh.
   void TextChanged();
   // The reader moved (a link, a history step, a section, another page's
@@ -49,7 +54,7 @@ class TCollectionSearch {
  private:
   bool Tick();
   bool TestPage(const std::string& file, const std::string& text, bool matchCase);
-  TOutcome Search(const std::string& text, bool matchCase);
+  TOutcome Search(const std::string& text, bool matchCase, TDirection direction);
 
   TShellState& state_;
   std::vector<std::string>& list_;

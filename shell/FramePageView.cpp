@@ -44,6 +44,11 @@ bool TFramePageView::LinkStaysInFrames(const std::string& target) const {
   return viewer_->TargetStaysInFrames(target);
 }
 bool TFramePageView::FindInPage(const std::string& text, bool matchCase) { return viewer_->FindInPage(text, matchCase); }
+bool TFramePageView::FindInPageBack(const std::string& text, bool matchCase, bool fromEnd) {
+  return viewer_->FindInPageBack(text, matchCase, fromEnd);
+}
+void TFramePageView::SetHitMarks(const std::string& text, bool matchCase) { viewer_->SetHitMarks(text, matchCase); }
+int TFramePageView::HitMarkCount() const { return viewer_->HitMarkCount(); }
 
 int TFramePageView::ScrollPosition() const {
   const TDocViewer* v = viewer_->ActiveViewer();

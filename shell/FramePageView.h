@@ -36,6 +36,9 @@ class TFramePageView : public TPageView {
   void SelectAllInPage() override;
   void CopyFromPage() override;
   bool FindInPage(const std::string& text, bool matchCase) override;
+  bool FindInPageBack(const std::string& text, bool matchCase, bool fromEnd) override;
+  void SetHitMarks(const std::string& text, bool matchCase) override;
+  int HitMarkCount() const override;
 
   TFrameViewer* Viewer() const { return viewer_; }
 

@@ -94,6 +94,11 @@ class TForm1 : public QWidget {
   // Copies the page's selection, reporting one too long to copy.
   void CopyPage();
   void find_butClick();
+  // Shift+F3: the hit-by-hit search backwards.
+  void FindPreviousHit();
+  // Takes the marks of the last search's hits off the pages (Escape, or the
+  // search field emptied).
+  void ClearHitMarks();
   void Edit1Change();
   void wbHotSpotTargetClick(const std::string& target, const std::string& url, bool& handled);
   void Edit2KeyPress();
@@ -203,6 +208,9 @@ class TForm1 : public QWidget {
   std::string SkinPath(const std::string& name) const;
   std::vector<TEzRgnBtn*> CompactButtons() const;
   bool HandleKey(QWidget* receiver, QKeyEvent* key);
+  // A step of the hit-by-hit search; the page it shows gets every hit
+  // marked.
+  void FindHit(bool backward);
   void FocusSearchField();
   void KeepPageFocus(const std::function<void()>& step);
   void RestoreFramePages();

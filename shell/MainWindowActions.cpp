@@ -233,10 +233,16 @@ bool TForm1::HandleKey(QWidget* receiver, QKeyEvent* key) {
     PrintPage();
     return true;
   }
-  if (mods == 0 && k == Qt::Key_F3) {
+  if ((mods == 0 || mods == Qt::ShiftModifier) && k == Qt::Key_F3) {
     if (fullMode_) Edit1->setText(ToolBar1->Edit2->text());
-    find_butClick();
+    if (mods == 0) find_butClick();
+    else FindPreviousHit();
     return true;
+  }
+  if (mods == 0 && k == Qt::Key_Escape) {
+    // The key still goes on to whatever has the focus.
+    ClearHitMarks();
+    return false;
   }
   return HandleWindowKey(mods, k);
 }

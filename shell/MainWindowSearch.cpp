@@ -19,7 +19,10 @@
 
 namespace kniga {
 
-void TForm1::Edit1Change() { search_->TextChanged(); }
+void TForm1::Edit1Change() {
+  search_->TextChanged();
+  if ((fullMode_ ? ToolBar1->Edit2 : Edit1)->text().isEmpty()) ClearHitMarks();
+}
 
 void TForm1::Edit2KeyPress() {
   Edit1->setText(ToolBar1->Edit2->text());
@@ -31,10 +34,21 @@ void TForm1::SpeedButton4Click() {
   find_butClick();
 }
 
-void TForm1::find_butClick() {
+void TForm1::find_butClick() { FindHit(false); }
+
+void TForm1::FindPreviousHit() { FindHit(true); }
+
+void TForm1::FindHit(bool backward) {
+  using TDirection = TCollectionSearch::TDirection;
+  const TDirection direction = backward ? TDirection::Backward : TDirection::Forward;
   if (!Edit1->text().isEmpty()) UpdateIndex();
-  search_->Run(FromQString(Edit1->text()), state_.MatchCase);
+  const std::string text = FromQString(Edit1->text());
+  const bool matchCase = state_.MatchCase;
+  if (search_->Run(text, matchCase, direction) == TCollectionSearch::TOutcome::Found)
+    wb->SetHitMarks(text, matchCase);
 }
+
+void TForm1::ClearHitMarks() { wb->SetHitMarks({}, false); }
 
 std::string TForm1::IndexFile() const {
   if (IndexFolder.isEmpty() || state_.AppFolder.empty()) return {};
@@ -104,6 +118,7 @@ void TForm1::OpenSearchHit(const std::string& file, int hit, const std::string& 
     return;
   }
   UpdateSectionButtons();
+  wb->SetHitMarks(text, matchCase);
   // The n-th stop of the page's find is the n-th hit of the list.
   for (int i = 0; i <= hit; ++i)
     if (!wb->FindInPage(text, matchCase)) break;

@@ -12,6 +12,7 @@
 #include "layout/SectionList.h"
 #include "base/FileLookup.h"
 #include "layout/TextCollectors.h"
+#include "layout/TextHits.h"
 #include "viewer/DocViewer.h"
 
 namespace kniga {
@@ -97,12 +98,10 @@ std::optional<TPageMatches> MatchPage(const std::string& file, const std::string
     return result;
   }
   if (text.empty() || text.size() > TDocViewer::MaxSearchText) return result;
+  if (keepGoing && !keepGoing()) return std::nullopt;
   // As the view's find goes: each search starts where the last hit ended.
-  int from = 0;
-  for (;;) {
-    if (keepGoing && !keepGoing()) return std::nullopt;
-    const int at = doc.FindText(from, text, matchCase);
-    if (at < 0) break;
+  const bool finished = FindAllText(doc, text, matchCase, [&](int at) {
+    if (keepGoing && !keepGoing()) return false;
     const int end = at + int(text.size());
     ++result.Hits;
     if (int(result.First.size()) < snippets) {
@@ -117,8 +116,9 @@ std::optional<TPageMatches> MatchPage(const std::string& file, const std::string
       if (!hit.After.empty() && hit.After.back() == ' ') hit.After.pop_back();
       result.First.push_back(std::move(hit));
     }
-    from = end;
-  }
+    return true;
+  });
+  if (!finished) return std::nullopt;
   doc.SelStart = doc.SelEnd = 0;
   return result;
 }

@@ -65,6 +65,14 @@ class TPageView {
   virtual void CopyFromPage() = 0;
   // Finds text after the caret, selects it and scrolls it into view.
   virtual bool FindInPage(const std::string& text, bool matchCase) = 0;
+  // The hit before the selected one (before the caret when none is), or
+  // with fromEnd the page's last hit: FindInPage's stops in reverse.
+  virtual bool FindInPageBack(const std::string&, bool, bool) { return false; }
+  // Marks every hit of text in the page shown (every frame of a frame set)
+  // and in the pages shown after it, under the text and apart from the
+  // selection; an empty text takes the marks away.
+  virtual void SetHitMarks(const std::string&, bool) {}
+  virtual int HitMarkCount() const { return 0; }
 
   // Raised whenever the history changes.
   std::function<void()> OnHistoryChange;

@@ -320,6 +320,7 @@ void TDocViewer::CoreLoad(const std::string& name, TDocKind kind) {
 void TDocViewer::FinishLoad() {
   if (doc_->ShowImages) doc_->GetBackgroundImage();
   Relayout();
+  ApplyHitMarks();
 }
 
 template <class Parse>

@@ -159,7 +159,16 @@ class TDocViewer : public QWidget, public TDocHost {
   // false for an empty text, a text longer than MaxSearchText, or no match
   // (then selection and view stay).
   bool SearchText(const std::string& text, bool matchCase);
+  // The same backwards: selects the hit before the selected one (or before
+  // the caret), or with fromEnd the page's last hit. The hits are the ones
+  // SearchText steps through, met in the reverse order.
+  bool SearchTextBack(const std::string& text, bool matchCase, bool fromEnd);
   static constexpr size_t MaxSearchText = 255;
+  // Marks every hit of text (empty: none) with a soft background under the
+  // text, in this page and in each page the viewer shows after it, until
+  // the marks are set again.
+  void SetHitMarks(const std::string& text, bool matchCase);
+  int HitMarkCount() const;
   // Moves the view by dy pixels (clamped); a move of one line scrolls the
   // pixels already painted, anything else repaints.
   void ScrollBy(int dy);
@@ -349,6 +358,9 @@ class TDocViewer : public QWidget, public TDocHost {
   TBuilderHooks MakeHooks();
   void CoreLoad(const std::string& name, TDocKind kind);
   void FinishLoad();
+  void ApplyHitMarks();
+  // Selects [at, at + length) and scrolls it into view when it is not.
+  void ShowFound(int at, int length);
   template <class Parse>
   void LoadHtml(Parse parse);
   void ApplyDefaults();
@@ -450,6 +462,9 @@ class TDocViewer : public QWidget, public TDocHost {
   std::unique_ptr<TTicker> autoScrollTimer_;
   // Remainder of wheel turns too small to move a whole pixel.
   int wheelRest_ = 0;
+  // The text whose hits each page shown is marked with (SetHitMarks).
+  std::string markText_;
+  bool markCase_ = false;
   // Collects the widgets of panels that went since the last event loop turn.
   QPointer<QObject> panelGraveyard_;
   // The keyboard's place (ViewerFocus.cpp).

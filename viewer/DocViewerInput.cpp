@@ -1,5 +1,5 @@
-// What the user does to the viewer: keys, the wheel, find, selecting all
-// and copying.
+// What the user does to the viewer: keys, the wheel, selecting all and
+// copying.
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QWheelEvent>
@@ -141,23 +141,6 @@ void TDocViewer::wheelEvent(QWheelEvent* event) {
   } catch (const std::exception& e) {
     Report(e);
   }
-}
-
-bool TDocViewer::SearchText(const std::string& text, bool matchCase) {
-  if (text.empty() || text.size() > MaxSearchText) return false;
-  const int at = doc_->FindText(std::max(0, CaretPos), text, matchCase);
-  if (at < 0) return false;
-  doc_->SelStart = at;
-  doc_->SelEnd = at + int(text.size());
-  CaretPos = doc_->SelEnd;
-  int y = 0, x = 0;
-  if (doc_->CursorPoint(nullptr, at, y, x)) {
-    const int top = vScroll_->Position();
-    const int client = paintPanel_->height();
-    if (y < top || y > top + client - 20) SetScrollTop(y - client / 2);
-  }
-  paintPanel_->update();
-  return true;
 }
 
 void TDocViewer::SelectEverything() {

@@ -18,4 +18,8 @@ bool FindInPage(TDocViewer* active, const std::string& text, bool matchCase) {
   return active && active->SearchText(text, matchCase);
 }
 
+bool FindInPageBack(TDocViewer* active, const std::string& text, bool matchCase, bool fromEnd) {
+  return active && active->SearchTextBack(text, matchCase, fromEnd);
+}
+
 }  // namespace kniga

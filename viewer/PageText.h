@@ -13,5 +13,7 @@ void SelectAllInPage(TDocViewer* active);
 void CopyFromPage(TDocViewer* active);
 // Finds text in the active viewer from its caret on; false without one.
 bool FindInPage(TDocViewer* active, const std::string& text, bool matchCase);
+// The hit before the selected one, or with fromEnd the page's last.
+bool FindInPageBack(TDocViewer* active, const std::string& text, bool matchCase, bool fromEnd);
 
 }  // namespace kniga

@@ -1,9 +1,13 @@
 // Find with and without case, and the text that copying a selection gives.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "DocBuilder.h"
+#include "TableTestKit.h"
 #include "layout/DocumentPaint.h"
 #include "layout/TextCollectors.h"
+#include "layout/TextHits.h"
 
 namespace kniga::test {
 namespace {
@@ -57,6 +61,46 @@ TEST(FindText, ASpaceDoesNotMatchANonBreakingSpace) {
   b.Run("nobr\ntext a b\nendnobr");
   EXPECT_EQ(b.Doc->FindText(0, "a b", false), -1);
   EXPECT_GE(b.Doc->FindText(0, "a\xA0" "b", false), 0);
+}
+
+// The one walk for every hit stops where finds repeated from after each hit
+// stop, in the same order, through blocks, lists, tables with a caption
+// below and a table nested in a cell; and it ends when asked to.
+TEST(FindAllText, StopsWhereRepeatedFindsStop) {
+  TDocBuilder b;
+  TTableKit kit(b);
+  kit.Run(
+      "text aaa ab Ab\n"
+      "block p\ntext xaaay\nlist ul\nli\ntext aa\nend\nend\nend\n"
+      "table border=1\ncaption align=bottom\nt aa cap ab\ntd\nt aaaa\ntd\n"
+      "table\ntd\nt baab\ntd\nt AB\nendtable\nendtable\n"
+      "text tail AA ab");
+  TSectionList& doc = *b.Doc;
+  struct Query {
+    const char* text;
+    bool matchCase;
+  } queries[] = {{"a", false}, {"aa", false}, {"AA", true}, {"ab", false}, {"ab", true}, {"zz", false}};
+  size_t total = 0;
+  for (const Query& q : queries) {
+    std::vector<int> repeated;
+    for (int from = 0, at; (at = doc.FindText(from, q.text, q.matchCase)) >= 0; from = at + int(strlen(q.text)))
+      repeated.push_back(at);
+    std::vector<int> all;
+    EXPECT_TRUE(FindAllText(doc, q.text, q.matchCase, [&](int at) {
+      all.push_back(at);
+      return true;
+    }));
+    EXPECT_EQ(all, repeated) << q.text << (q.matchCase ? " (case)" : "");
+    total += all.size();
+  }
+  EXPECT_GT(total, 25u);
+
+  std::vector<int> two;
+  EXPECT_FALSE(FindAllText(doc, "a", false, [&](int at) {
+    two.push_back(at);
+    return two.size() < 2;
+  }));
+  EXPECT_EQ(two.size(), 2u);
 }
 
 TEST(CopySelection, ParagraphLinesAreSeparatedAndMarkersDropped) {

@@ -5,6 +5,7 @@
 #include "DocBuilder.h"
 #include "layout/DocumentPaint.h"
 #include "layout/DrawList.h"
+#include "layout/TextHits.h"
 
 namespace kniga::test {
 namespace {
@@ -78,6 +79,36 @@ TEST(SectionPaint, RunsSplitAtTheSelectionWhichIsPaintedOpaqueInSwappedColours) 
   b.Doc->SelEnd = start + 2;
   Paint(b);
   EXPECT_EQ(TextCalls(b.Surface).size(), 1u);
+}
+
+// Marked stretches are painted opaque on the mark colour in the text's own
+// colour; the selection wins where both lie, and light text gets a dark
+// mark.
+TEST(SectionPaint, HitMarksArePaintedUnderTheirTextApartFromTheSelection) {
+  TDocBuilder b;
+  b.Run("text abcabcab\nblock p\npush span style=\"color:white\"\ntext zab\npop span\nend");
+  std::vector<int> hits;
+  FindAllText(*b.Doc, "ab", false, [&](int at) {
+    hits.push_back(at);
+    return true;
+  });
+  ASSERT_EQ(hits.size(), 4u);
+  for (int at : hits) b.Doc->HitMarks.push_back({at, at + 2});
+  b.Doc->SelStart = hits[1];
+  b.Doc->SelEnd = hits[1] + 2;
+  Paint(b);
+  std::vector<std::string> pieces;
+  for (const std::string& c : TextCalls(b.Surface)) pieces.push_back(c.substr(c.find('#')));
+  const std::vector<std::string> expected = {
+      "#000000 on #FFE98A ab", "#000000 c", "#FFFFFF on #000000 ab", "#000000 c",
+      "#000000 on #FFE98A ab", "#FFFFFF z", "#FFFFFF on #806000 ab"};
+  EXPECT_EQ(pieces, expected);
+
+  // Without marks the runs are whole again.
+  b.Doc->HitMarks.clear();
+  b.Doc->SelStart = b.Doc->SelEnd = 0;
+  Paint(b);
+  EXPECT_EQ(TextCalls(b.Surface).size(), 2u);
 }
 
 TEST(SectionPaint, NonBreakingSpacesPaintAsSpacesAndATrailingSpaceIsNotPainted) {
