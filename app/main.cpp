@@ -19,6 +19,7 @@
 #include "platform/ReaderApplication.h"
 #include "base/CodePage.h"
 #include "base/FileLookup.h"
+#include "base/Zoom.h"
 #include "shell/MainWindow.h"
 #include "shell/PageFiles.h"
 #include "frames/FrameHeadless.h"
@@ -103,12 +104,15 @@ int main(int argc, char** argv) {
   QCommandLineOption outputOpt("output", "PNG file written by --render.", "OUT");
   QCommandLineOption scrollOpt("scroll", "Vertical scroll position for --render.", "Y");
   QCommandLineOption widthOpt("width", "Layout width for --dump.", "W");
+  QCommandLineOption zoomOpt("zoom", "Page zoom for --render and --dump, 50 to 300 percent (default 100).",
+                             "PERCENT");
   parser.addPositionalArgument("target",
                                "The collection's folder or its name.ini (as --root); or a page to open at start, "
                                "PAGE.htm[#anchor]: with --root, found in DIR; alone, its folder is the collection "
                                "(a loose page without sections when no name.ini is there).",
                                "[collection | PAGE[#anchor]]");
-  parser.addOptions({rootOpt, cpOpt, colorsOpt, renderOpt, dumpOpt, sizeOpt, outputOpt, scrollOpt, widthOpt});
+  parser.addOptions({rootOpt, cpOpt, colorsOpt, renderOpt, dumpOpt, sizeOpt, outputOpt, scrollOpt, widthOpt,
+                     zoomOpt});
   parser.process(args);
 
   if (parser.isSet(cpOpt)) {
@@ -156,6 +160,15 @@ int main(int argc, char** argv) {
     kniga::InitEngineImages(colorBits == 24 ? kniga::ScreenColorBits() : colorBits);
     kniga::THeadlessOptions opts;
     opts.Scroll = parser.value(scrollOpt).toInt();
+    if (parser.isSet(zoomOpt)) {
+      bool ok = false;
+      opts.Zoom = parser.value(zoomOpt).toInt(&ok);
+      if (!ok || !kniga::TZoom::Valid(opts.Zoom)) {
+        std::fprintf(stderr, "kniga: --zoom takes a percentage from %d to %d\n", kniga::TZoom::Min,
+                     kniga::TZoom::Max);
+        return 2;
+      }
+    }
     if (parser.isSet(renderOpt)) {
       const QStringList wh = parser.value(sizeOpt).split('x');
       if (wh.size() != 2 || wh[0].toInt() <= 0 || wh[1].toInt() <= 0 || !parser.isSet(outputOpt)) {

@@ -15,6 +15,10 @@ struct THeadlessOptions {
   int Width = 0;
   int Height = 0;
   int Scroll = 0;
+  // The page zoom in percent: the pages are laid out for the view's width
+  // at that zoom, and a picture shows them enlarged; a dump's coordinates
+  // stay the page's own.
+  int Zoom = 100;
 };
 
 // Opens the file in a frame viewer of Width x Height set up as the main

@@ -12,6 +12,7 @@
 
 #include "base/FileLookup.h"
 #include "base/StringHelpers.h"
+#include "base/Zoom.h"
 #include "frames/FrameNames.h"
 #include "frames/FrameTree.h"
 #include "images/ImageCache.h"
@@ -160,6 +161,7 @@ void TFrameViewer::ConfigureViewer(TfvFrame* frame, TDocViewer* v) {
   v->SetDefOverLinkColor(defOverLinkColor_);
   v->SetDefFontSize(defFontSize_);
   v->SetPixelsPerInch(pixelsPerInch_);
+  v->SetZoom(zoom_);
   v->SetDefFontName(defFontName_);
   v->SetDefPreFontName(defPreFontName_);
   v->SetDefBackground(defBackground_);
@@ -190,6 +192,9 @@ void TFrameViewer::ConfigureViewer(TfvFrame* frame, TDocViewer* v) {
   v->OnObjectClick = [this](TDocViewer* viewer, TFormControlObj* control, const std::string& onClick) {
     if (OnObjectClick) OnObjectClick(viewer, control, onClick);
   };
+  v->OnZoomWheel = [this](TDocViewer*, int notches) {
+    if (OnZoomWheel) OnZoomWheel(this, notches);
+  };
   v->installEventFilter(this);
   if (OnViewerCreated) OnViewerCreated(v);
 }
@@ -202,6 +207,7 @@ void TFrameViewer::ViewerGone(TDocViewer* viewer) {
   viewer->OnMetaRefresh = nullptr;
   viewer->OnFormSubmit = nullptr;
   viewer->OnObjectClick = nullptr;
+  viewer->OnZoomWheel = nullptr;
   ViewerProcessing(viewer, false);
 }
 
@@ -309,6 +315,13 @@ KNIGA_FORWARD(SetMarginWidth, marginWidth_, int)
 KNIGA_FORWARD(SetMarginHeight, marginHeight_, int)
 KNIGA_FORWARD(SetCharSet, charSet_, int)
 #undef KNIGA_FORWARD
+
+void TFrameViewer::SetZoom(int percent) {
+  const int v = TZoom::Clamp(percent);
+  if (v == zoom_) return;
+  zoom_ = v;
+  ForEachViewer([v](TDocViewer* d) { d->SetZoom(v); });
+}
 
 void TFrameViewer::SetFvOptions(unsigned v) {
   if (v == fvOptions_) return;

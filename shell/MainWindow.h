@@ -122,6 +122,12 @@ class TForm1 : public QWidget {
   QString SettingsFolder;
   QString DataFolder;
 
+  // --- The page zoom (MainWindowZoom.cpp): Ctrl+= or Ctrl++, Ctrl+-, Ctrl+0
+  // and Ctrl with the wheel over the page, a step at a time.
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomReset();
+
   bool FullWindowMode() const { return fullMode_; }
   const TShellState& State() const { return state_; }
   const TIniSettings& Settings() const { return settings_; }
@@ -184,6 +190,8 @@ class TForm1 : public QWidget {
   std::string SkinPath(const std::string& name) const;
   std::vector<TEzRgnBtn*> CompactButtons() const;
   bool HandleKey(QWidget* receiver, QKeyEvent* key);
+  bool HandleZoomKey(const QKeyEvent* key);
+  void ZoomWheel(int notches);
   void FocusSearchField();
   void KeepPageFocus(const std::function<void()>& step);
   void RestoreFramePages();

@@ -71,10 +71,10 @@ void TDocViewer::keyPressEvent(QKeyEvent* event) {
     }
     switch (event->key()) {
       case Qt::Key_PageUp:
-        ScrollBy(-std::max(1, paintPanel_->height() - LineStep));
+        ScrollBy(-std::max(1, ViewHeight() - LineStep));
         break;
       case Qt::Key_PageDown:
-        ScrollBy(std::max(1, paintPanel_->height() - LineStep));
+        ScrollBy(std::max(1, ViewHeight() - LineStep));
         break;
       case Qt::Key_Home:
         ScrollBy(-vScroll_->Position());
@@ -109,6 +109,14 @@ void TDocViewer::wheelEvent(QWheelEvent* event) {
   try {
     event->accept();
     if (processing_ || layoutBusy_) return;
+    if (event->modifiers() & Qt::ControlModifier) {
+      // Ctrl and the wheel zoom, a notch a step; a touchpad's small turns
+      // add up to notches.
+      const int total = zoomWheelRest_ + event->angleDelta().y();
+      zoomWheelRest_ = total % 120;
+      if (total / 120 != 0 && OnZoomWheel) OnZoomWheel(this, total / 120);
+      return;
+    }
     // A touchpad that reports pixels scrolls by them; a wheel reports eighths
     // of a degree, 120 a notch, and one notch moves 60 pixels. Turns too
     // small for a whole pixel add up.
@@ -123,6 +131,11 @@ void TDocViewer::wheelEvent(QWheelEvent* event) {
       const int total = wheelRest_ + (angle.y() != 0 ? angle.y() : angle.x());
       wheelRest_ = total % 2;
       (angle.y() != 0 ? dy : dx) = total / 2;
+    }
+    // The view's pixels are fewer page pixels on a zoomed page.
+    if (!zoom_.IsNormal()) {
+      dy = dy * 100 / zoom_.Percent();
+      dx = dx * 100 / zoom_.Percent();
     }
     if (dy != 0) {
       SetScrollTop(int(std::clamp<int64_t>(int64_t(ScrollTop()) - dy, 0, MaxScroll())));
@@ -145,7 +158,7 @@ bool TDocViewer::SearchText(const std::string& text, bool matchCase) {
   int y = 0, x = 0;
   if (doc_->CursorPoint(nullptr, at, y, x)) {
     const int top = vScroll_->Position();
-    const int client = paintPanel_->height();
+    const int client = ViewHeight();
     if (y < top || y > top + client - 20) SetScrollTop(y - client / 2);
   }
   paintPanel_->update();
