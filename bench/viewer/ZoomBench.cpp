@@ -27,8 +27,8 @@ using kniga::bench::Millis;
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("kniga-zoom-bench-" + std::to_string(QCoreApplication::applicationPid()) + ".htm");
+  const std::string name = "kniga-zoom-bench-" + std::to_string(QCoreApplication::applicationPid()) + ".htm";
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
   const std::string page = kniga::bench::BigPage();
   std::ofstream(file, std::ios::binary) << page;
 

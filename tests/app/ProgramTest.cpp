@@ -121,7 +121,8 @@ TEST(Program, HeadlessModesZoom) {
   kniga::test::WriteFile(page,
                          "<body bgcolor=white><table cellspacing=0 cellpadding=0 border=0><tr>"
                          "<td bgcolor=black width=100 height=50></td></tr></table>"
-                         "<p>Words enough to wrap differently at the two widths of the dumps below, and then some.</p>");
+                         "<p>Words enough to wrap differently at the two widths of the dumps below, "
+                         "and then some.</p>");
   auto dump = [&](const std::string& extra) {
     const Result r = RunKniga("", "--dump " + page + " " + extra);
     EXPECT_EQ(r.status, 0) << extra << "\n" << r.output;

@@ -151,7 +151,7 @@ TEST_F(ZoomTest, StepsKeepTheTextAtTheTopOfTheView) {
 
 // Back at 100 % the view paints exactly what a viewer never zoomed paints.
 TEST_F(ZoomTest, BackAtNormalPaintsAsNeverZoomed) {
-  const std::string bmp = Page("pic.bmp", Bmp(30, 20, [](int x, int y) { return (x + y) % 2 ? 0xFF0000u : 0x0000FFu; }));
+  Page("pic.bmp", Bmp(30, 20, [](int x, int y) { return (x + y) % 2 ? 0xFF0000u : 0x0000FFu; }));
   const std::string page = Page("mixed.htm", "<h1>Title</h1><p><img src=\"pic.bmp\"> and a <a href=x.htm>link</a>"
                                              "<hr><ul><li>one<li>two</ul><table border=2><tr><td>cell</table>" +
                                                  Paragraphs(10));
