@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "base/Zoom.h"
+
 #include <QCommandLineParser>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +51,8 @@ TCommandLine ReadCommandLine(const QStringList& args) {
                                        "SIZE");
   const QCommandLineOption backgroundsOpt("print-backgrounds",
                                           "Print background colours and pictures with --pdf (left out by default).");
+  const QCommandLineOption zoomOpt("zoom", "Page zoom for --render and --dump, 50 to 300 percent (default 100).",
+                                   "PERCENT");
   const QCommandLineOption langOpt("lang", "The interface language, ru or en (default: Russian under a Russian "
                                    "locale, else English).", "LANG");
   const QCommandLineOption outputOpt("output", "The file --render (PNG) or --pdf (PDF) writes.", "OUT");
@@ -59,7 +63,7 @@ TCommandLine ReadCommandLine(const QStringList& args) {
                                "inside a book, BOOK.chm/PAGE.htm, opens the book there.",
                                "[collection | BOOK | PAGE[#anchor]]");
   parser.addOptions({rootOpt, cpOpt, colorsOpt, renderOpt, sizeOpt, scrollOpt, dumpOpt, widthOpt, pdfOpt, pageSizeOpt,
-                     backgroundsOpt, outputOpt, langOpt});
+                     backgroundsOpt, outputOpt, zoomOpt, langOpt});
   parser.process(args);
 
   TCommandLine cl;
@@ -82,6 +86,12 @@ TCommandLine ReadCommandLine(const QStringList& args) {
   if (parser.isSet(langOpt)) {
     cl.Language = UiLanguageNamed(parser.value(langOpt));
     if (!cl.Language) Refuse("--lang takes ru or en");
+  }
+
+  if (parser.isSet(zoomOpt)) {
+    bool ok = false;
+    cl.Headless.Zoom = parser.value(zoomOpt).toInt(&ok);
+    if (!ok || !TZoom::Valid(cl.Headless.Zoom)) Refuse("--zoom takes a percentage from 50 to 300");
   }
 
   const int modes = int(parser.isSet(renderOpt)) + int(parser.isSet(dumpOpt)) + int(parser.isSet(pdfOpt));

@@ -118,6 +118,7 @@ int RenderFrames(const std::string& file, const QString& output, const THeadless
   viewer.setAttribute(Qt::WA_DontShowOnScreen);
   viewer.SetFvOptions(fvNoBorder | fvPrintTableBackground);
   viewer.resize(opts.Width, opts.Height);
+  viewer.SetZoom(opts.Zoom);
   viewer.show();
   if (!Load(viewer, file)) return 1;
   if (viewer.CurrentSet()->Viewers.size() == 1) viewer.CurrentSet()->Viewers.front()->SetScrollTop(opts.Scroll);
@@ -140,6 +141,7 @@ int DumpFrames(const std::string& file, const THeadlessOptions& opts) {
     v->SetScrollBars(TScrollStyle::ssNone);
   };
   viewer.resize(opts.Width + 1, kDumpHeight);
+  viewer.SetZoom(opts.Zoom);
   viewer.show();
   if (!Load(viewer, file)) return 1;
   DumpFrameViewer(viewer, [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });

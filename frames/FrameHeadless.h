@@ -19,6 +19,10 @@ struct THeadlessOptions {
   // Paper copies.
   QPageSize::PageSizeId PageSize = QPageSize::A4;
   bool Backgrounds = false;
+  // The page zoom in percent: the pages are laid out for the view's width
+  // at that zoom, and a picture shows them enlarged; a dump's coordinates
+  // stay the page's own.
+  int Zoom = 100;
 };
 
 // Opens the file in a frame viewer of Width x Height set up as the main

@@ -184,6 +184,8 @@ void TFrameViewer::GoToTopEntry(int i) {
     TFrameSet* old = currentSet_;
     old->UnloadContent();
     currentSet_ = set;
+    // The set was left at another zoom perhaps; its pages come back at this one.
+    ForEachViewer([this](TDocViewer* d) { d->SetZoom(zoom_); });
     set->LastWidth = set->LastHeight = -1;
     set->setGeometry(rect());
     set->stackUnder(old);

@@ -12,6 +12,7 @@
 
 #include "base/FileLookup.h"
 #include "base/StringHelpers.h"
+#include "base/Zoom.h"
 #include "frames/FrameNames.h"
 #include "frames/FrameTree.h"
 #include "images/ImageCache.h"
@@ -161,6 +162,7 @@ void TFrameViewer::ConfigureViewer(TfvFrame* frame, TDocViewer* v) {
   v->SetDefOverLinkColor(defOverLinkColor_);
   v->SetDefFontSize(defFontSize_);
   v->SetPixelsPerInch(pixelsPerInch_);
+  v->SetZoom(zoom_);
   v->SetDefFontName(defFontName_);
   v->SetDefPreFontName(defPreFontName_);
   v->SetDefBackground(defBackground_);
@@ -193,6 +195,9 @@ void TFrameViewer::ConfigureViewer(TfvFrame* frame, TDocViewer* v) {
     if (OnObjectClick) OnObjectClick(viewer, control, onClick);
   };
   v->OnFocusLeave = [this](TDocViewer* viewer, bool next) { return FocusPastFrame(viewer, next); };
+  v->OnZoomWheel = [this](TDocViewer*, int notches) {
+    if (OnZoomWheel) OnZoomWheel(this, notches);
+  };
   v->installEventFilter(this);
   if (OnViewerCreated) OnViewerCreated(v);
 }
@@ -206,6 +211,7 @@ void TFrameViewer::ViewerGone(TDocViewer* viewer) {
   viewer->OnFormSubmit = nullptr;
   viewer->OnObjectClick = nullptr;
   viewer->OnFocusLeave = nullptr;
+  viewer->OnZoomWheel = nullptr;
   ViewerProcessing(viewer, false);
 }
 
@@ -345,6 +351,13 @@ KNIGA_FORWARD(SetMarginWidth, marginWidth_, int)
 KNIGA_FORWARD(SetMarginHeight, marginHeight_, int)
 KNIGA_FORWARD(SetCharSet, charSet_, int)
 #undef KNIGA_FORWARD
+
+void TFrameViewer::SetZoom(int percent) {
+  const int v = TZoom::Clamp(percent);
+  if (v == zoom_) return;
+  zoom_ = v;
+  ForEachViewer([v](TDocViewer* d) { d->SetZoom(v); });
+}
 
 void TFrameViewer::SetFvOptions(unsigned v) {
   if (v == fvOptions_) return;

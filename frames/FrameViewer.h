@@ -121,6 +121,10 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
   void SetDefOverLinkColor(TColor v);
   int DefFontSize() const { return defFontSize_; }
   void SetDefFontSize(int v);
+  // The page zoom of every frame, in percent (TZoom::Min to TZoom::Max);
+  // frames made later and sets brought back from the history take it too.
+  int Zoom() const { return zoom_; }
+  void SetZoom(int percent);
   // The resolution the frames' pages are laid out at (0: the screen's).
   int PixelsPerInch() const { return pixelsPerInch_; }
   void SetPixelsPerInch(int v);
@@ -165,6 +169,9 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
                      const std::string& encType, const std::string& method, const std::vector<std::string>& results)>
       OnFormSubmit;
   std::function<void(TDocViewer* sender, TFormControlObj* control, const std::string& onClick)> OnObjectClick;
+  // Ctrl and the wheel over a frame, by notches (positive: zoom in). The
+  // frame viewer does not zoom by itself; the host sets the zoom.
+  std::function<void(TFrameViewer*, int notches)> OnZoomWheel;
   // A viewer was made for a frame and has taken the settings; the host may
   // adjust it before it loads its first document.
   std::function<void(TDocViewer*)> OnViewerCreated;
@@ -233,6 +240,7 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
   TTimeSource* time_;
   int defFontSize_ = 12;
   int pixelsPerInch_ = 0;
+  int zoom_ = 100;
   std::string defFontName_ = "Times New Roman";
   std::string defPreFontName_ = "Courier New";
   bool noSelect_ = false;

@@ -21,6 +21,7 @@
 #include <climits>
 #include <map>
 
+#include "base/Zoom.h"
 #include "forms/ModelWidget.h"
 #include "layout/DocParts.h"
 #include "platform/QtFontSystem.h"
@@ -128,6 +129,13 @@ class TQtFormWidget : public TFormWidget {
 
   QWidget* Root() const { return root_; }
 
+  // The widget's letters for a zoomed page: the page's font scaled.
+  virtual void ApplyZoom(const QFont& font, const TZoom& zoom) {
+    if (!root_) return;
+    root_->setFont(font);
+    if (Focusable() != root_) Focusable()->setFont(font);
+  }
+
   void SetBounds(int left, int top, int width, int height) override {
     if (root_) root_->setGeometry(left, top, std::max(0, width), std::max(0, height));
   }
@@ -213,8 +221,14 @@ class TQtCheck : public TQtFormWidget {
 
  protected:
   QWidget* Focusable() const override { return button_ ? static_cast<QWidget*>(button_.data()) : root_.data(); }
+  void ApplyZoom(const QFont& font, const TZoom& zoom) override {
+    TQtFormWidget::ApplyZoom(font, zoom);
+    // A radio button's own panel holds it at its unzoomed size.
+    if (button_ && root_ && button_ != root_) button_->resize(zoom.ToView(RadioSide), zoom.ToView(RadioSide));
+  }
 
  private:
+  static constexpr int RadioSide = 14;
   QPointer<QAbstractButton> button_;
   TColor background_ = NoColor;
 };
@@ -365,6 +379,14 @@ QFont FontFor(TFontSystem& fonts, const TFontDesc& desc) {
   return QFont();
 }
 
+QFont ZoomedFont(QFont f, const TZoom& zoom) {
+  if (f.pixelSize() > 0)
+    f.setPixelSize(std::max(1, zoom.ToView(f.pixelSize())));
+  else if (f.pointSizeF() > 0)
+    f.setPointSizeF(f.pointSizeF() * zoom.Factor());
+  return f;
+}
+
 }  // namespace
 
 namespace {
@@ -478,6 +500,7 @@ struct TQtFormWidgetFactory::TShared {
   // later goes into the keyboard's order beside its neighbours.
   std::map<int, QPointer<QWidget>> Made;
   int NextSerial = 0;
+  TZoom Zoom;
 };
 
 namespace {
@@ -509,7 +532,8 @@ class TLazyQtWidget : public TFormWidget {
     if (real_ || !shared_->Parent) return;
     real_ = MakeQtWidget(shared_->Parent, *shared_->Fonts, traits_, events_);
     TQtFormWidget& w = *real_;
-    w.SetBounds(model_.Left(), model_.Top(), model_.Width(), model_.Height());
+    shownZoom_ = TZoom();
+    FollowZoom();
     if (model_.MaxLength() > 0) w.SetMaxLength(model_.MaxLength());
     if (!model_.Text().empty()) w.SetText(model_.Text());
     if (hasBackground_) w.SetBackground(model_.Background());
@@ -535,9 +559,28 @@ class TLazyQtWidget : public TFormWidget {
   TFormWidget& Current() { return real_ ? static_cast<TFormWidget&>(*real_) : model_; }
   const TFormWidget& Current() const { return real_ ? static_cast<const TFormWidget&>(*real_) : model_; }
 
-  void SetBounds(int left, int top, int width, int height) override { Current().SetBounds(left, top, width, height); }
-  void MoveTo(int left, int top) override { Current().MoveTo(left, top); }
-  void Resize(int width, int height) override { Current().Resize(width, height); }
+  // The model keeps the place and size in page pixels; the widget has them
+  // on the zoomed view.
+  void SetBounds(int left, int top, int width, int height) override {
+    model_.SetBounds(left, top, width, height);
+    if (real_) FollowZoom();
+  }
+  void MoveTo(int left, int top) override {
+    model_.MoveTo(left, top);
+    if (!real_) return;
+    if (shownZoom_.Percent() != shared_->Zoom.Percent())
+      FollowZoom();
+    else
+      real_->MoveTo(shownZoom_.ToView(left), shownZoom_.ToView(top));
+  }
+  void Resize(int width, int height) override {
+    model_.Resize(width, height);
+    if (!real_) return;
+    if (shownZoom_.Percent() != shared_->Zoom.Percent())
+      FollowZoom();
+    else
+      real_->Resize(shownZoom_.ToView(width), shownZoom_.ToView(height));
+  }
   void SetVisible(bool visible) override {
     // Shown in the view: made. Parked out of sight for the keyboard: made
     // only when the keyboard can reach it next (Prepare).
@@ -550,11 +593,13 @@ class TLazyQtWidget : public TFormWidget {
     Realize();
     if (real_) real_->SetFocus();
   }
-  int Width() const override { return Current().Width(); }
-  int Height() const override { return Current().Height(); }
-  int NaturalHeight() const override { return real_ ? real_->NaturalHeight() : metrics_.NaturalHeight; }
-  int FrameWidth() const override { return real_ ? real_->FrameWidth() : metrics_.FrameWidth; }
-  int ScrollBarWidth() const override { return real_ ? real_->ScrollBarWidth() : metrics_.ScrollBarWidth; }
+  // Sizes are the page's: on a zoomed page the widget's own (of its
+  // enlarged font) would not do, the measured ones of its kind do.
+  int Width() const override { return Unzoomed().Width(); }
+  int Height() const override { return Unzoomed().Height(); }
+  int NaturalHeight() const override { return Real() ? real_->NaturalHeight() : metrics_.NaturalHeight; }
+  int FrameWidth() const override { return Real() ? real_->FrameWidth() : metrics_.FrameWidth; }
+  int ScrollBarWidth() const override { return Real() ? real_->ScrollBarWidth() : metrics_.ScrollBarWidth; }
   void SetBackground(TColor color) override {
     hasBackground_ = true;
     Current().SetBackground(color);
@@ -579,6 +624,23 @@ class TLazyQtWidget : public TFormWidget {
   void ScrollToTop() override { Current().ScrollToTop(); }
 
  private:
+  // The real widget, when it is there and answers in page pixels (the page
+  // is not zoomed).
+  TQtFormWidget* Real() const { return real_ && shownZoom_.IsNormal() ? real_.get() : nullptr; }
+  const TFormWidget& Unzoomed() const { return Real() ? static_cast<const TFormWidget&>(*real_) : model_; }
+  // Places, sizes and letters the widget for the zoom now asked for.
+  void FollowZoom() {
+    const TZoom zoom = shared_->Zoom;
+    if (zoom.Percent() != shownZoom_.Percent() || !fontSet_) {
+      const QFont font = FontFor(*shared_->Fonts, traits_.Font);
+      real_->ApplyZoom(zoom.IsNormal() ? font : ZoomedFont(font, zoom), zoom);
+      shownZoom_ = zoom;
+      fontSet_ = true;
+    }
+    real_->SetBounds(zoom.ToView(model_.Left()), zoom.ToView(model_.Top()), zoom.ToView(model_.Width()),
+                     zoom.ToView(model_.Height()));
+  }
+
   std::shared_ptr<TQtFormWidgetFactory::TShared> shared_;
   TWidgetTraits traits_;
   TFormWidgetEvents& events_;
@@ -587,6 +649,8 @@ class TLazyQtWidget : public TFormWidget {
   TModelWidget model_;
   std::unique_ptr<TQtFormWidget> real_;
   bool hasBackground_ = false;
+  TZoom shownZoom_;  // what the real widget is placed and lettered for
+  bool fontSet_ = false;
 };
 
 // Silent events for the widget measured once per kind and font.
@@ -607,6 +671,8 @@ TQtFormWidgetFactory::TQtFormWidgetFactory(QWidget* parent, TFontSystem& fonts)
 }
 
 TQtFormWidgetFactory::~TQtFormWidgetFactory() = default;
+
+void TQtFormWidgetFactory::SetZoom(int percent) { shared_->Zoom = TZoom(percent); }
 
 std::unique_ptr<TFormWidget> TQtFormWidgetFactory::CreateWidget(const TWidgetTraits& traits, TFormWidgetEvents& events) {
   if (!shared_->Parent) return nullptr;

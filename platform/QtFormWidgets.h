@@ -22,6 +22,10 @@ class TQtFormWidgetFactory : public TFormWidgetFactory {
   TQtFormWidgetFactory(QWidget* parent, TFontSystem& fonts);
   ~TQtFormWidgetFactory() override;
   std::unique_ptr<TFormWidget> CreateWidget(const TWidgetTraits& traits, TFormWidgetEvents& events) override;
+  // The page zoom in percent. The engine keeps placing and sizing controls
+  // in page pixels; their widgets are placed, sized and lettered for the
+  // zoomed view, each when it is next placed or sized.
+  void SetZoom(int percent);
 
   struct TMetrics;
   struct TShared;

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/PlatformInfo.h"
@@ -126,6 +127,8 @@ bool TQtSurface::Drawable() const {
   if (clip_ && clip_->IsEmpty()) return false;
   return external_ != nullptr || !image_.isNull();
 }
+
+bool TQtSurface::Scaled() const { return external_ && external_->transform().isScaling(); }
 
 QPainter& TQtSurface::Painter() {
   if (external_) return *external_;
@@ -305,6 +308,22 @@ void TQtSurface::LineTo(int x, int y) {
   const TPoint from = pos_;
   pos_ = {Clamp(x), Clamp(y)};
   if (penStyle_ == TPenStyle::Clear || from == pos_ || !Drawable()) return;
+  if (penWidth_ <= 1 && Scaled()) {
+    // A one-pixel line of the page is a page pixel wide when enlarged, on
+    // the pixels it covers unenlarged: from its first point up to, not
+    // including, its last.
+    if (from.Y == pos_.Y || from.X == pos_.X) {
+      const bool across = from.Y == pos_.Y;
+      const int a = across ? from.X : from.Y, b = across ? pos_.X : pos_.Y;
+      const int lo = a < b ? a : b + 1, hi = a < b ? b : a + 1;
+      Fill(across ? TRect{lo, from.Y, hi, from.Y + 1} : TRect{from.X, lo, from.X + 1, hi}, pen_);
+      return;
+    }
+    QPainter& p = Painter();
+    p.setPen(QPen(ToQColor(pen_), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.drawLine(QPointF(from.X + 0.5, from.Y + 0.5), QPointF(pos_.X + 0.5, pos_.Y + 0.5));
+    return;
+  }
   QPainter& p = Painter();
   // A flat cap leaves the end point out, so joined segments do not paint
   // their shared corner twice (which matters for exclusive-or drawing).
@@ -334,7 +353,11 @@ void TQtSurface::Ellipse(const TRect& r0) {
   QPainter& p = Painter();
   p.save();
   p.setBrush(brush ? QBrush(ToQColor(brush_)) : QBrush(Qt::NoBrush));
-  if (pen) {
+  if (pen && penWidth_ <= 1 && Scaled()) {
+    // The outline a page pixel wide, as on the page unenlarged.
+    p.setPen(QPen(ToQColor(pen_), 1.0));
+    p.drawEllipse(QRectF(r.Left + 0.5, r.Top + 0.5, r.Width() - 1.0, r.Height() - 1.0));
+  } else if (pen) {
     const int w = std::min({penWidth_, r.Width(), r.Height()});
     p.setPen(QPen(ToQColor(pen_), w <= 1 ? 0 : w));
     // An aliased outline covers one pixel more than its rectangle, and a
@@ -431,6 +454,10 @@ void TQtSurface::DrawImage(const TRect& dest0, const TPixelImage& image, const T
                       mask->Pixels.size() >= size_t(mask->Width) * size_t(mask->Height);
   const TRect v = Visible(dest);
   if (v.IsEmpty()) return;
+  if (Scaled()) {
+    DrawImageScaled(dest, v, image, sr, masked ? mask : nullptr);
+    return;
+  }
 
   // Each destination column and row takes the source span [lo, hi) that
   // maps onto it: its first pixel gives the colour, and any white mask pixel
@@ -483,6 +510,48 @@ void TQtSurface::DrawImage(const TRect& dest0, const TPixelImage& image, const T
   p.save();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.drawImage(v.Left, v.Top, tile);
+  p.restore();
+}
+
+// On an enlarging painter the picture is not sampled to the page's pixels
+// first: the painter scales the picture's own pixels smoothly to the view's,
+// so the enlarged page shows all the detail the picture has. The part of the
+// picture under the visible rectangle (and a pixel round it, for the
+// smoothing) is what gets converted.
+void TQtSurface::DrawImageScaled(const TRect& dest, const TRect& v, const TPixelImage& image, const TRect& sr,
+                                 const TPixelImage* mask) {
+  const double kx = double(sr.Width()) / dest.Width(), ky = double(sr.Height()) / dest.Height();
+  const int x0 = std::clamp(int(std::floor(sr.Left + (v.Left - dest.Left) * kx)) - 1, std::max(sr.Left, 0),
+                            std::min(sr.Right, image.Width));
+  const int x1 = std::clamp(int(std::ceil(sr.Left + (v.Right - dest.Left) * kx)) + 1, x0,
+                            std::min(sr.Right, image.Width));
+  const int y0 = std::clamp(int(std::floor(sr.Top + (v.Top - dest.Top) * ky)) - 1, std::max(sr.Top, 0),
+                            std::min(sr.Bottom, image.Height));
+  const int y1 = std::clamp(int(std::ceil(sr.Top + (v.Bottom - dest.Top) * ky)) + 1, y0,
+                            std::min(sr.Bottom, image.Height));
+  if (x1 <= x0 || y1 <= y0) return;
+  QImage piece(x1 - x0, y1 - y0, QImage::Format_ARGB32);
+  if (piece.isNull()) return;
+  const bool masked = mask && mask->Width >= x1 && mask->Height >= y1;
+  for (int y = y0; y < y1; ++y) {
+    auto* out = reinterpret_cast<uint32_t*>(piece.scanLine(y - y0));
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t pixel = image.At(x, y);
+      if (masked && (mask->At(x, y) & 0xFFFFFF) == 0xFFFFFF) {
+        out[x - x0] = 0;
+        continue;
+      }
+      out[x - x0] = (pixel & 0xFFFFFF) | (image.HasAlpha ? pixel & 0xFF000000u : 0xFF000000u);
+    }
+  }
+  const QRectF target(dest.Left + (x0 - sr.Left) / kx, dest.Top + (y0 - sr.Top) / ky, (x1 - x0) / kx,
+                      (y1 - y0) / ky);
+  QPainter& p = Painter();
+  p.save();
+  p.setClipRect(ToQRect(v), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.drawImage(target, piece);
   p.restore();
 }
 

@@ -76,6 +76,11 @@ class TQtSurface : public TSurface {
 
  private:
   bool Drawable() const;  // something to draw on, and a clip that lets anything through
+  // Drawing through a painter that enlarges (a zoomed page): thin lines and
+  // pictures then take the routes that keep them true at that size.
+  bool Scaled() const;
+  void DrawImageScaled(const TRect& dest, const TRect& visible, const TPixelImage& image, const TRect& srcRect,
+                       const TPixelImage* mask);
   QPainter& Painter();
   void EndPainting() const;
   void ApplyClip(QPainter& p) const;

@@ -26,7 +26,13 @@ TFramePageView::TFramePageView(QWidget* parent, bool events) : viewer_(new TFram
                                          const std::string& url, bool& handled) {
     if (OnHotSpotTargetClick) OnHotSpotTargetClick(target, url, handled);
   };
+  viewer_->OnZoomWheel = [this](TFrameViewer*, int notches) {
+    if (OnZoomWheel) OnZoomWheel(notches);
+  };
 }
+
+int TFramePageView::Zoom() const { return viewer_->Zoom(); }
+void TFramePageView::SetZoom(int percent) { viewer_->SetZoom(percent); }
 
 QWidget* TFramePageView::Widget() { return viewer_; }
 void TFramePageView::OpenFile(const std::string& name) { viewer_->OpenFile(name); }

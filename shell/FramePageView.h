@@ -31,6 +31,8 @@ class TFramePageView : public TPageView {
   void SetScrollPosition(int y) override;
   QString PageTitle() const override;
   bool PrintPage(TPagePrinter& printer) const override;
+  int Zoom() const override;
+  void SetZoom(int percent) override;
   TFramePages FramePages() const override;
   bool LoadFramePage(const std::string& frame, const std::string& file) override;
   void SelectAllInPage() override;

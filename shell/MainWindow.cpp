@@ -194,6 +194,7 @@ void TForm1::BuildComponents() {
   connect(ToolBar1->SpeedButton7, &QAbstractButton::clicked, this, [this] { SavePagePdf(); });
   ScrollBox1->OnContextMenu = [this](const QPoint& at) { PopupMenu1->popup(at); };
   wb->OnHistoryChange = [this] { wbHistoryChange(); };
+  wb->OnZoomWheel = [this](int notches) { ZoomWheel(notches); };
   wb->OnHotSpotTargetClick = [this](const std::string& target, const std::string& url, bool& handled) {
     wbHotSpotTargetClick(target, url, handled);
   };

@@ -144,6 +144,11 @@ class TForm1 : public QWidget {
   QAction* PrintAction = nullptr;
   QAction* PdfAction = nullptr;
   QAction* BackgroundsAction = nullptr;  // checked: backgrounds go on paper
+  // --- The page zoom (MainWindowZoom.cpp): Ctrl+= or Ctrl++, Ctrl+-, Ctrl+0
+  // and Ctrl with the wheel over the page, a step at a time.
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomReset();
 
   bool FullWindowMode() const { return fullMode_; }
   const TShellState& State() const { return state_; }
@@ -211,6 +216,8 @@ class TForm1 : public QWidget {
   // A step of the hit-by-hit search; the page it shows gets every hit
   // marked.
   void FindHit(bool backward);
+  bool HandleZoomKey(const QKeyEvent* key);
+  void ZoomWheel(int notches);
   void FocusSearchField();
   void KeepPageFocus(const std::function<void()>& step);
   void RestoreFramePages();

@@ -208,6 +208,7 @@ bool TForm1::HandleKey(QWidget* receiver, QKeyEvent* key) {
     }
     return false;
   }
+  if (HandleZoomKey(key)) return true;
   if (mods == Qt::AltModifier && (k == Qt::Key_Left || k == Qt::Key_Right)) {
     if (k == Qt::Key_Left) back_butClick();
     else forw_butClick();

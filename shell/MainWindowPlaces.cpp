@@ -45,6 +45,7 @@ void TForm1::RestoreLastPlace(bool restorePage) {
     else move(place->Geometry.topLeft());
   }
   if (place->FullWindow && !loose_ && !fullMode_) max_butClick();
+  wb->SetZoom(place->Zoom);
   if (!restorePage || place->Page.empty()) return;
   // A page that is gone leaves the first section's.
   const std::string page = state_.AppFolder + "/" + place->Page;
@@ -85,6 +86,7 @@ bool TForm1::SaveLastPlace() {
     if (!relative.empty()) place.Frames.emplace_back(name, relative);
   }
   place.FullWindow = fullMode_;
+  place.Zoom = wb->Zoom();
   // In the full-window mode the skinned window's place is the one it
   // returns to.
   place.Geometry = fullMode_ && !loose_ ? QRect(compactPos_, PlasmaForm1->Bitmap().size()) : geometry();

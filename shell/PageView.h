@@ -54,6 +54,9 @@ class TPageView {
   // Loads a page into a named frame of the set shown, as a followed link
   // does; false when the set has no such frame.
   virtual bool LoadFramePage(const std::string&, const std::string&) { return false; }
+  // The page zoom in percent, for every page and frame shown from now on.
+  virtual int Zoom() const { return 100; }
+  virtual void SetZoom(int) {}
   // The title of the page shown, as the user reads it; empty without one.
   virtual QString PageTitle() const { return {}; }
   // Adds the page shown (a frame set: its active frame's, or every frame's
@@ -79,6 +82,8 @@ class TPageView {
   // Raised for every clicked link; setting handled stops the control's own
   // routing of it.
   std::function<void(const std::string& target, const std::string& url, bool& handled)> OnHotSpotTargetClick;
+  // Ctrl and the wheel over the page, by notches (positive: zoom in).
+  std::function<void(int notches)> OnZoomWheel;
 };
 
 }  // namespace kniga

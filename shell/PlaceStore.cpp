@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "base/Zoom.h"
 #include "shell/SearchIndex.h"
 
 namespace kniga {
@@ -45,6 +46,8 @@ std::optional<TLastPlace> TPlaceStore::Load() const {
   }
   s.endGroup();
   place.FullWindow = s.value("fullWindow").toString() == "true";
+  const int zoom = s.value("zoom").toInt(&ok);
+  if (ok && TZoom::Valid(zoom)) place.Zoom = zoom;
   const QRect r = s.value("geometry").toRect();
   // A size no screen has is a damaged value, not a window.
   if (r.width() >= 100 && r.height() >= 100 && r.width() <= 16384 && r.height() <= 16384 &&
@@ -61,6 +64,7 @@ bool TPlaceStore::Save(const TLastPlace& place) const {
   s.setValue("page", QString::fromStdString(place.Page));
   s.setValue("scroll", place.Scroll);
   s.setValue("fullWindow", place.FullWindow);
+  s.setValue("zoom", place.Zoom);
   if (!place.Geometry.isEmpty()) s.setValue("geometry", place.Geometry);
   s.beginGroup("frames");
   for (const auto& [name, page] : place.Frames)

@@ -1,7 +1,7 @@
 // Where the reader left a collection: the page (named relative to the
 // collection, so the file cannot point outside it) with, for a frame set,
 // the page of each named frame, its scroll position, the
-// window mode and the window's place and size. One settings file per
+// window mode, the window's place and size and the page zoom. One settings file per
 // collection in the user's configuration folder, never in the collection.
 #pragma once
 
@@ -22,6 +22,7 @@ struct TLastPlace {
   int Scroll = 0;
   bool FullWindow = false;
   QRect Geometry;  // empty: none
+  int Zoom = 100;  // the page zoom in percent
 };
 
 // A page name relative to the collection, safe to join to its folder:

@@ -18,6 +18,7 @@
 #include "platform/TimeSource.h"
 #include "viewer/PaintPanel.h"
 #include "viewer/ScrollBar32.h"
+#include "base/Zoom.h"
 
 class QFrame;
 
@@ -37,6 +38,7 @@ class TPaletteMapper;
 class TFloatingObj;
 class TSectionBase;
 class TFormWidgetFactory;
+class TQtFormWidgetFactory;
 class TFormControlObj;
 
 enum class TDocKind { dkHTML, dkText, dkImage };
@@ -102,6 +104,11 @@ class TDocViewer : public QWidget, public TDocHost {
   bool ScrollToAnchor(const std::string& name);
   std::string ExpandLinkName(const std::string& name) const;
   void HandleMeta(const std::string& httpEq, const std::string& name, const std::string& content);
+  // The page zoom in percent (TZoom::Min to TZoom::Max): the page is laid
+  // out for the width divided by it and painted enlarged. A change lays the
+  // page out again with the text that was at the top of the view kept there.
+  int Zoom() const { return zoom_.Percent(); }
+  void SetZoom(int percent);
   // A form control of the page took the focus: keep it in view.
   void ControlEnter(int controlTop) override;
   void Repaint();
@@ -331,6 +338,10 @@ class TDocViewer : public QWidget, public TDocHost {
   // A form control was clicked, with its ONCLICK text; raised after the click
   // has been handled, and only while the control's page is still shown.
   std::function<void(TDocViewer*, TFormControlObj* control, const std::string& onClick)> OnObjectClick;
+  // The wheel turned with Ctrl held, by whole notches (positive: away from
+  // the user, to zoom in). The viewer does not zoom itself: its host
+  // decides, so that every frame of a set zooms together.
+  std::function<void(TDocViewer*, int notches)> OnZoomWheel;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -378,7 +389,27 @@ class TDocViewer : public QWidget, public TDocHost {
   TKeptPlace KeepPlace() const;
   void ReturnToPlace(const TKeptPlace& place);
   void SizePanels();
-  static void SizePanelWidget(const TPanelObj& panel);
+  void SizePanelWidget(const TPanelObj& panel) const;
+  // The part of the page the panel shows, in page pixels.
+  int ViewHeight() const;
+  int ViewWidth() const;
+  // A point of the panel in page pixels (not yet scrolled).
+  int PageX(int x) const { return zoom_.ToPage(x); }
+  int PageY(int y) const { return zoom_.ToPage(y); }
+  // The view moved from page row oldPos to newPos: the pixels already
+  // painted are moved when they land on whole pixels, else all is painted.
+  void MovePainted(int oldPos, int newPos);
+  // A place on the page as a character of the text at the top of the view
+  // and the distance of the view's top below that character's line; -1
+  // when no text is near the top.
+  struct TTextPlace {
+    int cursor = -1;
+    int offset = 0;
+  };
+  TTextPlace TextAtTop();
+  // Paints the panel's rectangle band into offscreen (band-sized) at the
+  // zoom.
+  void DrawZoomed(QImage& offscreen, const QRect& band);
 
   // As the document's host (ControlEnter is public above).
   std::unique_ptr<TFloatingObj> MakeImage(TSection& section, const TAttributeList& attrs,
@@ -409,7 +440,7 @@ class TDocViewer : public QWidget, public TDocHost {
   std::unique_ptr<TSectionList> doc_;
   std::unique_ptr<TStringBitmapList> ownCache_;
   std::unique_ptr<TImageFetcher> fetcher_;
-  std::unique_ptr<TFormWidgetFactory> formWidgets_;
+  std::unique_ptr<TQtFormWidgetFactory> formWidgets_;
   TStringBitmapList* cache_ = nullptr;
   QFrame* borderPanel_ = nullptr;
   TPaintPanel* paintPanel_ = nullptr;
@@ -465,6 +496,9 @@ class TDocViewer : public QWidget, public TDocHost {
   // The text whose hits each page shown is marked with (SetHitMarks).
   std::string markText_;
   bool markCase_ = false;
+  // Remainder of Ctrl+wheel turns smaller than a notch.
+  int zoomWheelRest_ = 0;
+  TZoom zoom_;
   // Collects the widgets of panels that went since the last event loop turn.
   QPointer<QObject> panelGraveyard_;
   // The keyboard's place (ViewerFocus.cpp).

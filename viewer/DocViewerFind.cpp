@@ -18,7 +18,7 @@ void TDocViewer::ShowFound(int at, int length) {
   int y = 0, x = 0;
   if (doc_->CursorPoint(nullptr, at, y, x)) {
     const int top = vScroll_->Position();
-    const int client = paintPanel_->height();
+    const int client = ViewHeight();
     if (y < top || y > top + client - 20) SetScrollTop(y - client / 2);
   }
   paintPanel_->update();

@@ -71,10 +71,10 @@ void TDocViewer::keyPressEvent(QKeyEvent* event) {
     }
     switch (event->key()) {
       case Qt::Key_PageUp:
-        ScrollBy(-std::max(1, paintPanel_->height() - LineStep));
+        ScrollBy(-std::max(1, ViewHeight() - LineStep));
         break;
       case Qt::Key_PageDown:
-        ScrollBy(std::max(1, paintPanel_->height() - LineStep));
+        ScrollBy(std::max(1, ViewHeight() - LineStep));
         break;
       case Qt::Key_Home:
         ScrollBy(-vScroll_->Position());
@@ -117,6 +117,14 @@ void TDocViewer::wheelEvent(QWheelEvent* event) {
   try {
     event->accept();
     if (processing_ || layoutBusy_) return;
+    if (event->modifiers() & Qt::ControlModifier) {
+      // Ctrl and the wheel zoom, a notch a step; a touchpad's small turns
+      // add up to notches.
+      const int total = zoomWheelRest_ + event->angleDelta().y();
+      zoomWheelRest_ = total % 120;
+      if (total / 120 != 0 && OnZoomWheel) OnZoomWheel(this, total / 120);
+      return;
+    }
     // A touchpad that reports pixels scrolls by them; a wheel reports eighths
     // of a degree, 120 a notch, and one notch moves 60 pixels. Turns too
     // small for a whole pixel add up.
@@ -131,6 +139,11 @@ void TDocViewer::wheelEvent(QWheelEvent* event) {
       const int total = wheelRest_ + (angle.y() != 0 ? angle.y() : angle.x());
       wheelRest_ = total % 2;
       (angle.y() != 0 ? dy : dx) = total / 2;
+    }
+    // The view's pixels are fewer page pixels on a zoomed page.
+    if (!zoom_.IsNormal()) {
+      dy = dy * 100 / zoom_.Percent();
+      dx = dx * 100 / zoom_.Percent();
     }
     if (dy != 0) {
       SetScrollTop(int(std::clamp<int64_t>(int64_t(ScrollTop()) - dy, 0, MaxScroll())));

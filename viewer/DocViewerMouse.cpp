@@ -43,7 +43,7 @@ int TDocViewer::CursorAt(int x, int y, bool* inText, int* caretX) {
   TQtSurface s(1, 1);
   int cx = 0, cy = 0, ch = 0;
   bool in = false;
-  const int p = doc_->CursorAtPoint(s, x, y + vScroll_->Position(), cx, cy, ch, in);
+  const int p = doc_->CursorAtPoint(s, PageX(x), PageY(y) + vScroll_->Position(), cx, cy, ch, in);
   if (inText) *inText = p >= 0 && in;
   if (caretX) *caretX = cx;
   return p;
@@ -72,6 +72,7 @@ bool TDocViewer::WordAt(int x, int y, int& start, int& end) {
   int caretX = 0;
   const int p = CursorAt(x, y, &inText, &caretX);
   if (p < 0) return false;
+  x = PageX(x);
   CaretPos = p;
   // The caret goes to the nearer edge of a character; the word is the one
   // under the mouse, which is the character before the caret when the mouse
@@ -150,14 +151,14 @@ void TDocViewer::PanelMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
     }
     return;
   }
-  const int docY = y + vScroll_->Position();
+  const int docX = PageX(x), docY = PageY(y) + vScroll_->Position();
   int cursor = crArrow;
   std::string url, target;
   {
     TQtSurface s(1, 1);
     TInlineControl* control = nullptr;
     TUrlTarget link;
-    if (doc_->LinkAtPoint(s, x, docY, control, link)) {
+    if (doc_->LinkAtPoint(s, docX, docY, control, link)) {
       cursor = crLinkHand;
       if (!control) {
         url = link.Url;
@@ -167,7 +168,7 @@ void TDocViewer::PanelMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
   }
   TFloatingObj* image = nullptr;
   int relX = 0, relY = 0;
-  if ((OnImageClick || OnImageOver) && doc_->ObjectAtPoint(x, docY, relX, relY, image) && image) {
+  if ((OnImageClick || OnImageOver) && doc_->ObjectAtPoint(docX, docY, relX, relY, image) && image) {
     if (cursor != crLinkHand) cursor = crArrow;
     if (OnImageOver) {
       OnImageOver(this, image, shift, relX, relY);
@@ -242,11 +243,11 @@ void TDocViewer::PanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shif
     return;
   }
   lastMouse_ = QPoint(x, y);
-  const int docY = y + vScroll_->Position();
+  const int docX = PageX(x), docY = PageY(y) + vScroll_->Position();
   if (OnImageClick || OnRightClick) {
     TFloatingObj* image = nullptr;
     int relX = 0, relY = 0;
-    const bool onImage = doc_->ObjectAtPoint(x, docY, relX, relY, image) && image;
+    const bool onImage = doc_->ObjectAtPoint(docX, docY, relX, relY, image) && image;
     if (onImage && OnImageClick) {
       OnImageClick(this, image, button, shift, x, y);
       if (!alive || processing_) return;
@@ -256,7 +257,7 @@ void TDocViewer::PanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shif
       // The picture is looked up again: the click handler may have changed
       // the page.
       image = nullptr;
-      if (doc_->ObjectAtPoint(x, docY, relX, relY, image) && image) {
+      if (doc_->ObjectAtPoint(docX, docY, relX, relY, image) && image) {
         params.Image = image;
         params.ImageX = relX;
         params.ImageY = relY;
@@ -265,7 +266,7 @@ void TDocViewer::PanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shif
         TQtSurface s(1, 1);
         TInlineControl* control = nullptr;
         TUrlTarget link;
-        if (doc_->LinkAtPoint(s, x, docY, control, link) && !control) {
+        if (doc_->LinkAtPoint(s, docX, docY, control, link) && !control) {
           params.URL = link.Url;
           params.Target = link.Target;
         }
@@ -297,7 +298,7 @@ void TDocViewer::PanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shif
     TUrlTarget link;
     // A form's picture button submits through its own control (the
     // submission is raised after this event).
-    if (doc_->LinkAtPoint(s, x, docY, control, link)) {
+    if (doc_->LinkAtPoint(s, docX, docY, control, link)) {
       if (control) {
         control->ImageClicked();
       } else {

@@ -58,7 +58,9 @@ void TDocViewer::DrawDocument(QPainter& painter, const QRect& r) {
     const QRect band(r.left(), top, r.width(), std::min(bandHeight, r.bottom() + 1 - top));
     QImage offscreen(band.size(), QImage::Format_RGB32);
     if (offscreen.isNull()) throw std::runtime_error("Out of Resources");
-    {
+    if (!zoom_.IsNormal()) {
+      DrawZoomed(offscreen, band);
+    } else {
       QPainter p(&offscreen);
       p.translate(-band.left(), -band.top());
       PaintBackground(p, band);

@@ -23,10 +23,11 @@ void TDocViewer::Relayout() {
   const int e = borderStyle_ == THTMLBorderStyle::htNone ? 1 : 3;
   int width = this->width() - e;
   if (scrollBars_ == TScrollStyle::ssVertical || scrollBars_ == TScrollStyle::ssBoth) width -= barWidth_;
-  layoutWidth_ = std::max(1, width);
+  // A zoomed page is laid out for the width it has in page pixels.
+  layoutWidth_ = std::max(1, zoom_.ToPage(width));
   TQtSurface measure(1, 1);
   int maxWidth = 0, curs = 0;
-  docHeight_ = doc_->LayOut(measure, 0, layoutWidth_, height(), maxWidth, curs);
+  docHeight_ = doc_->LayOut(measure, 0, layoutWidth_, zoom_.ToPage(height()), maxWidth, curs);
   ++pageGeneration_;
   docWidth_ = maxWidth;
   SizePanels();
@@ -42,30 +43,33 @@ void TDocViewer::ArrangeScrollBars() {
   borderPanel_->setVisible(bordered);
   const bool vCapable = scrollBars_ == TScrollStyle::ssVertical || scrollBars_ == TScrollStyle::ssBoth;
   const bool showV = (htOptions_ & htShowVScroll) != 0;
+  // The bars are needed for the page's size on the view; their ranges
+  // and positions are in page pixels.
+  const int docH = zoom_.ToView(docHeight_), docW = zoom_.ToView(docWidth_);
   bool v = false, hz = false, needed = false;
   if (!vCapable) {
-    hz = scrollBars_ == TScrollStyle::ssHorizontal && w < docWidth_;
+    hz = scrollBars_ == TScrollStyle::ssHorizontal && w < docW;
   } else {
-    needed = docHeight_ >= h - 2 || (scrollBars_ == TScrollStyle::ssBoth && docHeight_ >= h - barWidth_ - 2 &&
-                                     w - barWidth_ < docWidth_);
+    needed = docH >= h - 2 || (scrollBars_ == TScrollStyle::ssBoth && docH >= h - barWidth_ - 2 &&
+                               w - barWidth_ < docW);
     v = needed || showV;
-    hz = scrollBars_ == TScrollStyle::ssBoth && (w < docWidth_ || (v && w - barWidth_ < docWidth_));
+    hz = scrollBars_ == TScrollStyle::ssBoth && (w < docW || (v && w - barWidth_ < docW));
   }
   const int u = (v || (showV && vCapable)) ? w - barWidth_ : w;
   const int panelH = std::max(0, h - 2 * b - (hz ? barWidth_ : 0));
   paintPanel_->setGeometry(b, b, std::max(0, u - 2 * b), panelH);
 
   hScroll_->setVisible(hz);
-  hScroll_->setPageStep(std::max(1, u));
+  hScroll_->setPageStep(std::max(1, zoom_.ToPage(u)));
   hScroll_->setGeometry(b, h - barWidth_ - b, std::max(0, u - b), barWidth_);
   {
     const QSignalBlocker block(hScroll_);
-    const int range = std::max(docWidth_, u - 2 * b);
-    hScroll_->setRange(0, std::max(0, range - paintPanel_->width()));
+    const int range = std::max(docWidth_, zoom_.ToPage(u - 2 * b));
+    hScroll_->setRange(0, std::max(0, range - ViewWidth()));
   }
 
   vScroll_->setGeometry(w - barWidth_ - b, b, barWidth_, std::max(0, h - 2 * b));
-  vScroll_->SetParams(vScroll_->Position(), 0, docHeight_, panelH + 1);
+  vScroll_->SetParams(vScroll_->Position(), 0, docHeight_, zoom_.ToPage(panelH) + 1);
   if (showV && vCapable) {
     vScroll_->setVisible(true);
     vScroll_->setEnabled(needed);
@@ -77,10 +81,10 @@ void TDocViewer::ArrangeScrollBars() {
   UpdateBorder();
 }
 
-int TDocViewer::MaxScroll() const { return std::max(0, docHeight_ - paintPanel_->height()); }
+int TDocViewer::MaxScroll() const { return std::max(0, docHeight_ - ViewHeight()); }
 
 void TDocViewer::ScrollTo(int y) {
-  y = std::max(0, std::min(y, docHeight_ - paintPanel_->height()));
+  y = std::max(0, std::min(y, docHeight_ - ViewHeight()));
   vScroll_->SetPosition(y);
   doc_->SetScrollOffset(y);
   paintPanel_->update();
@@ -89,7 +93,7 @@ void TDocViewer::ScrollTo(int y) {
 int TDocViewer::ScrollTop() const { return vScroll_->Position(); }
 
 void TDocViewer::SetScrollTop(int y) {
-  const int v = std::min(std::max(y, 0), docHeight_ - paintPanel_->height());
+  const int v = std::min(std::max(y, 0), docHeight_ - ViewHeight());
   if (v != vScroll_->Position()) ScrollTo(v);
 }
 
@@ -109,10 +113,10 @@ void TDocViewer::VScrolled(int action) {
       pos = old - LineStep;
       break;
     case QAbstractSlider::SliderPageStepAdd:
-      pos = old + std::max(1, paintPanel_->height() - LineStep);
+      pos = old + std::max(1, ViewHeight() - LineStep);
       break;
     case QAbstractSlider::SliderPageStepSub:
-      pos = old - std::max(1, paintPanel_->height() - LineStep);
+      pos = old - std::max(1, ViewHeight() - LineStep);
       break;
     case QAbstractSlider::SliderMove:
       pos = vScroll_->sliderPosition();
@@ -121,7 +125,7 @@ void TDocViewer::VScrolled(int action) {
       pos = 0;
       break;
     case QAbstractSlider::SliderToMaximum:
-      pos = docHeight_ - paintPanel_->height();
+      pos = docHeight_ - ViewHeight();
       break;
     default:
       break;
@@ -133,7 +137,7 @@ void TDocViewer::VScrolled(int action) {
   if (pos == old) return;
   doc_->SetScrollOffset(pos);
   // Move the pixels already painted; only the uncovered strip is painted.
-  paintPanel_->scroll(0, old - pos);
+  MovePainted(old, pos);
 }
 
 void TDocViewer::HScrolled(int) {
@@ -191,7 +195,7 @@ void TDocViewer::resizeEvent(QResizeEvent* event) {
       Relayout();
       ReturnToPlace(saved);
     }
-    if (docHeight_ < paintPanel_->height())
+    if (docHeight_ < ViewHeight())
       RestorePosition(0);
     else
       ScrollTo(vScroll_->Position());
@@ -209,15 +213,15 @@ void TDocViewer::ScrollBy(int dy) {
   vScroll_->SetPosition(pos);
   doc_->SetScrollOffset(pos);
   if (std::abs(pos - old) == LineStep)
-    paintPanel_->scroll(0, old - pos);  // only the uncovered strip is painted
+    MovePainted(old, pos);  // only the uncovered strip is painted
   else
     paintPanel_->update();
 }
 
 void TDocViewer::ControlEnter(int controlTop) {
   const int pos = vScroll_->Position();
-  if (controlTop >= pos && controlTop <= pos + paintPanel_->height() - 20) return;
-  SetScrollTop(controlTop - paintPanel_->height() / 2);
+  if (controlTop >= pos && controlTop <= pos + ViewHeight() - 20) return;
+  SetScrollTop(controlTop - ViewHeight() / 2);
   paintPanel_->update();
 }
 

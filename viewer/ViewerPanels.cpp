@@ -36,8 +36,9 @@ class TPanelGraveyard : public QObject {
 // places it on every paint; the host fills it in OnPanelCreate.
 class TPanelWidget : public TPlacedControl {
  public:
-  TPanelWidget(QWidget* parent, std::function<void(QWidget*)> bury)
-      : widget_(new QWidget(parent)), bury_(std::move(bury)) {
+  // zoom is the viewer's, which outlives its document's panels.
+  TPanelWidget(QWidget* parent, const TZoom& zoom, std::function<void(QWidget*)> bury)
+      : widget_(new QWidget(parent)), zoom_(zoom), bury_(std::move(bury)) {
     widget_->setObjectName("kniga-panel");
     widget_->hide();
   }
@@ -48,7 +49,7 @@ class TPanelWidget : public TPlacedControl {
     }
   }
   void MoveTo(int x, int y) override {
-    if (widget_) widget_->move(x, y);
+    if (widget_) widget_->move(zoom_.ToView(x), zoom_.ToView(y));
   }
   void SetVisible(bool visible) override {
     if (widget_) widget_->setVisible(visible);
@@ -61,6 +62,7 @@ class TPanelWidget : public TPlacedControl {
 
  private:
   QPointer<QWidget> widget_;
+  const TZoom& zoom_;
   std::function<void(QWidget*)> bury_;
 };
 
@@ -70,7 +72,7 @@ class TPanelWidget : public TPlacedControl {
 // panel is an empty place in the text either way.
 std::unique_ptr<TPlacedControl> TDocViewer::CreatePanelControl() {
   if (!OnPanelCreate) return nullptr;
-  return std::make_unique<TPanelWidget>(paintPanel_, [this](QWidget* w) {
+  return std::make_unique<TPanelWidget>(paintPanel_, zoom_, [this](QWidget* w) {
     if (!panelGraveyard_) {
       auto* graveyard = new TPanelGraveyard(this);
       graveyard->deleteLater();
@@ -107,9 +109,9 @@ void TDocViewer::SizePanels() {
   for (TPanelObj* panel : doc_->PanelList) SizePanelWidget(*panel);
 }
 
-void TDocViewer::SizePanelWidget(const TPanelObj& panel) {
+void TDocViewer::SizePanelWidget(const TPanelObj& panel) const {
   if (QWidget* w = PanelWidget(panel))
-    w->resize(std::clamp(panel.PanelWidth, 0, TPanelObj::MaxSide),
-              std::clamp(panel.PanelHeight, 0, TPanelObj::MaxSide));
+    w->resize(zoom_.ToView(std::clamp(panel.PanelWidth, 0, TPanelObj::MaxSide)),
+              zoom_.ToView(std::clamp(panel.PanelHeight, 0, TPanelObj::MaxSide)));
 }
 }  // namespace kniga

@@ -115,6 +115,54 @@ TEST(Program, DumpsOfOneTextInThreeCodePagesAreIdentical) {
   EXPECT_EQ(dumps[2], dumps[0]);
 }
 
+// --zoom of the headless modes: 100 is the same as no option, 200 lays the
+// page out for half the width (a dump's coordinates are the page's own) and
+// paints it twice as large; other values are refused.
+TEST(Program, HeadlessModesZoom) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("kniga-zoom-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string page = (dir / "box.htm").string(), png = (dir / "out.png").string();
+  kniga::test::WriteFile(page,
+                         "<body bgcolor=white><table cellspacing=0 cellpadding=0 border=0><tr>"
+                         "<td bgcolor=black width=100 height=50></td></tr></table>"
+                         "<p>Words enough to wrap differently at the two widths of the dumps below, "
+                         "and then some.</p>");
+  auto dump = [&](const std::string& extra) {
+    const Result r = RunKniga("", "--dump " + page + " " + extra);
+    EXPECT_EQ(r.status, 0) << extra << "\n" << r.output;
+    return r.output;
+  };
+  EXPECT_EQ(dump("--width 400 --zoom 100"), dump("--width 400"));
+  EXPECT_EQ(dump("--width 800 --zoom 200"), dump("--width 400"));
+  EXPECT_NE(dump("--width 800"), dump("--width 400"));
+
+  auto render = [&](const std::string& extra) {
+    const Result r = RunKniga("", "--render " + page + " --size 300x200 --output " + png + " " + extra);
+    EXPECT_EQ(r.status, 0) << extra << "\n" << r.output;
+    return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage plain = render(""), same = render("--zoom 100"), twice = render("--zoom 200");
+  ASSERT_FALSE(plain.isNull());
+  EXPECT_EQ(same, plain);
+  // The 100 x 50 cell inside margins of 10 and 5 covers (10, 5) to (110, 55),
+  // and twice that zoomed.
+  struct {
+    int x, y;
+    bool plainBlack, twiceBlack;
+  } points[] = {{100, 50, true, true}, {200, 100, false, true}, {230, 100, false, false}, {200, 115, false, false}};
+  for (const auto& p : points) {
+    EXPECT_EQ(plain.pixel(p.x, p.y) == qRgb(0, 0, 0), p.plainBlack) << p.x << "," << p.y;
+    EXPECT_EQ(twice.pixel(p.x, p.y) == qRgb(0, 0, 0), p.twiceBlack) << p.x << "," << p.y;
+  }
+  for (const char* bad : {"0", "49", "301", "many"}) {
+    const Result r = RunKniga("", "--dump " + page + " --width 400 --zoom " + std::string(bad));
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.output.find("--zoom takes a percentage from 50 to 300"), std::string::npos) << r.output;
+  }
+  fs::remove_all(dir);
+}
+
 // A page whose table has too many columns: the headless runs print the
 // message and go on with the rest of the page; a message box there would
 // wait forever for someone to close it, hence the timeout.

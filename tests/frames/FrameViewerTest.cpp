@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -240,6 +241,39 @@ TEST(FrameViewer, ActiveFrameTakesTheTextOperations) {
   v.fv.OpenFile(Fixture("page1.htm"));
   ASSERT_EQ(v.Set().Viewers.size(), 1u);
   EXPECT_EQ(v.fv.ActiveViewer(), v.Set().Viewers[0]);
+}
+
+// Every frame zooms together, the frames of a page loaded later and of a
+// set brought back from the history too; Ctrl and the wheel over any frame
+// reach the frame viewer's host.
+TEST(FrameViewer, EveryFrameZoomsTogether) {
+  TView v(600, 300);
+  v.fv.SetHistoryMaxCount(5);
+  v.fv.SetZoom(150);
+  v.fv.OpenFile(Fixture("two.htm"));
+  auto zooms = [&] {
+    std::vector<int> out;
+    for (TDocViewer* d : v.Set().Viewers) out.push_back(d->Zoom());
+    return out;
+  };
+  EXPECT_EQ(zooms(), (std::vector<int>{150, 150}));
+  v.fv.SetZoom(200);
+  EXPECT_EQ(zooms(), (std::vector<int>{200, 200}));
+  v.fv.OpenFile(Fixture("page1.htm"));
+  EXPECT_EQ(zooms(), (std::vector<int>{200}));
+  v.fv.SetZoom(75);
+  v.fv.StepBack();
+  ASSERT_EQ(v.fv.CurrentFileName(), Fixture("two.htm"));
+  EXPECT_EQ(zooms(), (std::vector<int>{75, 75}));
+  v.fv.SetZoom(1000);
+  EXPECT_EQ(v.fv.Zoom(), 300);
+
+  int notches = 0;
+  v.fv.OnZoomWheel = [&](TFrameViewer*, int n) { notches += n; };
+  QWheelEvent e(QPointF(20, 20), QPointF(20, 20), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::ControlModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(v.Set().Viewers[1], &e);
+  EXPECT_EQ(notches, 2);
 }
 
 TEST(FrameViewer, CopyFromPageCopiesASelectionOfAnyLength) {

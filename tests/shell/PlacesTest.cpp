@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,10 @@
 #include "shell/MainWindow.h"
 #include "shell/PageView.h"
 #include "shell/PlaceStore.h"
+#include "frames/FrameTree.h"
+#include "frames/FrameViewer.h"
+#include "shell/FramePageView.h"
+#include "viewer/DocViewer.h"
 
 namespace kniga::test {
 namespace {
@@ -152,6 +157,57 @@ TEST_F(PlacesTest, FrameSetComesBackWithThePagesItsFramesHeld) {
   EXPECT_EQ(framePage(third, "BOTTOM"), "one/first.htm");
 }
 
+// The keys and Ctrl with the wheel step the zoom in both window modes; the
+// zoom is kept with the collection's place, and a new window shows the
+// page left at it, also when a page is named.
+TEST_F(PlacesTest, ZoomStepsWithTheKeysAndWheelAndComesBack) {
+  TForm1& first = Start(c_);
+  first.wb->OpenFile(c_.Path("one/long.htm"));
+  struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int zoom;
+  } keys[] = {
+      {Qt::Key_Equal, Qt::ControlModifier, 110},
+      {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 125},
+      {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 150},
+      {Qt::Key_Minus, Qt::ControlModifier, 125},
+      {Qt::Key_0, Qt::ControlModifier, 100},
+      {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 90},
+      {Qt::Key_Equal, Qt::NoModifier, 90},  // a plain key is the page's
+  };
+  for (const auto& k : keys) {
+    Key(first, k.key, k.mods);
+    EXPECT_EQ(first.wb->Zoom(), k.zoom) << k.key;
+  }
+  // The viewer of the page shown (the frame viewer keeps those of pages
+  // left in its history too).
+  auto viewerOf = [](TForm1& f) {
+    const TFrameSet* set = dynamic_cast<TFramePageView&>(*f.wb).Viewer()->CurrentSet();
+    return set && set->Viewers.size() == 1 ? set->Viewers.front() : nullptr;
+  };
+  TDocViewer* viewer = viewerOf(first);
+  ASSERT_NE(viewer, nullptr);
+  QWheelEvent wheel(QPointF(20, 20), QPointF(20, 20), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::ControlModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewer, &wheel);
+  EXPECT_EQ(first.wb->Zoom(), 110);
+  first.max_butClick();
+  Key(first, Qt::Key_Equal, Qt::ControlModifier);
+  EXPECT_EQ(first.wb->Zoom(), 125);
+  first.wb->SetScrollPosition(300);
+  ASSERT_TRUE(first.SaveLastPlace());
+
+  TForm1& second = Start(c_);
+  EXPECT_EQ(Shown(second, c_), "one/long.htm");
+  EXPECT_EQ(second.wb->Zoom(), 125);
+  ASSERT_NE(viewerOf(second), nullptr);
+  EXPECT_EQ(viewerOf(second)->Zoom(), 125);
+  EXPECT_EQ(second.wb->ScrollPosition(), 300);
+  TForm1& named = Start(c_, "three/other.htm");
+  EXPECT_EQ(named.wb->Zoom(), 125);
+}
+
 TEST_F(PlacesTest, SkinnedWindowComesBackToItsPlace) {
   TForm1& first = Start(c_);
   first.move(first.pos() + QPoint(37, 23));
@@ -171,7 +227,10 @@ TEST_F(PlacesTest, DamagedOrStrangeSettingsGiveTheDefaults) {
       {"vanished page", "[General]\npage=one/gone.htm\nscroll=300\n"},
       {"page outside the collection", "[General]\npage=../../../etc/passwd\n"},
       {"absolute page", "[General]\npage=/etc/passwd\n"},
-      {"values of the wrong kind", "[General]\npage=\nscroll=lots\nfullWindow=perhaps\ngeometry=junk\n"},
+      {"values of the wrong kind", "[General]\npage=\nscroll=lots\nfullWindow=perhaps\ngeometry=junk\nzoom=big\n"},
+      {"zoom too large", "[General]\nzoom=1000\n"},
+      {"zoom too small", "[General]\nzoom=10\n"},
+      {"zoom negative", "[General]\nzoom=-150\n"},
       {"a folder where the file should be", {}},
   };
   for (const TCase& t : cases) {
@@ -184,6 +243,7 @@ TEST_F(PlacesTest, DamagedOrStrangeSettingsGiveTheDefaults) {
     EXPECT_EQ(Shown(f, c_), "one/index.htm");
     EXPECT_EQ(f.wb->ScrollPosition(), 0);
     EXPECT_FALSE(f.FullWindowMode());
+    EXPECT_EQ(f.wb->Zoom(), 100);
     forms_.clear();
   }
   QDir(PlaceFile(c_)).removeRecursively();

@@ -129,6 +129,34 @@ TEST_F(InteractionTest, ClickOnALinkFollowsItAndADragOntoItSelects) {
   EXPECT_EQ(v_->SelectionLength(), -(Doc().SelEnd - Doc().SelStart));
 }
 
+// On a zoomed page the mouse finds what is drawn under it: the link, the
+// word, the text a drag covers. The page point of At() is enlarged to the
+// view's.
+TEST_F(InteractionTest, ZoomedPageAnswersTheMouseWhereItIsShown) {
+  v_->SetZoom(200);
+  Open(LinkPage);
+  std::vector<std::string> clicks;
+  v_->OnHotSpotClick = [&](TDocViewer*, const std::string& src, bool& handled) {
+    clicks.push_back(src);
+    handled = true;
+  };
+  auto shown = [](QPoint page) { return page * 2; };
+  QTest::mouseDClick(Panel(), Qt::LeftButton, {}, shown(At("Second", 2)));
+  EXPECT_EQ(SelectedChars(), "Second");
+  // Where the link lies on the page, the zoomed view shows plain words.
+  QTest::mouseClick(Panel(), Qt::LeftButton, {}, At("the link", 2));
+  EXPECT_TRUE(clicks.empty());
+  QTest::mouseMove(Panel(), shown(At("the link", 2)));
+  EXPECT_EQ(v_->PanelCursor(), crLinkHand);
+  QTest::mouseClick(Panel(), Qt::LeftButton, {}, shown(At("the link", 2)));
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0], "next.htm#part");
+  QTest::mousePress(Panel(), Qt::LeftButton, {}, shown(At("Plain")));
+  QTest::mouseMove(Panel(), shown(At("here", 2)));
+  QTest::mouseRelease(Panel(), Qt::LeftButton, {}, shown(At("here", 2)));
+  EXPECT_EQ(Selected(), "Plain words he");
+}
+
 TEST_F(InteractionTest, DoubleClickSelectsTheWordUnderTheMouse) {
   Open("<p>Съешь ещё этих мягких булок, well-known 42nd</p><p>Вторая строка</p>");
   int doubles = 0;
