@@ -35,6 +35,22 @@
         <source>Книгу нельзя открыть: %1</source>
         <translation>The book cannot be opened: %1</translation>
     </message>
+    <message>
+        <source>Не удалось начать печать.</source>
+        <translation>Printing could not be started.</translation>
+    </message>
+    <message>
+        <source>Поля страницы не оставляют места для текста.</source>
+        <translation>The page margins leave no room for the text.</translation>
+    </message>
+    <message>
+        <source>Не удалось начать новую страницу.</source>
+        <translation>A new page could not be started.</translation>
+    </message>
+    <message>
+        <source>Нет страницы для печати.</source>
+        <translation>There is no page to print.</translation>
+    </message>
 </context>
 <context>
     <name>kniga::TBookmarksWindow</name>
@@ -172,6 +188,46 @@
         <source>Текст для поиска (Ctrl+F)</source>
         <translation>Text to find (Ctrl+F)</translation>
     </message>
+    <message>
+        <source>Печать…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>Сохранить как PDF…</source>
+        <translation>Save as PDF…</translation>
+    </message>
+    <message>
+        <source>Печатать фон страницы</source>
+        <translation>Print page background</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не удалось прочитать из книги.</source>
+        <translation>The file “%1” could not be read from the book.</translation>
+    </message>
+    <message>
+        <source>Печать страницы</source>
+        <translation>Print page</translation>
+    </message>
+    <message>
+        <source>Страница не напечатана: %1</source>
+        <translation>The page was not printed: %1</translation>
+    </message>
+    <message>
+        <source>Сохранить как PDF</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>Документы PDF (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>PDF не сохранён: %1</source>
+        <translation>The PDF was not saved: %1</translation>
+    </message>
+    <message>
+        <source>файл не записан</source>
+        <translation>the file was not written</translation>
+    </message>
 </context>
 <context>
     <name>kniga::TForm2</name>
@@ -221,6 +277,14 @@
     <message>
         <source>Закладки (Ctrl+B); Ctrl+D добавляет открытую страницу</source>
         <translation>Bookmarks (Ctrl+B); Ctrl+D adds the open page</translation>
+    </message>
+    <message>
+        <source>в PDF</source>
+        <translation>to PDF</translation>
+    </message>
+    <message>
+        <source>Сохранить страницу как PDF (печать: Ctrl+P)</source>
+        <translation>Save the page as PDF (print: Ctrl+P)</translation>
     </message>
 </context>
 <context>
