@@ -152,6 +152,7 @@ void TfvFrame::ReleaseViewer(TDocViewer* v) {
   TFrameViewer* fv = TopSet->FrameViewer;
   fv->ViewerGone(v);
   v->OwnerFrame = nullptr;
+  fv->HandOverFocus(v);
   v->hide();
   // The viewer may be the one whose event led here: it goes once that is
   // over, and until then it belongs to the frame viewer, which outlives it.

@@ -121,6 +121,7 @@ void TFrameViewer::TopLevelOpen(const std::string& file, const std::string& anch
     currentSet_ = set;
     set->raise();
     set->RepaintFrames();
+    HandOverFocus(old);
     old->hide();
     AddTopEntry(old, position, true);
   } else {
@@ -197,6 +198,7 @@ void TFrameViewer::GoToTopEntry(int i) {
     if (set->Viewers.size() == 1) set->Viewers.front()->RestorePosition(e.Position);
     set->raise();
     set->RepaintFrames();
+    HandOverFocus(old);
     old->hide();
   } else if (!set->Viewers.empty()) {
     set->Viewers.front()->RestorePosition(e.Position);
@@ -533,6 +535,7 @@ void TFrameViewer::LoadIntoFrame(TfvFrame* frame, std::string name, const std::s
       if (oldViewer) frame->ReleaseViewer(oldViewer);
       if (oldSet) {
         oldSet->UnloadContent();
+        HandOverFocus(oldSet);
         oldSet->hide();
         frame->FreeSubSetIfUnheld(oldSet);
       }

@@ -246,6 +246,27 @@ TDocViewer* TFrameViewer::ActiveViewer() const {
   return currentSet_->ActiveViewer;
 }
 
+void TFrameViewer::HandOverFocus(QWidget* leaving) {
+  const QWidget* focus = QApplication::focusWidget();
+  if (!leaving || !focus || !(leaving == focus || leaving->isAncestorOf(focus))) return;
+  // Hidden with the focus, a widget passes it on as Tab would, which would
+  // ring the next page's first link or leave the page for another part of
+  // the window; the page shown now takes it as if clicked.
+  auto fit = [leaving](TDocViewer* v) { return v && v->isVisibleTo(v->window()) && !leaving->isAncestorOf(v) && v != leaving; };
+  TDocViewer* target = ActiveViewer();
+  if (!fit(target)) {
+    target = nullptr;
+    if (currentSet_)
+      for (TDocViewer* v : currentSet_->Viewers)
+        if (fit(v)) {
+          target = v;
+          break;
+        }
+  }
+  if (target) target->setFocus(Qt::OtherFocusReason);
+  else setFocus(Qt::OtherFocusReason);
+}
+
 void TFrameViewer::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   if (TDocViewer* v = ActiveViewer()) v->setFocus();

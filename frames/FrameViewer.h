@@ -89,6 +89,9 @@ class TFrameViewer : public QWidget, public TFrameViewerBase {
   // --- The tree.
   TFrameSet* CurrentSet() const { return currentSet_; }
   TDocViewer* ActiveViewer() const;
+  // Before `leaving` (a page or a frame set going out of sight) is hidden:
+  // the keyboard focus it holds goes to the page shown instead.
+  void HandOverFocus(QWidget* leaving);
   TStringBitmapList& ImageCache() { return *imageCache_; }
   bool Processing() const { return processing_ || !busyViewers_.empty(); }
   const std::string& DocumentTitle() const;

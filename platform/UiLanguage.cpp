@@ -45,7 +45,15 @@ std::optional<TUiLanguage> UiLanguageNamed(const QString& name) {
 }
 
 TUiLanguage UiLanguageOf(const QLocale& system) {
-  return system.language() == QLocale::Russian ? TUiLanguage::Russian : TUiLanguage::English;
+  // The user's languages in order of preference (for the system's locale,
+  // LANGUAGE first, as every desktop program reads it, then the locale
+  // itself): the first the program speaks decides.
+  for (const QString& name : system.uiLanguages()) {
+    const QLocale::Language language = QLocale(name).language();
+    if (language == QLocale::Russian) return TUiLanguage::Russian;
+    if (language == QLocale::English) return TUiLanguage::English;
+  }
+  return TUiLanguage::English;
 }
 
 bool InstallUiLanguage(TUiLanguage language) {

@@ -13,7 +13,8 @@ enum class TUiLanguage { Russian, English };
 
 // "ru" or "en" (any letter case); nothing for any other name.
 std::optional<TUiLanguage> UiLanguageNamed(const QString& name);
-// Russian under a Russian system locale, English under any other.
+// The first of the user's preferred languages (LANGUAGE, then the locale)
+// that the program speaks; English when none is.
 TUiLanguage UiLanguageOf(const QLocale& system);
 
 // Puts the translation for `language` in place for the whole application,

@@ -102,8 +102,10 @@ e2e_start_x() {
 e2e_start_kniga() {
   local binary=$1 title=$2
   shift 2
-  # The tests run with the offscreen platform set; the program needs X.
-  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$binary" "$@" >"$E2E_TMP/kniga.log" 2>&1 &
+  # The tests run with the offscreen platform set; the program needs X. The
+  # user is Russian: the window's texts are the ones the tests look for,
+  # whatever language the machine running them speaks.
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY LANGUAGE=ru "$binary" "$@" >"$E2E_TMP/kniga.log" 2>&1 &
   E2E_KNIGA_PID=$!
   E2E_PIDS+=($E2E_KNIGA_PID)
   e2e_wait_until - e2e__find_window "$title" || true

@@ -233,5 +233,25 @@ TEST(PageKeyboard, AMouseClickTakesTheRingAway) {
   EXPECT_EQ(p.Shown(), "links.htm");
 }
 
+TEST(PageKeyboard, APageThatReplacesTheFocusedOneTakesTheFocusWithoutARing) {
+  TPages p;
+  p.Open("links.htm");
+  p.Viewer()->setFocus(Qt::MouseFocusReason);
+  // Followed by the mouse, by Enter, and through a frame set and back.
+  for (const char* next : {"left.htm", "set.htm", "links.htm"}) {
+    p.Open(next);
+    TDocViewer* v = p.fv.ActiveViewer() ? p.fv.ActiveViewer() : p.Viewer();
+    EXPECT_TRUE(v->hasFocus() || p.fv.isAncestorOf(QApplication::focusWidget())) << next;
+    EXPECT_EQ(p.Ringed(v), "") << next;
+  }
+  QTest::keyClick(p.Viewer(), Qt::Key_Tab);
+  ASSERT_EQ(p.Ringed(p.Viewer()), "the first page");
+  QTest::keyClick(p.Viewer(), Qt::Key_Return);
+  p.Settle();
+  EXPECT_EQ(p.Shown(), "one.htm");
+  EXPECT_TRUE(p.Viewer()->hasFocus());
+  EXPECT_EQ(p.Ringed(p.Viewer()), "");
+}
+
 }  // namespace
 }  // namespace kniga::test
