@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/StartupProbe.h"
 #include "images/EngineImages.h"
 #include "platform/PlatformInfo.h"
 #include "platform/ReaderApplication.h"
@@ -103,12 +104,15 @@ int main(int argc, char** argv) {
   QCommandLineOption outputOpt("output", "PNG file written by --render.", "OUT");
   QCommandLineOption scrollOpt("scroll", "Vertical scroll position for --render.", "Y");
   QCommandLineOption widthOpt("width", "Layout width for --dump.", "W");
+  QCommandLineOption startupOpt("startup-time",
+                                "Open the window, print the time from the program's start to the first frame "
+                                "painted with the start page and the peak memory, then quit.");
   parser.addPositionalArgument("target",
                                "The collection's folder or its name.ini (as --root); or a page to open at start, "
                                "PAGE.htm[#anchor]: with --root, found in DIR; alone, its folder is the collection "
                                "(a loose page without sections when no name.ini is there).",
                                "[collection | PAGE[#anchor]]");
-  parser.addOptions({rootOpt, cpOpt, colorsOpt, renderOpt, dumpOpt, sizeOpt, outputOpt, scrollOpt, widthOpt});
+  parser.addOptions({rootOpt, cpOpt, colorsOpt, renderOpt, dumpOpt, sizeOpt, outputOpt, scrollOpt, widthOpt, startupOpt});
   parser.process(args);
 
   if (parser.isSet(cpOpt)) {
@@ -251,7 +255,11 @@ int main(int argc, char** argv) {
   form.FormCreate();
   if (!startPage.isEmpty() && form.StartupError().isEmpty()) form.SetStartPage(startPage);
   form.RestoreLastPlace(!pageNamed);
+  kniga::TStartupProbe* probe = parser.isSet(startupOpt) ? new kniga::TStartupProbe(form) : nullptr;
   form.show();
+  // Timed, no one is there to close the message box (the error is on
+  // standard error already).
+  if (!form.StartupError().isEmpty() && probe) return 1;
   if (!form.StartupError().isEmpty()) {
     // The start-up stopped at the failing step; the window stays usable
     // with what was set up so far.
@@ -259,7 +267,10 @@ int main(int argc, char** argv) {
   } else {
     // The first page is read once the window is on the screen, so a slow
     // disk does not leave the user without a window meanwhile.
-    QTimer::singleShot(0, &form, [&form] { form.OpenStartPage(); });
+    QTimer::singleShot(0, &form, [&form, probe] {
+      form.OpenStartPage();
+      if (probe) probe->PageOpened();
+    });
   }
   return app.exec();
 }

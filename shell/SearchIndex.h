@@ -1,7 +1,9 @@
 // The persistent full-text index of a collection: for every page file its
 // size, modification time and the trigrams of its skeleton text (the
 // page's text folded as the view folds it, white space left out; see
-// PageSkeleton.h), in an SQLite FTS5 table. It lives in the user's cache
+// PageSkeleton.h), in an SQLite FTS5 table. A skeleton's row number in
+// that table is its file's number and its code page's, so a query finds
+// the records of the pages that match and reads no others. It lives in the user's cache
 // folder, one database per collection, never in the collection's folder.
 //
 // The index only narrows the search: a page it does not list for a text
@@ -21,7 +23,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
@@ -67,14 +68,18 @@ class TSearchIndex {
   bool Update(const std::vector<std::string>& files, const std::function<bool()>& keepGoing = {});
 
   struct TAnswer {
-    // Pages the index knows, with the size and time it read them at.
-    std::unordered_map<std::string, TStamp> Indexed;
-    // Those of them that may hold the text.
-    std::unordered_set<std::string> Candidates;
+    // The pages that may hold the text, with the size and time the index
+    // read them at: a page whose size or time differs now is not vouched
+    // for either way.
+    std::unordered_map<std::string, TStamp> Candidates;
   };
   // Nothing when the index cannot answer (a text too short for trigrams,
   // or a failing database).
   std::optional<TAnswer> Query(const std::string& text);
+  // Every page the index knows, with the size and time it read them at;
+  // what rules out the pages a query did not name. Nothing when the
+  // database fails.
+  std::optional<std::unordered_map<std::string, TStamp>> IndexedStamps();
 
   // For tests and the benchmark.
   int64_t IndexedFiles();

@@ -53,6 +53,11 @@ struct TIndexed {
     if (!index.Open(false)) return std::nullopt;
     return index.Query(text);
   }
+  std::unordered_map<std::string, TSearchIndex::TStamp> Stamps() {
+    TSearchIndex index(db);
+    if (!index.Open(false)) return {};
+    return index.IndexedStamps().value_or(std::unordered_map<std::string, TSearchIndex::TStamp>{});
+  }
   // The index keeps every page that the view finds the text in.
   void ExpectNoPageLost(const std::string& text) {
     const auto answer = Ask(text);
@@ -79,7 +84,7 @@ TEST(SearchIndex, KeepsEveryPageThatHoldsTheText) {
   EXPECT_FALSE(answer->Candidates.count(x.c.Path("a/syntax.htm")));
   EXPECT_TRUE(answer->Candidates.count(x.c.Path("b/koi.htm")));
   EXPECT_TRUE(answer->Candidates.count(x.c.Path("b/frames.htm")));
-  EXPECT_EQ(answer->Indexed.size(), x.files.size());
+  EXPECT_EQ(x.Stamps().size(), x.files.size());
   // Syntax is plain text: a query that would be an FTS5 expression finds
   // only the page that holds those characters.
   const auto syntax = x.Ask(Cp("\"*():NEAR OR -"));
@@ -106,7 +111,7 @@ TEST(SearchIndex, FollowsChangedAddedAndRemovedPages) {
   ASSERT_TRUE(answer);
   const auto stamp = TSearchIndex::StampOf(x.c.Path("b/none.htm"));
   ASSERT_TRUE(stamp);
-  EXPECT_FALSE(answer->Indexed.at(x.c.Path("b/none.htm")) == *stamp);
+  EXPECT_FALSE(x.Stamps().at(x.c.Path("b/none.htm")) == *stamp);
   // After an update it is, with its new text; removed pages go, new ones
   // come.
   std::filesystem::remove(x.c.Path("a/cat.htm"));
@@ -115,13 +120,22 @@ TEST(SearchIndex, FollowsChangedAddedAndRemovedPages) {
   ASSERT_TRUE(x.Build());
   answer = x.Ask(Cp("кошка"));
   ASSERT_TRUE(answer);
-  EXPECT_TRUE(answer->Indexed.at(x.c.Path("b/none.htm")) == *stamp);
+  EXPECT_TRUE(x.Stamps().at(x.c.Path("b/none.htm")) == *stamp);
   EXPECT_TRUE(answer->Candidates.count(x.c.Path("b/none.htm")));
   EXPECT_TRUE(answer->Candidates.count(x.c.Path("c/new.htm")));
-  EXPECT_FALSE(answer->Indexed.count(x.c.Path("a/cat.htm")));
+  EXPECT_FALSE(x.Stamps().count(x.c.Path("a/cat.htm")));
+  // A page that lost the text is no longer named: what its old version
+  // left in the index belongs to no page now.
+  x.c.Write("b/koi.htm", Cp("<P>Только собака.</P>"));
+  ASSERT_TRUE(x.Build());
+  answer = x.Ask(Cp("кошка"));
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->Candidates.count(x.c.Path("b/koi.htm")));
+  EXPECT_TRUE(answer->Candidates.count(x.c.Path("c/new.htm")));
+  EXPECT_TRUE(x.Stamps().count(x.c.Path("b/koi.htm")));
 
-  // A page that changes while it is read is left for the searches to read
-  // themselves.
+  // A page that changes while it is indexed is left for the searches to
+  // read themselves: the index never vouches for it as it is now.
   std::string big = "<P>";
   for (int i = 0; i < 6000; ++i) big += Cp("кошка <B>собака</B> ");
   x.c.Write("c/big.htm", big);
@@ -134,10 +148,46 @@ TEST(SearchIndex, FollowsChangedAddedAndRemovedPages) {
     std::ofstream(x.c.Path("c/big.htm"), std::ios::app) << "<P>more";
     return true;
   }));
-  answer = index.Query(Cp("кошка"));
-  ASSERT_TRUE(answer);
-  EXPECT_FALSE(answer->Indexed.count(x.c.Path("c/big.htm")));
-  EXPECT_TRUE(answer->Indexed.count(x.c.Path("c/new.htm")));
+  const auto stamps = index.IndexedStamps();
+  ASSERT_TRUE(stamps);
+  const auto bigNow = TSearchIndex::StampOf(x.c.Path("c/big.htm"));
+  ASSERT_TRUE(bigNow);
+  const auto bigKept = stamps->find(x.c.Path("c/big.htm"));
+  EXPECT_TRUE(bigKept == stamps->end() || !(bigKept->second == *bigNow));
+  EXPECT_TRUE(stamps->count(x.c.Path("c/new.htm")));
+}
+
+TEST(SearchIndex, NamesManyCandidatesAsExactlyAsFew) {
+  // Thousands of candidates are read from the file table in one walk, a
+  // few one by one; both name the same pages with their stamps.
+  EnsureApp();
+  TCollection c;
+  std::vector<std::string> cats;
+  for (int i = 0; i < 4500; ++i) {
+    const std::string name = "p" + std::to_string(i / 100) + "/" + std::to_string(i) + ".htm";
+    const bool cat = i % 7 != 3;
+    c.Write(name, Cp(cat ? "<P>кошка</P>" : "<P>собака</P>"));
+    if (cat) cats.push_back(c.Path(name));
+  }
+  c.Write("p9/rare.htm", Cp("<P>кашалот</P>"));
+  std::vector<std::string> files;
+  CollectPageFiles(c.Root().string(), files);
+  const std::string db = c.Path(".cache/index.sqlite");
+  TSearchIndex index(db);
+  ASSERT_TRUE(index.Open(true) && index.Update(files));
+  const auto many = index.Query(Cp("кошка"));
+  ASSERT_TRUE(many);
+  EXPECT_EQ(many->Candidates.size(), cats.size());
+  for (const std::string& f : cats) {
+    const auto it = many->Candidates.find(f);
+    ASSERT_TRUE(it != many->Candidates.end()) << f;
+    EXPECT_TRUE(it->second == *TSearchIndex::StampOf(f)) << f;
+  }
+  const auto few = index.Query(Cp("кашалот"));
+  ASSERT_TRUE(few);
+  ASSERT_EQ(few->Candidates.size(), 1u);
+  EXPECT_TRUE(few->Candidates.begin()->second == *TSearchIndex::StampOf(c.Path("p9/rare.htm")));
+  EXPECT_TRUE(index.Query(Cp("носорог"))->Candidates.empty());
 }
 
 TEST(SearchIndex, DamagedDatabasesAreMadeAnew) {
