@@ -12,11 +12,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -254,6 +257,11 @@ class TStmt {
     sqlite3_clear_bindings(s_);
   }
   int64_t Int(int col) const { return sqlite3_column_int64(s_, col); }
+  // Valid until the next step.
+  std::string_view View(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, col));
+    return p ? std::string_view(p, size_t(sqlite3_column_bytes(s_, col))) : std::string_view();
+  }
   std::string Text(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, col));
     return p ? std::string(p, size_t(sqlite3_column_bytes(s_, col))) : std::string();
@@ -273,6 +281,42 @@ void RemoveDatabaseFiles(const std::string& file) {
 }
 
 }  // namespace
+
+void TStampTable::Reserve(size_t pages, size_t pathBytes) {
+  entries_.reserve(pages);
+  paths_.reserve(pathBytes);
+}
+
+void TStampTable::Add(std::string_view path, TFileStamp stamp) {
+  // Past 4 GB of paths a page is left out: the caller then reads it
+  // itself, as one the index does not know.
+  if (paths_.size() + path.size() > UINT32_MAX || entries_.size() >= UINT32_MAX / 4) return;
+  entries_.push_back({std::hash<std::string_view>()(path), uint32_t(paths_.size()), uint32_t(path.size()), stamp});
+  paths_.append(path);
+}
+
+void TStampTable::Seal() {
+  size_t size = 16;
+  while (size < entries_.size() * 2) size *= 2;
+  slots_.assign(size, 0);
+  const size_t mask = size - 1;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    size_t slot = entries_[i].Hash & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = uint32_t(i + 1);
+  }
+}
+
+const TFileStamp* TStampTable::Find(std::string_view path) const {
+  if (slots_.empty()) return nullptr;
+  const uint64_t hash = std::hash<std::string_view>()(path);
+  const size_t mask = slots_.size() - 1;
+  for (size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const TEntry& e = entries_[slots_[slot] - 1];
+    if (e.Hash == hash && std::string_view(paths_).substr(e.Offset, e.Length) == path) return &e.Stamp;
+  }
+  return nullptr;
+}
 
 std::optional<TSearchIndex::TStamp> TSearchIndex::StampOf(const std::string& file) {
   struct stat st {};
@@ -348,7 +392,8 @@ bool TSearchIndex::Reset() {
   Close();
   RemoveDatabaseFiles(file_);
   damaged_ = false;
-  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
     Close();
     return false;
   }
@@ -368,7 +413,10 @@ bool TSearchIndex::Open(bool create, bool check) {
     const QString folder = QFileInfo(QString::fromLocal8Bit(file_.data(), qsizetype(file_.size()))).absolutePath();
     if (!QDir().mkpath(folder)) return false;
   }
-  const int flags = create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE;
+  // One connection is used by one thread at a time: no locking on every
+  // call (a tenth of a query that names every page).
+  const int flags =
+      (create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     Close();
     return false;
@@ -609,12 +657,14 @@ std::optional<TSearchIndex::TAnswer> TSearchIndex::Query(const std::string& text
     while ((rc = unsure.Step()) == SQLITE_ROW) ids.push_back(unsure.Int(0));
     if (rc != SQLITE_DONE) return std::nullopt;
   }
-  std::sort(ids.begin(), ids.end());
+  // The text table answers in row order, so one code page's ids come
+  // sorted already.
+  if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 
   // Their records; an id without one is a forgotten file's.
   TAnswer answer;
-  answer.Candidates.reserve(ids.size());
+  answer.Candidates.Reserve(ids.size(), ids.size() * 48);
   int rc = SQLITE_DONE;
   if (ids.size() <= MaxPointLookups) {
     TStmt record(db_, "SELECT path, size, mtime FROM files WHERE id = ?1 AND size >= 0");
@@ -622,7 +672,7 @@ std::optional<TSearchIndex::TAnswer> TSearchIndex::Query(const std::string& text
     for (int64_t id : ids) {
       record.Bind(1, id);
       if ((rc = record.Step()) == SQLITE_ROW) {
-        answer.Candidates.emplace(record.Text(0), TStamp{record.Int(1), record.Int(2)});
+        answer.Candidates.Add(record.View(0), TStamp{record.Int(1), record.Int(2)});
         rc = SQLITE_DONE;
       }
       record.Reset();
@@ -635,20 +685,26 @@ std::optional<TSearchIndex::TAnswer> TSearchIndex::Query(const std::string& text
     while (next != ids.end() && (rc = all.Step()) == SQLITE_ROW) {
       const int64_t id = all.Int(0);
       while (next != ids.end() && *next < id) ++next;
-      if (next != ids.end() && *next == id) answer.Candidates.emplace(all.Text(1), TStamp{all.Int(2), all.Int(3)});
+      if (next != ids.end() && *next == id) answer.Candidates.Add(all.View(1), TStamp{all.Int(2), all.Int(3)});
     }
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) return std::nullopt;
   }
+  answer.Candidates.Seal();
   return answer;
 }
 
-std::optional<std::unordered_map<std::string, TSearchIndex::TStamp>> TSearchIndex::IndexedStamps() {
+std::optional<TStampTable> TSearchIndex::IndexedStamps() {
   if (!db_) return std::nullopt;
-  std::unordered_map<std::string, TStamp> stamps;
+  TStampTable stamps;
+  {
+    TStmt count(db_, "SELECT count(*), sum(length(path)) FROM files WHERE size >= 0");
+    if (count.Ok() && count.Step() == SQLITE_ROW) stamps.Reserve(size_t(count.Int(0)), size_t(count.Int(1)));
+  }
   TStmt all(db_, "SELECT path, size, mtime FROM files WHERE size >= 0");
   int rc;
-  while ((rc = all.Step()) == SQLITE_ROW) stamps.emplace(all.Text(0), TStamp{all.Int(1), all.Int(2)});
+  while ((rc = all.Step()) == SQLITE_ROW) stamps.Add(all.View(0), TStamp{all.Int(1), all.Int(2)});
   if (rc != SQLITE_DONE) return std::nullopt;
+  stamps.Seal();
   return stamps;
 }
 

@@ -22,20 +22,50 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
 
 namespace kniga {
 
+// A file's size and modification time (nanoseconds).
+struct TFileStamp {
+  int64_t Size = -1;
+  int64_t MTime = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+
+// Page files with their stamps, as the index answers them: a hundred
+// thousand pages in one open-addressed table of path hashes and one
+// buffer of paths, a few allocations instead of two a page. Filled,
+// sealed, then looked up.
+class TStampTable {
+ public:
+  void Reserve(size_t pages, size_t pathBytes);
+  // Each path once.
+  void Add(std::string_view path, TFileStamp stamp);
+  void Seal();
+  // The stamp of a path; null when the table does not hold it.
+  const TFileStamp* Find(std::string_view path) const;
+  bool Holds(std::string_view path) const { return Find(path) != nullptr; }
+  size_t Size() const { return entries_.size(); }
+  bool Empty() const { return entries_.empty(); }
+
+ private:
+  struct TEntry {
+    uint64_t Hash;
+    uint32_t Offset, Length;
+    TFileStamp Stamp;
+  };
+  std::vector<TEntry> entries_;
+  std::vector<uint32_t> slots_;  // entry number + 1, 0 for none; a power of two
+  std::string paths_;
+};
+
 class TSearchIndex {
  public:
-  struct TStamp {
-    int64_t Size = -1;
-    int64_t MTime = 0;
-    bool operator==(const TStamp&) const = default;
-  };
+  using TStamp = TFileStamp;
   // A file's size and time, nothing when it cannot be read.
   static std::optional<TStamp> StampOf(const std::string& file);
   // A collection's key: a hash of its folder's (or book file's) canonical
@@ -71,7 +101,7 @@ class TSearchIndex {
     // The pages that may hold the text, with the size and time the index
     // read them at: a page whose size or time differs now is not vouched
     // for either way.
-    std::unordered_map<std::string, TStamp> Candidates;
+    TStampTable Candidates;
   };
   // Nothing when the index cannot answer (a text too short for trigrams,
   // or a failing database).
@@ -79,7 +109,7 @@ class TSearchIndex {
   // Every page the index knows, with the size and time it read them at;
   // what rules out the pages a query did not name. Nothing when the
   // database fails.
-  std::optional<std::unordered_map<std::string, TStamp>> IndexedStamps();
+  std::optional<TStampTable> IndexedStamps();
 
   // For tests and the benchmark.
   int64_t IndexedFiles();

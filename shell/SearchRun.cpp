@@ -89,22 +89,22 @@ void TSearchRun::Work() {
     emit PagesFound();
   };
   std::vector<bool> done(size_t(total), false);
-  if (answer && !answer->Candidates.empty()) {
+  if (answer && !answer->Candidates.Empty()) {
     for (int i = 0; i < total; ++i) {
       if (!KeepGoing()) {
         emit Finished(true, usedIndex);
         return;
       }
       const std::string& file = files[size_t(i)];
-      const auto it = answer->Candidates.find(file);
-      if (it == answer->Candidates.end() || !(TSearchIndex::StampOf(file) == it->second)) continue;
+      const TFileStamp* stamp = answer->Candidates.Find(file);
+      if (!stamp || !(TSearchIndex::StampOf(file) == *stamp)) continue;
       usedIndex = true;
       done[size_t(i)] = true;
       match(i);
       lookedAt();
     }
   }
-  std::optional<std::unordered_map<std::string, TSearchIndex::TStamp>> indexed;
+  std::optional<TStampTable> indexed;
   if (answer) indexed = index->IndexedStamps();
   index.reset();
   TSkeletonCache::TQuery query(params_.Text);
@@ -119,8 +119,8 @@ void TSearchRun::Work() {
     bool known = false;
     if (indexed) {
       // Known unchanged, and not named by the query: it cannot hold the text.
-      const auto it = indexed->find(file);
-      if (it != indexed->end() && TSearchIndex::StampOf(file) == it->second) {
+      const TFileStamp* stamp = indexed->Find(file);
+      if (stamp && TSearchIndex::StampOf(file) == *stamp) {
         known = true;
         usedIndex = true;
         may = false;

@@ -64,7 +64,7 @@ double QueryMillis(const std::string& db, const std::string& word, size_t& candi
       kniga::TSearchIndex index(db);
       if (!index.Open(false)) return;
       const auto answer = index.Query(word);
-      candidates = answer ? answer->Candidates.size() : size_t(-1);
+      candidates = answer ? answer->Candidates.Size() : size_t(-1);
     }));
   }
   return Median(times);

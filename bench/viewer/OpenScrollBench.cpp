@@ -4,8 +4,8 @@
 // Open: from asking for the file to the first frame painted with it (the
 // file read, built, laid out and painted); the 2 MB generated page and the
 // demo's picture page (target for the 2 MB page: under 150 ms). Scroll:
-// one notch of the wheel (60 pixels) sent to the view, then the frame it
-// causes painted; the median and the slowest of the steps down the page
+// one notch of the wheel (60 pixels) sent to the document view (where the
+// wheel is handled), then the frame it causes painted; the median and the slowest of the steps down the page
 // (target under 16 ms a frame).
 //
 // Usage: bench_open_scroll [rounds]   (default 7)
@@ -84,7 +84,7 @@ void Measure(const std::string& file, int rounds, TPageTimes& t) {
                         Qt::NoScrollPhase, false);
       before = counter.Paints;
       clock.restart();
-      QCoreApplication::sendEvent(doc->PaintPanel(), &wheel);
+      QCoreApplication::sendEvent(doc, &wheel);
       if (doc->ScrollTop() == top) break;  // the end of the page
       UntilPainted(counter, before);
       t.Step.push_back(double(clock.nsecsElapsed()) / 1e6);
