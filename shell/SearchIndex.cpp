@@ -1,5 +1,6 @@
 #include "shell/SearchIndex.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -29,6 +30,44 @@
 
 namespace kniga {
 namespace {
+
+// SQLite is opened at the first index, not with the program: most starts
+// never search, and loading it with the program cost every start a
+// quarter of a megabyte. Without it the search goes on without an index.
+#define KNIGA_SQLITE_FUNCTIONS(X)                                                                                \
+  X(bind_int64) X(bind_text) X(busy_timeout) X(clear_bindings) X(close_v2) X(column_bytes) X(column_int64)       \
+  X(column_text) X(errcode) X(exec) X(finalize) X(free) X(last_insert_rowid) X(open_v2) X(prepare_v2) X(reset)   \
+  X(step)
+
+struct TSqliteApi {
+#define KNIGA_SQLITE_POINTER(name) decltype(&::sqlite3_##name) name = nullptr;
+  KNIGA_SQLITE_FUNCTIONS(KNIGA_SQLITE_POINTER)
+#undef KNIGA_SQLITE_POINTER
+  bool Loaded = false;
+};
+
+const TSqliteApi& Sql() {
+  static const TSqliteApi api = [] {
+    TSqliteApi a;
+    void* library = ::dlopen(KNIGA_SQLITE_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = ::dlerror();
+      std::fprintf(stderr, "kniga: the search index is off: %s\n", why ? why : KNIGA_SQLITE_SONAME " is missing");
+      return a;
+    }
+    // The library stays loaded for the rest of the run.
+    bool all = true;
+#define KNIGA_SQLITE_RESOLVE(name)                                                             \
+  a.name = reinterpret_cast<decltype(a.name)>(::dlsym(library, "sqlite3_" #name));             \
+  all = all && a.name != nullptr;
+    KNIGA_SQLITE_FUNCTIONS(KNIGA_SQLITE_RESOLVE)
+#undef KNIGA_SQLITE_RESOLVE
+    a.Loaded = all;
+    if (!all) std::fprintf(stderr, "kniga: the search index is off: %s lacks a function\n", KNIGA_SQLITE_SONAME);
+    return a;
+  }();
+  return api;
+}
 
 // Raised to the schema's number when the tables or what they hold change:
 // an older database is then made anew.
@@ -241,30 +280,30 @@ class TPageReader {
 class TStmt {
  public:
   TStmt(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) s_ = nullptr;
+    if (Sql().prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) s_ = nullptr;
   }
-  ~TStmt() { sqlite3_finalize(s_); }
+  ~TStmt() { Sql().finalize(s_); }
   TStmt(const TStmt&) = delete;
   TStmt& operator=(const TStmt&) = delete;
   bool Ok() const { return s_ != nullptr; }
   sqlite3_stmt* operator*() const { return s_; }
-  void Bind(int i, int64_t v) { sqlite3_bind_int64(s_, i, v); }
-  void Bind(int i, const std::string& v) { sqlite3_bind_text(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT); }
+  void Bind(int i, int64_t v) { Sql().bind_int64(s_, i, v); }
+  void Bind(int i, const std::string& v) { Sql().bind_text(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT); }
   // SQLITE_ROW, SQLITE_DONE or an error.
-  int Step() { return s_ ? sqlite3_step(s_) : SQLITE_ERROR; }
+  int Step() { return s_ ? Sql().step(s_) : SQLITE_ERROR; }
   void Reset() {
-    sqlite3_reset(s_);
-    sqlite3_clear_bindings(s_);
+    Sql().reset(s_);
+    Sql().clear_bindings(s_);
   }
-  int64_t Int(int col) const { return sqlite3_column_int64(s_, col); }
+  int64_t Int(int col) const { return Sql().column_int64(s_, col); }
   // Valid until the next step.
   std::string_view View(int col) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, col));
-    return p ? std::string_view(p, size_t(sqlite3_column_bytes(s_, col))) : std::string_view();
+    const auto* p = reinterpret_cast<const char*>(Sql().column_text(s_, col));
+    return p ? std::string_view(p, size_t(Sql().column_bytes(s_, col))) : std::string_view();
   }
   std::string Text(int col) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, col));
-    return p ? std::string(p, size_t(sqlite3_column_bytes(s_, col))) : std::string();
+    const auto* p = reinterpret_cast<const char*>(Sql().column_text(s_, col));
+    return p ? std::string(p, size_t(Sql().column_bytes(s_, col))) : std::string();
   }
 
  private:
@@ -347,14 +386,14 @@ TSearchIndex::TSearchIndex(std::string file) : file_(std::move(file)) {}
 TSearchIndex::~TSearchIndex() { Close(); }
 
 void TSearchIndex::Close() {
-  if (db_) sqlite3_close_v2(db_);
+  if (db_) Sql().close_v2(db_);
   db_ = nullptr;
 }
 
 bool TSearchIndex::Exec(const char* sql) {
   char* error = nullptr;
-  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
-  sqlite3_free(error);
+  const int rc = Sql().exec(db_, sql, nullptr, nullptr, &error);
+  Sql().free(error);
   if (IsDamage(rc)) damaged_ = true;
   return rc == SQLITE_OK;
 }
@@ -390,14 +429,15 @@ bool TSearchIndex::CreateSchema() {
 
 bool TSearchIndex::Reset() {
   Close();
+  if (!Sql().Loaded) return false;
   RemoveDatabaseFiles(file_);
   damaged_ = false;
-  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  if (Sql().open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK) {
     Close();
     return false;
   }
-  sqlite3_busy_timeout(db_, 2000);
+  Sql().busy_timeout(db_, 2000);
   Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
   if (!CreateSchema()) {
     Close();
@@ -408,6 +448,7 @@ bool TSearchIndex::Reset() {
 
 bool TSearchIndex::Open(bool create, bool check) {
   Close();
+  if (!Sql().Loaded) return false;
   damaged_ = false;
   if (create) {
     const QString folder = QFileInfo(QString::fromLocal8Bit(file_.data(), qsizetype(file_.size()))).absolutePath();
@@ -417,11 +458,11 @@ bool TSearchIndex::Open(bool create, bool check) {
   // call (a tenth of a query that names every page).
   const int flags =
       (create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+  if (Sql().open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     Close();
     return false;
   }
-  sqlite3_busy_timeout(db_, 2000);
+  Sql().busy_timeout(db_, 2000);
   // A database of another kind or version, or one that fails its check, is
   // of no use; only the builder (create) may replace it.
   bool sound = false;
@@ -580,7 +621,7 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
       insertFile.Bind(5, int64_t(mask));
       failed = insertFile.Step() != SQLITE_DONE || failed;
       insertFile.Reset();
-      const int64_t id = sqlite3_last_insert_rowid(db_);
+      const int64_t id = Sql().last_insert_rowid(db_);
       known[file] = {id, read->Stamp, int64_t(mask), true};
       for (const auto& [slot, words] : bySlot) {
         if (failed) break;
@@ -604,7 +645,7 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
       }
     }
     if (failed) {
-      const bool damaged = damaged_ || IsDamage(sqlite3_errcode(db_));
+      const bool damaged = damaged_ || IsDamage(Sql().errcode(db_));
       Exec("ROLLBACK");
       if (!damaged || !Reset()) return false;
       continue;
