@@ -53,6 +53,9 @@ TCommandLine ReadCommandLine(const QStringList& args) {
                                           "Print background colours and pictures with --pdf (left out by default).");
   const QCommandLineOption zoomOpt("zoom", "Page zoom for --render and --dump, 50 to 300 percent (default 100).",
                                    "PERCENT");
+  const QCommandLineOption startupOpt("startup-time",
+                                      "Open the window, print the time from the program's start to the first frame "
+                                      "painted with the start page and the peak memory, then quit.");
   const QCommandLineOption langOpt("lang", "The interface language, ru or en (default: Russian under a Russian "
                                    "locale, else English).", "LANG");
   const QCommandLineOption outputOpt("output", "The file --render (PNG) or --pdf (PDF) writes.", "OUT");
@@ -63,7 +66,7 @@ TCommandLine ReadCommandLine(const QStringList& args) {
                                "inside a book, BOOK.chm/PAGE.htm, opens the book there.",
                                "[collection | BOOK | PAGE[#anchor]]");
   parser.addOptions({rootOpt, cpOpt, colorsOpt, renderOpt, sizeOpt, scrollOpt, dumpOpt, widthOpt, pdfOpt, pageSizeOpt,
-                     backgroundsOpt, outputOpt, zoomOpt, langOpt});
+                     backgroundsOpt, outputOpt, zoomOpt, langOpt, startupOpt});
   parser.process(args);
 
   TCommandLine cl;
@@ -83,6 +86,7 @@ TCommandLine ReadCommandLine(const QStringList& args) {
       Refuse("--display-colors takes 4, 8 or 24");
   }
 
+  cl.StartupTime = parser.isSet(startupOpt);
   if (parser.isSet(langOpt)) {
     cl.Language = UiLanguageNamed(parser.value(langOpt));
     if (!cl.Language) Refuse("--lang takes ru or en");

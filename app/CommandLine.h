@@ -23,6 +23,8 @@ struct TCommandLine {
   QString Given;
   int CodePage = 0;  // 0: the default
   int ColorBits = 24;
+  // --startup-time: the window's start is timed, printed, and the program quits.
+  bool StartupTime = false;
   // --lang; without it the system's language decides.
   std::optional<TUiLanguage> Language;
   // The page of a headless mode, and where its picture or PDF goes.

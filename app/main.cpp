@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/StartupProbe.h"
 #include "images/EngineImages.h"
 #include "platform/PlatformInfo.h"
 #include "platform/ReaderApplication.h"
@@ -220,7 +221,11 @@ int main(int argc, char** argv) {
   form.FormCreate();
   if (!startPage.isEmpty() && form.StartupError().isEmpty()) form.SetStartPage(startPage);
   form.RestoreLastPlace(!pageNamed);
+  kniga::TStartupProbe* probe = cl.StartupTime ? new kniga::TStartupProbe(form) : nullptr;
   form.show();
+  // Timed, no one is there to close the message box (the error is on
+  // standard error already).
+  if (!form.StartupError().isEmpty() && probe) return 1;
   if (!form.StartupError().isEmpty()) {
     // The start-up stopped at the failing step; the window stays usable
     // with what was set up so far.
@@ -228,7 +233,10 @@ int main(int argc, char** argv) {
   } else {
     // The first page is read once the window is on the screen, so a slow
     // disk does not leave the user without a window meanwhile.
-    QTimer::singleShot(0, &form, [&form] { form.OpenStartPage(); });
+    QTimer::singleShot(0, &form, [&form, probe] {
+      form.OpenStartPage();
+      if (probe) probe->PageOpened();
+    });
   }
   return app.exec();
 }

@@ -41,14 +41,18 @@ constexpr std::size_t kHeadRoom = (sizeof(TBlockHead) + kGrain - 1) / kGrain * k
 class TSpareBlocks {
  public:
   TBlockHead* Take() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (TBlockHead* b = first_) {
-        first_ = b->NextBlock;
-        return b;
-      }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (TBlockHead* b = first_) {
+      first_ = b->NextBlock;
+      return b;
     }
-    return NewSlab();
+    // A fresh slab's blocks are handed out in turn, untouched until then:
+    // threading them all into the list at once would write a page of each
+    // (a quarter of a megabyte) before the program has a use for them.
+    if (fresh_ == freshEnd_) NewSlab();
+    auto* b = reinterpret_cast<TBlockHead*>(fresh_);
+    fresh_ += kBlockSize;
+    return b;
   }
   // A chain of blocks linked by NextBlock.
   void Give(TBlockHead* chain) noexcept {
@@ -65,23 +69,17 @@ class TSpareBlocks {
   // Blocks come from the system a slab at a time, mapped directly: the
   // pages of a block cost memory only once they are written, and aligned
   // requests to malloc would leave holes in its heap.
-  TBlockHead* NewSlab() {
+  void NewSlab() {
     constexpr std::size_t kSlab = 64 * kBlockSize;
     void* raw = mmap(nullptr, kSlab + kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
-    const auto start = (reinterpret_cast<std::uintptr_t>(raw) + kBlockSize - 1) & ~(kBlockSize - 1);
-    auto* first = reinterpret_cast<TBlockHead*>(start);
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (std::size_t i = 1; i < kSlab / kBlockSize; ++i) {
-      auto* b = reinterpret_cast<TBlockHead*>(start + i * kBlockSize);
-      b->NextBlock = first_;
-      first_ = b;
-    }
-    return first;
+    fresh_ = (reinterpret_cast<std::uintptr_t>(raw) + kBlockSize - 1) & ~(kBlockSize - 1);
+    freshEnd_ = fresh_ + kSlab;
   }
 
   std::mutex mutex_;
   TBlockHead* first_ = nullptr;
+  std::uintptr_t fresh_ = 0, freshEnd_ = 0;  // the untouched rest of the last slab
 };
 
 // Never destroyed: pools may give their blocks back while the program ends.

@@ -1,9 +1,62 @@
 #include "base/ZipStorage.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <zip.h>
 
 namespace kniga {
+namespace {
+
+// libzip is loaded at the first archive opened, not with the program:
+// with it come libcrypto and libbz2, whose loading and relocation would
+// cost every start about 1.6 MB and a few milliseconds, for books most
+// collections never have.
+struct TZipApi {
+  decltype(&::zip_open) Open = nullptr;
+  decltype(&::zip_error_init_with_code) ErrorInit = nullptr;
+  decltype(&::zip_error_strerror) ErrorText = nullptr;
+  decltype(&::zip_error_fini) ErrorFini = nullptr;
+  decltype(&::zip_get_num_entries) Count = nullptr;
+  decltype(&::zip_stat_init) StatInit = nullptr;
+  decltype(&::zip_stat_index) Stat = nullptr;
+  decltype(&::zip_discard) Discard = nullptr;
+  decltype(&::zip_fopen_index) FileOpen = nullptr;
+  decltype(&::zip_fread) Read = nullptr;
+  decltype(&::zip_fclose) FileClose = nullptr;
+  std::string Error;  // why the library is missing; empty when loaded
+};
+
+template <typename F>
+bool Resolve(void* library, const char* name, F& f) {
+  f = reinterpret_cast<F>(::dlsym(library, name));
+  return f != nullptr;
+}
+
+const TZipApi& ZipApi() {
+  static const TZipApi api = [] {
+    TZipApi a;
+    void* library = ::dlopen(KNIGA_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = ::dlerror();
+      a.Error = std::string("zip archives cannot be read: ") + (why ? why : KNIGA_LIBZIP_SONAME " is missing");
+      return a;
+    }
+    // The library stays loaded for the rest of the run.
+    const bool all = Resolve(library, "zip_open", a.Open) &&
+                     Resolve(library, "zip_error_init_with_code", a.ErrorInit) &&
+                     Resolve(library, "zip_error_strerror", a.ErrorText) &&
+                     Resolve(library, "zip_error_fini", a.ErrorFini) &&
+                     Resolve(library, "zip_get_num_entries", a.Count) &&
+                     Resolve(library, "zip_stat_init", a.StatInit) && Resolve(library, "zip_stat_index", a.Stat) &&
+                     Resolve(library, "zip_discard", a.Discard) && Resolve(library, "zip_fopen_index", a.FileOpen) &&
+                     Resolve(library, "zip_fread", a.Read) && Resolve(library, "zip_fclose", a.FileClose);
+    if (!all) a.Error = "zip archives cannot be read: " KNIGA_LIBZIP_SONAME " lacks a function";
+    return a;
+  }();
+  return api;
+}
+
+}  // namespace
 
 std::unique_ptr<TZipStorage> TZipStorage::Open(const std::string& file, std::string* error) {
   struct stat st;
@@ -11,45 +64,51 @@ std::unique_ptr<TZipStorage> TZipStorage::Open(const std::string& file, std::str
     if (error) *error = "cannot open the file";
     return nullptr;
   }
+  const TZipApi& zip = ZipApi();
+  if (!zip.Error.empty()) {
+    if (error) *error = zip.Error;
+    return nullptr;
+  }
   int code = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &code);
+  zip_t* archive = zip.Open(file.c_str(), ZIP_RDONLY, &code);
   if (!archive) {
     if (error) {
       zip_error_t e;
-      zip_error_init_with_code(&e, code);
-      *error = std::string("not a readable zip archive: ") + zip_error_strerror(&e);
-      zip_error_fini(&e);
+      zip.ErrorInit(&e, code);
+      *error = std::string("not a readable zip archive: ") + zip.ErrorText(&e);
+      zip.ErrorFini(&e);
     }
     return nullptr;
   }
-  std::unique_ptr<TZipStorage> zip(new TZipStorage(file, int64_t(st.st_mtime), archive));
-  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  std::unique_ptr<TZipStorage> storage(new TZipStorage(file, int64_t(st.st_mtime), archive));
+  const zip_int64_t count = zip.Count(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t zs;
-    zip_stat_init(&zs);
-    if (zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &zs) != 0 || !zs.name) continue;
+    zip.StatInit(&zs);
+    if (zip.Stat(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &zs) != 0 || !zs.name) continue;
     const std::string_view name(zs.name);
     if (name.empty() || name.back() == '/') continue;  // folders come from their files' names
     TEntry e;
     e.Key = zip_uint64_t(i);
     e.Size = (zs.valid & ZIP_STAT_SIZE) ? zs.size : 0;
     e.Compressed = (zs.valid & ZIP_STAT_COMP_SIZE) ? zs.comp_size : 0;
-    zip->AddEntry(name, e);
+    storage->AddEntry(name, e);
   }
-  if (zip->EntryCount() == 0) {
+  if (storage->EntryCount() == 0) {
     if (error) *error = "the zip archive holds no files";
     return nullptr;
   }
-  return zip;
+  return storage;
 }
 
 TZipStorage::TZipStorage(std::string path, int64_t time, zip_t* archive)
     : TContainerStorage(std::move(path), time), archive_(archive) {}
 
-TZipStorage::~TZipStorage() { zip_discard(archive_); }
+TZipStorage::~TZipStorage() { ZipApi().Discard(archive_); }
 
 std::optional<std::string> TZipStorage::ReadEntry(const TEntry& entry, uint64_t bytes) const {
-  zip_file_t* f = zip_fopen_index(archive_, entry.Key, 0);
+  const TZipApi& zip = ZipApi();
+  zip_file_t* f = zip.FileOpen(archive_, entry.Key, 0);
   if (!f) return std::nullopt;
   // Never more than the declared size: inflating goes no further however
   // the data was made, and libzip checks the CRC of what it hands out.
@@ -57,12 +116,12 @@ std::optional<std::string> TZipStorage::ReadEntry(const TEntry& entry, uint64_t 
   uint64_t got = 0;
   bool failed = false;
   while (got < bytes) {
-    const zip_int64_t n = zip_fread(f, data.data() + got, bytes - got);
+    const zip_int64_t n = zip.Read(f, data.data() + got, bytes - got);
     if (n < 0) failed = true;
     if (n <= 0) break;
     got += uint64_t(n);
   }
-  zip_fclose(f);
+  zip.FileClose(f);
   if (failed && got == 0) return std::nullopt;
   data.resize(size_t(got));
   return data;

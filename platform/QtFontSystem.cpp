@@ -62,12 +62,28 @@ quint32 GlyphFor(const QRawFont& raw, char32_t c) {
   return glyphs[0];
 }
 
-int AdvanceOf(const QRawFont& raw, quint32 glyph) {
-  QPointF adv;
-  // Design metrics: the advance must not depend on hinting settings, or the
-  // same page would break lines differently from one machine to the next.
-  if (!raw.advancesForGlyphIndexes(&glyph, &adv, 1, QRawFont::UseDesignMetrics)) return 0;
-  return std::max(0, int(std::lround(adv.x())));
+// The glyphs of the shown characters in one call (a character the font
+// lacks gets 0).
+void GlyphsFor(const QRawFont& raw, const char32_t* chars, const bool* shown, quint32* glyphs) {
+  if (!raw.isValid()) return;
+  QChar units[256];
+  int bytes[256];
+  int n = 0;
+  for (int b = 0; b < 256; ++b)
+    if (shown[b] && chars[b] <= 0xFFFF) {
+      units[n] = QChar(char16_t(chars[b]));
+      bytes[n++] = b;
+    }
+  quint32 found[256] = {};
+  int count = n;
+  if (!raw.glyphIndexesForChars(units, n, found, &count) || count != n) {
+    // Glyph by glyph, as a font that answers otherwise needs.
+    for (int i = 0; i < n; ++i) glyphs[bytes[i]] = GlyphFor(raw, units[i].unicode());
+    return;
+  }
+  for (int i = 0; i < n; ++i) glyphs[bytes[i]] = found[i];
+  for (int b = 0; b < 256; ++b)
+    if (shown[b] && chars[b] > 0xFFFF) glyphs[b] = GlyphFor(raw, chars[b]);
 }
 
 }  // namespace
@@ -91,35 +107,43 @@ TQtFontFace::TQtFontFace(const TFontDesc& desc, const QString& family, int pixel
 
   raw_[0] = QRawFont::fromFont(font_);
   const TCodePage& page = TCodePage::Get(codePage_);
+  // The characters of the bytes that take room. Control codes (and DEL)
+  // are the engine's markers or stray bytes and take none; code 5 is a
+  // space that must not wrap.
+  char32_t chars[256];
+  bool shown[256];
+  for (int b = 0; b < 256; ++b) {
+    chars[b] = b == 5 ? U' ' : page.ToUnicode(uint8_t(b));
+    shown[b] = b == 5 || (b >= 32 && b != 127);
+  }
+  // Each font is asked once for all its glyphs and once for all their
+  // advances: every call into it locks the face, which cost as much as
+  // the glyphs themselves.
+  quint32 glyphs[2][256] = {};
+  GlyphsFor(raw_[0], chars, shown, glyphs[0]);
   // Finding the fallback costs as much as the face itself, and the faces
   // pages use cover their script; ask only when a character is missing.
   // Bytes the page leaves undefined (U+FFFD) show the face's missing-glyph
   // box and need no other font.
   bool needFallback = !raw_[0].isValid();
-  for (int b = 32; b < 256 && !needFallback; ++b) {
-    const char32_t c = page.ToUnicode(uint8_t(b));
-    needFallback = b != 127 && c != 0xFFFD && GlyphFor(raw_[0], c) == 0;
+  for (int b = 32; b < 256 && !needFallback; ++b)
+    needFallback = b != 127 && chars[b] != 0xFFFD && glyphs[0][b] == 0;
+  if (needFallback) {
+    raw_[1] = QRawFont::fromFont(fallbackQuery, WritingSystemOf(codePage_));
+    GlyphsFor(raw_[1], chars, shown, glyphs[1]);
   }
-  if (needFallback) raw_[1] = QRawFont::fromFont(fallbackQuery, WritingSystemOf(codePage_));
 
+  bool uses[2] = {false, false};
   for (int b = 0; b < 256; ++b) {
     fontIndex_[b] = -1;
     glyph_[b] = 0;
     advances_[b] = 0;
-    char32_t c = page.ToUnicode(uint8_t(b));
-    // Control codes (and DEL) are the engine's markers or stray bytes and
-    // take no room; code 5 is a space that must not wrap.
-    if (b == 5)
-      c = U' ';
-    else if (b < 32 || b == 127)
-      continue;
+    if (!shown[b]) continue;
     int index = 0;
-    quint32 glyph = GlyphFor(raw_[0], c);
-    if (glyph == 0) {
-      if (quint32 g = GlyphFor(raw_[1], c)) {
-        index = 1;
-        glyph = g;
-      }
+    quint32 glyph = glyphs[0][b];
+    if (glyph == 0 && glyphs[1][b] != 0) {
+      index = 1;
+      glyph = glyphs[1][b];
     }
     // Still nothing: the face's missing-glyph box, as a user would expect.
     if (!raw_[index].isValid()) {
@@ -128,7 +152,24 @@ TQtFontFace::TQtFontFace(const TFontDesc& desc, const QString& family, int pixel
     }
     fontIndex_[b] = index;
     glyph_[b] = glyph;
-    advances_[b] = AdvanceOf(raw_[index], glyph);
+    uses[index] = true;
+  }
+  for (int index = 0; index < 2; ++index) {
+    if (!uses[index]) continue;
+    quint32 list[256];
+    int bytes[256];
+    int n = 0;
+    for (int b = 0; b < 256; ++b)
+      if (fontIndex_[b] == index) {
+        list[n] = glyph_[b];
+        bytes[n++] = b;
+      }
+    QPointF adv[256];
+    // Design metrics: the advance must not depend on hinting settings, or
+    // the same page would break lines differently from one machine to the
+    // next.
+    if (!raw_[index].advancesForGlyphIndexes(list, adv, n, QRawFont::UseDesignMetrics)) continue;
+    for (int i = 0; i < n; ++i) advances_[bytes[i]] = std::max(0, int(std::lround(adv[i].x())));
   }
 
   // The raw font's own metrics, rounded as QFontMetrics rounds them (a

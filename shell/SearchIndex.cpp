@@ -1,7 +1,10 @@
 #include "shell/SearchIndex.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,12 +12,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "base/FileLookup.h"
@@ -23,9 +31,57 @@
 namespace kniga {
 namespace {
 
+// SQLite is opened at the first index, not with the program: most starts
+// never search, and loading it with the program cost every start a
+// quarter of a megabyte. Without it the search goes on without an index.
+#define KNIGA_SQLITE_FUNCTIONS(X)                                                                                \
+  X(bind_int64) X(bind_text) X(busy_timeout) X(clear_bindings) X(close_v2) X(column_bytes) X(column_int64)       \
+  X(column_text) X(errcode) X(exec) X(finalize) X(free) X(last_insert_rowid) X(open_v2) X(prepare_v2) X(reset)   \
+  X(step)
+
+struct TSqliteApi {
+#define KNIGA_SQLITE_POINTER(name) decltype(&::sqlite3_##name) name = nullptr;
+  KNIGA_SQLITE_FUNCTIONS(KNIGA_SQLITE_POINTER)
+#undef KNIGA_SQLITE_POINTER
+  bool Loaded = false;
+};
+
+const TSqliteApi& Sql() {
+  static const TSqliteApi api = [] {
+    TSqliteApi a;
+    void* library = ::dlopen(KNIGA_SQLITE_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = ::dlerror();
+      std::fprintf(stderr, "kniga: the search index is off: %s\n", why ? why : KNIGA_SQLITE_SONAME " is missing");
+      return a;
+    }
+    // The library stays loaded for the rest of the run.
+    bool all = true;
+#define KNIGA_SQLITE_RESOLVE(name)                                                             \
+  a.name = reinterpret_cast<decltype(a.name)>(::dlsym(library, "sqlite3_" #name));             \
+  all = all && a.name != nullptr;
+    KNIGA_SQLITE_FUNCTIONS(KNIGA_SQLITE_RESOLVE)
+#undef KNIGA_SQLITE_RESOLVE
+    a.Loaded = all;
+    if (!all) std::fprintf(stderr, "kniga: the search index is off: %s lacks a function\n", KNIGA_SQLITE_SONAME);
+    return a;
+  }();
+  return api;
+}
+
 // Raised to the schema's number when the tables or what they hold change:
 // an older database is then made anew.
-constexpr int SchemaVersion = 4;
+constexpr int SchemaVersion = 5;
+
+// A skeleton's row in the text table is its file's id shifted past the
+// slot of its code page: the file is known from the row without a lookup.
+// A page whose code page finds no slot left is kept as unsure (always a
+// candidate).
+constexpr int SlotBits = 6;
+constexpr int MaxSlots = 1 << SlotBits;
+// Up to this many candidates are read from the file table one by one;
+// more, and the table is read once in order.
+constexpr size_t MaxPointLookups = 4096;
 
 // A skeleton's trigrams: every three bytes in a row, as one number each,
 // each once.
@@ -91,6 +147,55 @@ struct TReadPage {
   std::vector<std::pair<int, std::string>> Words;  // code page, trigram words
 };
 
+// A page file's bytes with its size and time before they were read, and
+// whether those were the same after.
+struct TFileRead {
+  std::string Bytes;
+  TSearchIndex::TStamp Before;
+  bool Same = true;
+};
+
+TSearchIndex::TStamp StampOfStat(const struct stat& st) {
+  return {int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// Most of building an index is reading small files, so a plain file is
+// read with the fewest calls into the system (open, status, read, status,
+// close: half of what the general path makes); a page inside a book file,
+// or one the plain way cannot open, goes the general way.
+std::optional<TFileRead> ReadPageFile(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    TFileRead read;
+    read.Before = StampOfStat(st);
+    // One byte more than the size: a page that grew is noticed.
+    read.Bytes.resize(size_t(st.st_size) + 1);
+    size_t got = 0;
+    while (got < read.Bytes.size()) {
+      const ssize_t n = ::read(fd, read.Bytes.data() + got, read.Bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    struct stat after {};
+    read.Same = got == size_t(st.st_size) && ::fstat(fd, &after) == 0 && StampOfStat(after) == read.Before;
+    ::close(fd);
+    read.Bytes.resize(std::min(got, size_t(st.st_size)));
+    return read;
+  }
+  const std::optional<TSearchIndex::TStamp> before = TSearchIndex::StampOf(file);
+  if (!before) return std::nullopt;
+  std::optional<std::string> bytes = ReadWholeFile(file);
+  if (!bytes) return std::nullopt;
+  const std::optional<TSearchIndex::TStamp> after = TSearchIndex::StampOf(file);
+  return TFileRead{std::move(*bytes), *before, after && *after == *before};
+}
+
 // Reads pages into skeletons on threads of its own while the caller
 // writes the ones read so far: reading is most of the work.
 class TPageReader {
@@ -138,17 +243,14 @@ class TPageReader {
       const size_t i = next_.fetch_add(1);
       if (i >= files_.size() || !KeepGoing()) break;
       const std::string& file = files_[i];
-      const std::optional<TSearchIndex::TStamp> before = TSearchIndex::StampOf(file);
-      if (!before) continue;
-      const std::optional<std::string> bytes = ReadWholeFile(file);
-      if (!bytes) continue;
+      std::optional<TFileRead> read = ReadPageFile(file);
+      if (!read) continue;
       std::optional<TPageSkeleton> skeleton =
-          PageSkeleton(*bytes, [this] { return KeepGoing(); }, CollectionCodePage(file));
+          PageSkeleton(read->Bytes, [this] { return KeepGoing(); }, CollectionCodePage(file));
       if (!skeleton) break;
-      const std::optional<TSearchIndex::TStamp> after = TSearchIndex::StampOf(file);
-      TReadPage page{file, *before, skeleton->Unsure, {}};
+      TReadPage page{file, read->Before, skeleton->Unsure, {}};
       for (const auto& [cp, text] : skeleton->Parts) page.Words.emplace_back(cp, TrigramWords(text));
-      if (!after || !(*after == *before)) page.Stamp.Size = -1;
+      if (!read->Same) page.Stamp.Size = -1;
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [this] { return ready_.size() < 64 || stop_; });
       if (stop_) break;
@@ -178,25 +280,30 @@ class TPageReader {
 class TStmt {
  public:
   TStmt(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) s_ = nullptr;
+    if (Sql().prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) s_ = nullptr;
   }
-  ~TStmt() { sqlite3_finalize(s_); }
+  ~TStmt() { Sql().finalize(s_); }
   TStmt(const TStmt&) = delete;
   TStmt& operator=(const TStmt&) = delete;
   bool Ok() const { return s_ != nullptr; }
   sqlite3_stmt* operator*() const { return s_; }
-  void Bind(int i, int64_t v) { sqlite3_bind_int64(s_, i, v); }
-  void Bind(int i, const std::string& v) { sqlite3_bind_text(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT); }
+  void Bind(int i, int64_t v) { Sql().bind_int64(s_, i, v); }
+  void Bind(int i, const std::string& v) { Sql().bind_text(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT); }
   // SQLITE_ROW, SQLITE_DONE or an error.
-  int Step() { return s_ ? sqlite3_step(s_) : SQLITE_ERROR; }
+  int Step() { return s_ ? Sql().step(s_) : SQLITE_ERROR; }
   void Reset() {
-    sqlite3_reset(s_);
-    sqlite3_clear_bindings(s_);
+    Sql().reset(s_);
+    Sql().clear_bindings(s_);
   }
-  int64_t Int(int col) const { return sqlite3_column_int64(s_, col); }
+  int64_t Int(int col) const { return Sql().column_int64(s_, col); }
+  // Valid until the next step.
+  std::string_view View(int col) const {
+    const auto* p = reinterpret_cast<const char*>(Sql().column_text(s_, col));
+    return p ? std::string_view(p, size_t(Sql().column_bytes(s_, col))) : std::string_view();
+  }
   std::string Text(int col) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, col));
-    return p ? std::string(p, size_t(sqlite3_column_bytes(s_, col))) : std::string();
+    const auto* p = reinterpret_cast<const char*>(Sql().column_text(s_, col));
+    return p ? std::string(p, size_t(Sql().column_bytes(s_, col))) : std::string();
   }
 
  private:
@@ -214,6 +321,42 @@ void RemoveDatabaseFiles(const std::string& file) {
 
 }  // namespace
 
+void TStampTable::Reserve(size_t pages, size_t pathBytes) {
+  entries_.reserve(pages);
+  paths_.reserve(pathBytes);
+}
+
+void TStampTable::Add(std::string_view path, TFileStamp stamp) {
+  // Past 4 GB of paths a page is left out: the caller then reads it
+  // itself, as one the index does not know.
+  if (paths_.size() + path.size() > UINT32_MAX || entries_.size() >= UINT32_MAX / 4) return;
+  entries_.push_back({std::hash<std::string_view>()(path), uint32_t(paths_.size()), uint32_t(path.size()), stamp});
+  paths_.append(path);
+}
+
+void TStampTable::Seal() {
+  size_t size = 16;
+  while (size < entries_.size() * 2) size *= 2;
+  slots_.assign(size, 0);
+  const size_t mask = size - 1;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    size_t slot = entries_[i].Hash & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = uint32_t(i + 1);
+  }
+}
+
+const TFileStamp* TStampTable::Find(std::string_view path) const {
+  if (slots_.empty()) return nullptr;
+  const uint64_t hash = std::hash<std::string_view>()(path);
+  const size_t mask = slots_.size() - 1;
+  for (size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const TEntry& e = entries_[slots_[slot] - 1];
+    if (e.Hash == hash && std::string_view(paths_).substr(e.Offset, e.Length) == path) return &e.Stamp;
+  }
+  return nullptr;
+}
+
 std::optional<TSearchIndex::TStamp> TSearchIndex::StampOf(const std::string& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) {
@@ -223,7 +366,7 @@ std::optional<TSearchIndex::TStamp> TSearchIndex::StampOf(const std::string& fil
     return TStamp{int64_t(inside->Size), inside->Time * 1000000000};
   }
   if (!S_ISREG(st.st_mode)) return std::nullopt;
-  return TStamp{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  return StampOfStat(st);
 }
 
 std::string TSearchIndex::CollectionKey(const std::string& collection) {
@@ -243,14 +386,14 @@ TSearchIndex::TSearchIndex(std::string file) : file_(std::move(file)) {}
 TSearchIndex::~TSearchIndex() { Close(); }
 
 void TSearchIndex::Close() {
-  if (db_) sqlite3_close_v2(db_);
+  if (db_) Sql().close_v2(db_);
   db_ = nullptr;
 }
 
 bool TSearchIndex::Exec(const char* sql) {
   char* error = nullptr;
-  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
-  sqlite3_free(error);
+  const int rc = Sql().exec(db_, sql, nullptr, nullptr, &error);
+  Sql().free(error);
   if (IsDamage(rc)) damaged_ = true;
   return rc == SQLITE_OK;
 }
@@ -258,11 +401,12 @@ bool TSearchIndex::Exec(const char* sql) {
 bool TSearchIndex::CreateSchema() {
   const std::string sql =
       "BEGIN;"
-      "CREATE TABLE IF NOT EXISTS files(id INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL,"
-      " size INTEGER NOT NULL, mtime INTEGER NOT NULL, unsure INTEGER NOT NULL);"
-      "CREATE TABLE IF NOT EXISTS parts(id INTEGER PRIMARY KEY, file INTEGER NOT NULL, cp INTEGER NOT NULL);"
-      "CREATE INDEX IF NOT EXISTS parts_file ON parts(file);"
-      "CREATE INDEX IF NOT EXISTS parts_cp ON parts(cp);"
+      // Ids are never handed out twice, so rows a forgotten file left in
+      // the text table never name another file.
+      "CREATE TABLE IF NOT EXISTS files(id INTEGER PRIMARY KEY AUTOINCREMENT, path TEXT UNIQUE NOT NULL,"
+      " size INTEGER NOT NULL, mtime INTEGER NOT NULL, unsure INTEGER NOT NULL, slots INTEGER NOT NULL);"
+      "CREATE INDEX IF NOT EXISTS files_unsure ON files(unsure) WHERE unsure = 1;"
+      "CREATE TABLE IF NOT EXISTS codepages(slot INTEGER PRIMARY KEY, cp INTEGER UNIQUE NOT NULL);"
       // Trigram words (see TrigramWords). Without content: the
       // pages themselves are the content; without positions: a page
       // either holds a trigram or not.
@@ -272,6 +416,10 @@ bool TSearchIndex::CreateSchema() {
       // not a little at every insert: a fifth less work to build,
       // and lookups of a few trigrams stay quick either way.
       "INSERT INTO body(body, rank) VALUES('automerge', 0);"
+      // Terms are gathered in memory up to this before they are written
+      // as a segment: a build writes fewer, larger segments and merges
+      // less.
+      "INSERT INTO body(body, rank) VALUES('hashsize', 16777216);"
       "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER);"
       "INSERT OR IGNORE INTO meta VALUES('orphans', 0);"
       "PRAGMA user_version = " +
@@ -281,13 +429,15 @@ bool TSearchIndex::CreateSchema() {
 
 bool TSearchIndex::Reset() {
   Close();
+  if (!Sql().Loaded) return false;
   RemoveDatabaseFiles(file_);
   damaged_ = false;
-  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  if (Sql().open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
     Close();
     return false;
   }
-  sqlite3_busy_timeout(db_, 2000);
+  Sql().busy_timeout(db_, 2000);
   Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
   if (!CreateSchema()) {
     Close();
@@ -298,17 +448,21 @@ bool TSearchIndex::Reset() {
 
 bool TSearchIndex::Open(bool create, bool check) {
   Close();
+  if (!Sql().Loaded) return false;
   damaged_ = false;
   if (create) {
     const QString folder = QFileInfo(QString::fromLocal8Bit(file_.data(), qsizetype(file_.size()))).absolutePath();
     if (!QDir().mkpath(folder)) return false;
   }
-  const int flags = create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE;
-  if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+  // One connection is used by one thread at a time: no locking on every
+  // call (a tenth of a query that names every page).
+  const int flags =
+      (create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  if (Sql().open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     Close();
     return false;
   }
-  sqlite3_busy_timeout(db_, 2000);
+  Sql().busy_timeout(db_, 2000);
   // A database of another kind or version, or one that fails its check, is
   // of no use; only the builder (create) may replace it.
   bool sound = false;
@@ -316,7 +470,7 @@ bool TSearchIndex::Open(bool create, bool check) {
     TStmt version(db_, "PRAGMA user_version");
     if (version.Ok() && version.Step() == SQLITE_ROW) {
       const int64_t v = version.Int(0);
-      TStmt tables(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('files','parts','body','meta')");
+      TStmt tables(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('files','codepages','body','meta')");
       const int64_t n = tables.Ok() && tables.Step() == SQLITE_ROW ? tables.Int(0) : -1;
       sound = (v == SchemaVersion && n == 4) || (create && v == 0 && n == 0);
     }
@@ -352,56 +506,70 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
     struct TKnown {
       int64_t Id;
       TStamp Stamp;
+      int64_t Slots;
       bool Seen = false;
     };
     std::unordered_map<std::string, TKnown> known;
     {
-      TStmt all(db_, "SELECT id, path, size, mtime FROM files");
+      TStmt all(db_, "SELECT id, path, size, mtime, slots FROM files");
       int rc;
-      while ((rc = all.Step()) == SQLITE_ROW) known[all.Text(1)] = {all.Int(0), {all.Int(2), all.Int(3)}};
+      while ((rc = all.Step()) == SQLITE_ROW)
+        known[all.Text(1)] = {all.Int(0), {all.Int(2), all.Int(3)}, all.Int(4)};
       if (rc != SQLITE_DONE) {
         if (!Reset()) return false;
         continue;
       }
     }
-    // Many deleted parts leave their trigrams behind in a table without
+    // The text of a forgotten file stays behind in a table without
     // content; past a point the index is made anew instead.
-    int64_t orphans = 0, parts = 0;
+    int64_t orphans = 0;
     {
       TStmt o(db_, "SELECT value FROM meta WHERE key='orphans'");
       if (o.Ok() && o.Step() == SQLITE_ROW) orphans = o.Int(0);
-      TStmt p(db_, "SELECT count(*) FROM parts");
-      if (p.Ok() && p.Step() == SQLITE_ROW) parts = p.Int(0);
     }
-    if (orphans > parts + 1000) {
+    if (orphans > int64_t(known.size()) + 1000) {
       if (!Reset()) return false;
       known.clear();
     }
+    std::map<int64_t, int> slotOfCp;
+    {
+      TStmt all(db_, "SELECT slot, cp FROM codepages");
+      while (all.Step() == SQLITE_ROW) slotOfCp[all.Int(1)] = int(all.Int(0));
+    }
 
-    TStmt insertFile(db_, "INSERT INTO files(path, size, mtime, unsure) VALUES(?1, ?2, ?3, ?4)");
-    TStmt updateFile(db_, "UPDATE files SET size=?2, mtime=?3, unsure=?4 WHERE id=?1");
-    TStmt dropParts(db_, "DELETE FROM parts WHERE file=?1");
-    TStmt countParts(db_, "SELECT count(*) FROM parts WHERE file=?1");
-    TStmt insertPart(db_, "INSERT INTO parts(file, cp) VALUES(?1, ?2)");
+    TStmt insertFile(db_, "INSERT INTO files(path, size, mtime, unsure, slots) VALUES(?1, ?2, ?3, ?4, ?5)");
+    TStmt insertSlot(db_, "INSERT INTO codepages(slot, cp) VALUES(?1, ?2)");
     TStmt insertBody(db_, "INSERT INTO body(rowid, text) VALUES(?1, ?2)");
     TStmt dropFile(db_, "DELETE FROM files WHERE id=?1");
     TStmt addOrphans(db_, "UPDATE meta SET value = value + ?1 WHERE key='orphans'");
-    if (!insertFile.Ok() || !updateFile.Ok() || !dropParts.Ok() || !countParts.Ok() || !insertPart.Ok() ||
-        !insertBody.Ok() || !dropFile.Ok() || !addOrphans.Ok()) {
+    if (!insertFile.Ok() || !insertSlot.Ok() || !insertBody.Ok() || !dropFile.Ok() || !addOrphans.Ok()) {
       if (!Reset()) return false;
       continue;
     }
-    auto forget = [&](int64_t id) {
-      countParts.Bind(1, id);
-      const int64_t n = countParts.Step() == SQLITE_ROW ? countParts.Int(0) : 0;
-      countParts.Reset();
-      dropParts.Bind(1, id);
-      bool ok = dropParts.Step() == SQLITE_DONE;
-      dropParts.Reset();
-      addOrphans.Bind(1, n);
+    // A changed page is forgotten and added again under a new id.
+    auto forget = [&](const TKnown& k) {
+      dropFile.Bind(1, k.Id);
+      bool ok = dropFile.Step() == SQLITE_DONE;
+      dropFile.Reset();
+      addOrphans.Bind(1, int64_t(__builtin_popcountll(uint64_t(k.Slots))));
       ok = addOrphans.Step() == SQLITE_DONE && ok;
       addOrphans.Reset();
       return ok;
+    };
+    // The slot of a code page, made at its first page; -1 when all are
+    // taken.
+    auto slotOf = [&](int cp) {
+      const auto found = slotOfCp.find(cp);
+      if (found != slotOfCp.end()) return found->second;
+      const int slot = int(slotOfCp.size());
+      if (slot >= MaxSlots) return -1;
+      insertSlot.Bind(1, slot);
+      insertSlot.Bind(2, cp);
+      const bool ok = insertSlot.Step() == SQLITE_DONE;
+      insertSlot.Reset();
+      if (!ok) return -2;
+      slotOfCp[cp] = slot;
+      return slot;
     };
 
     // The pages to read: new ones and those whose size or time changed.
@@ -424,38 +592,42 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
       std::optional<TReadPage> read = reader.Next();
       if (!read) break;
       const std::string& file = read->File;
-      const TStamp stamp = read->Stamp;
       auto found = known.find(file);
-      int64_t id;
       if (found != known.end()) {
-        id = found->second.Id;
-        failed = !forget(id);
-        updateFile.Bind(1, id);
-        updateFile.Bind(2, stamp.Size);
-        updateFile.Bind(3, stamp.MTime);
-        updateFile.Bind(4, read->Unsure ? 1 : 0);
-        failed = updateFile.Step() != SQLITE_DONE || failed;
-        updateFile.Reset();
-      } else {
-        insertFile.Bind(1, file);
-        insertFile.Bind(2, stamp.Size);
-        insertFile.Bind(3, stamp.MTime);
-        insertFile.Bind(4, read->Unsure ? 1 : 0);
-        failed = insertFile.Step() != SQLITE_DONE;
-        insertFile.Reset();
-        id = sqlite3_last_insert_rowid(db_);
-        known[file] = {id, stamp, true};
+        failed = !forget(found->second);
+        known.erase(found);
       }
-      for (const auto& [cp, words] : read->Words) {
+      // A page's parts by slot; parts of one code page are one text.
+      bool unsure = read->Unsure;
+      std::map<int, std::string> bySlot;
+      for (auto& [cp, words] : read->Words) {
+        if (unsure) break;
+        const int slot = slotOf(cp);
+        if (slot == -2) failed = true;
+        if (slot < 0) {
+          unsure = true;
+          break;
+        }
+        std::string& text = bySlot[slot];
+        text += words;
+      }
+      if (unsure) bySlot.clear();
+      uint64_t mask = 0;
+      for (const auto& part : bySlot) mask |= uint64_t(1) << part.first;
+      insertFile.Bind(1, file);
+      insertFile.Bind(2, read->Stamp.Size);
+      insertFile.Bind(3, read->Stamp.MTime);
+      insertFile.Bind(4, unsure ? 1 : 0);
+      insertFile.Bind(5, int64_t(mask));
+      failed = insertFile.Step() != SQLITE_DONE || failed;
+      insertFile.Reset();
+      const int64_t id = Sql().last_insert_rowid(db_);
+      known[file] = {id, read->Stamp, int64_t(mask), true};
+      for (const auto& [slot, words] : bySlot) {
         if (failed) break;
-        insertPart.Bind(1, id);
-        insertPart.Bind(2, cp);
-        failed = insertPart.Step() != SQLITE_DONE;
-        insertPart.Reset();
-        const int64_t part = sqlite3_last_insert_rowid(db_);
-        insertBody.Bind(1, part);
+        insertBody.Bind(1, id << SlotBits | slot);
         insertBody.Bind(2, words);
-        failed = failed || insertBody.Step() != SQLITE_DONE;
+        failed = insertBody.Step() != SQLITE_DONE;
         insertBody.Reset();
       }
       const auto now = std::chrono::steady_clock::now();
@@ -469,14 +641,11 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
       // Pages gone from the collection leave the index.
       for (const auto& [path, k] : known) {
         if (k.Seen || failed) continue;
-        failed = !forget(k.Id);
-        dropFile.Bind(1, k.Id);
-        failed = dropFile.Step() != SQLITE_DONE || failed;
-        dropFile.Reset();
+        failed = !forget(k);
       }
     }
     if (failed) {
-      const bool damaged = damaged_ || IsDamage(sqlite3_errcode(db_));
+      const bool damaged = damaged_ || IsDamage(Sql().errcode(db_));
       Exec("ROLLBACK");
       if (!damaged || !Reset()) return false;
       continue;
@@ -489,56 +658,95 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
 
 std::optional<TSearchIndex::TAnswer> TSearchIndex::Query(const std::string& text) {
   if (!db_ || text.empty()) return std::nullopt;
-  TAnswer answer;
-  std::vector<int64_t> codePages;
-  {
-    TStmt cps(db_, "SELECT DISTINCT cp FROM parts");
-    int rc;
-    while ((rc = cps.Step()) == SQLITE_ROW) codePages.push_back(cps.Int(0));
-    if (rc != SQLITE_DONE) return std::nullopt;
-  }
   // Every code page the pages were folded in must give the index enough
   // text to look up, or the index cannot rule pages out.
-  std::vector<std::pair<int64_t, std::string>> queries;
-  for (int64_t cp : codePages) {
-    std::string folded = SearchSkeleton(text, int(cp));
-    if (int(folded.size()) < MinQueryChars) return std::nullopt;
-    // Any part of the text narrows as well as the whole, and a long text
-    // would make a long query: its start is enough.
-    if (folded.size() > 64) folded.resize(64);
-    queries.emplace_back(cp, TrigramQuery(folded));
-  }
+  struct TLookup {
+    int64_t Slot;
+    std::string Expression;
+  };
+  std::vector<TLookup> lookups;
   {
-    TStmt all(db_, "SELECT path, size, mtime, unsure FROM files WHERE size >= 0");
+    TStmt all(db_, "SELECT slot, cp FROM codepages");
     int rc;
     while ((rc = all.Step()) == SQLITE_ROW) {
-      std::string path = all.Text(0);
-      if (all.Int(3)) answer.Candidates.insert(path);
-      answer.Indexed.emplace(std::move(path), TStamp{all.Int(1), all.Int(2)});
+      std::string folded = SearchSkeleton(text, int(all.Int(1)));
+      if (int(folded.size()) < MinQueryChars) return std::nullopt;
+      // Any part of the text narrows as well as the whole, and a long text
+      // would make a long query: its start is enough.
+      if (folded.size() > 64) folded.resize(64);
+      lookups.push_back({all.Int(0), TrigramQuery(folded)});
     }
     if (rc != SQLITE_DONE) return std::nullopt;
   }
-  // The rows of the text table first, then their pages one by one: the
-  // full-text lookup is the narrow side.
-  TStmt match(db_, "SELECT rowid FROM body WHERE body MATCH ?1");
-  TStmt page(db_, "SELECT f.path FROM parts p JOIN files f ON f.id = p.file WHERE p.id = ?1 AND p.cp = ?2");
-  if (!match.Ok() || !page.Ok()) return std::nullopt;
-  for (const auto& [cp, expression] : queries) {
-    match.Bind(1, expression);
-    std::vector<int64_t> rows;
+  // The ids of the pages that may hold the text: those whose skeleton in
+  // some code page holds all its trigrams, and the unsure ones.
+  std::vector<int64_t> ids;
+  {
+    TStmt match(db_, "SELECT rowid FROM body WHERE body MATCH ?1");
+    if (!match.Ok()) return std::nullopt;
     int rc;
-    while ((rc = match.Step()) == SQLITE_ROW) rows.push_back(match.Int(0));
-    match.Reset();
-    if (rc != SQLITE_DONE) return std::nullopt;
-    for (int64_t row : rows) {
-      page.Bind(1, row);
-      page.Bind(2, cp);
-      while ((rc = page.Step()) == SQLITE_ROW) answer.Candidates.insert(page.Text(0));
-      page.Reset();
+    for (const TLookup& l : lookups) {
+      match.Bind(1, l.Expression);
+      while ((rc = match.Step()) == SQLITE_ROW) {
+        const int64_t row = match.Int(0);
+        if ((row & (MaxSlots - 1)) == l.Slot) ids.push_back(row >> SlotBits);
+      }
+      match.Reset();
       if (rc != SQLITE_DONE) return std::nullopt;
     }
+    TStmt unsure(db_, "SELECT id FROM files WHERE unsure = 1");
+    while ((rc = unsure.Step()) == SQLITE_ROW) ids.push_back(unsure.Int(0));
+    if (rc != SQLITE_DONE) return std::nullopt;
   }
+  // The text table answers in row order, so one code page's ids come
+  // sorted already.
+  if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+
+  // Their records; an id without one is a forgotten file's.
+  TAnswer answer;
+  answer.Candidates.Reserve(ids.size(), ids.size() * 48);
+  int rc = SQLITE_DONE;
+  if (ids.size() <= MaxPointLookups) {
+    TStmt record(db_, "SELECT path, size, mtime FROM files WHERE id = ?1 AND size >= 0");
+    if (!record.Ok()) return std::nullopt;
+    for (int64_t id : ids) {
+      record.Bind(1, id);
+      if ((rc = record.Step()) == SQLITE_ROW) {
+        answer.Candidates.Add(record.View(0), TStamp{record.Int(1), record.Int(2)});
+        rc = SQLITE_DONE;
+      }
+      record.Reset();
+      if (rc != SQLITE_DONE) return std::nullopt;
+    }
+  } else {
+    // Both in id order: one walk side by side.
+    TStmt all(db_, "SELECT id, path, size, mtime FROM files WHERE size >= 0 ORDER BY id");
+    auto next = ids.begin();
+    while (next != ids.end() && (rc = all.Step()) == SQLITE_ROW) {
+      const int64_t id = all.Int(0);
+      while (next != ids.end() && *next < id) ++next;
+      if (next != ids.end() && *next == id) answer.Candidates.Add(all.View(1), TStamp{all.Int(2), all.Int(3)});
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return std::nullopt;
+  }
+  answer.Candidates.Seal();
   return answer;
+}
+
+std::optional<TStampTable> TSearchIndex::IndexedStamps() {
+  if (!db_) return std::nullopt;
+  TStampTable stamps;
+  {
+    TStmt count(db_, "SELECT count(*), sum(length(path)) FROM files WHERE size >= 0");
+    if (count.Ok() && count.Step() == SQLITE_ROW) stamps.Reserve(size_t(count.Int(0)), size_t(count.Int(1)));
+  }
+  TStmt all(db_, "SELECT path, size, mtime FROM files WHERE size >= 0");
+  int rc;
+  while ((rc = all.Step()) == SQLITE_ROW) stamps.Add(all.View(0), TStamp{all.Int(1), all.Int(2)});
+  if (rc != SQLITE_DONE) return std::nullopt;
+  stamps.Seal();
+  return stamps;
 }
 
 }  // namespace kniga

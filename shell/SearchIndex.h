@@ -1,7 +1,9 @@
 // The persistent full-text index of a collection: for every page file its
 // size, modification time and the trigrams of its skeleton text (the
 // page's text folded as the view folds it, white space left out; see
-// PageSkeleton.h), in an SQLite FTS5 table. It lives in the user's cache
+// PageSkeleton.h), in an SQLite FTS5 table. A skeleton's row number in
+// that table is its file's number and its code page's, so a query finds
+// the records of the pages that match and reads no others. It lives in the user's cache
 // folder, one database per collection, never in the collection's folder.
 //
 // The index only narrows the search: a page it does not list for a text
@@ -20,21 +22,50 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
 
 namespace kniga {
 
+// A file's size and modification time (nanoseconds).
+struct TFileStamp {
+  int64_t Size = -1;
+  int64_t MTime = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+
+// Page files with their stamps, as the index answers them: a hundred
+// thousand pages in one open-addressed table of path hashes and one
+// buffer of paths, a few allocations instead of two a page. Filled,
+// sealed, then looked up.
+class TStampTable {
+ public:
+  void Reserve(size_t pages, size_t pathBytes);
+  // Each path once.
+  void Add(std::string_view path, TFileStamp stamp);
+  void Seal();
+  // The stamp of a path; null when the table does not hold it.
+  const TFileStamp* Find(std::string_view path) const;
+  bool Holds(std::string_view path) const { return Find(path) != nullptr; }
+  size_t Size() const { return entries_.size(); }
+  bool Empty() const { return entries_.empty(); }
+
+ private:
+  struct TEntry {
+    uint64_t Hash;
+    uint32_t Offset, Length;
+    TFileStamp Stamp;
+  };
+  std::vector<TEntry> entries_;
+  std::vector<uint32_t> slots_;  // entry number + 1, 0 for none; a power of two
+  std::string paths_;
+};
+
 class TSearchIndex {
  public:
-  struct TStamp {
-    int64_t Size = -1;
-    int64_t MTime = 0;
-    bool operator==(const TStamp&) const = default;
-  };
+  using TStamp = TFileStamp;
   // A file's size and time, nothing when it cannot be read.
   static std::optional<TStamp> StampOf(const std::string& file);
   // A collection's key: a hash of its folder's (or book file's) canonical
@@ -67,14 +98,18 @@ class TSearchIndex {
   bool Update(const std::vector<std::string>& files, const std::function<bool()>& keepGoing = {});
 
   struct TAnswer {
-    // Pages the index knows, with the size and time it read them at.
-    std::unordered_map<std::string, TStamp> Indexed;
-    // Those of them that may hold the text.
-    std::unordered_set<std::string> Candidates;
+    // The pages that may hold the text, with the size and time the index
+    // read them at: a page whose size or time differs now is not vouched
+    // for either way.
+    TStampTable Candidates;
   };
   // Nothing when the index cannot answer (a text too short for trigrams,
   // or a failing database).
   std::optional<TAnswer> Query(const std::string& text);
+  // Every page the index knows, with the size and time it read them at;
+  // what rules out the pages a query did not name. Nothing when the
+  // database fails.
+  std::optional<TStampTable> IndexedStamps();
 
   // For tests and the benchmark.
   int64_t IndexedFiles();

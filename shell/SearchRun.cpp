@@ -51,18 +51,65 @@ void TSearchRun::Work() {
   }
   const int total = int(files.size());
   emit Progress(0, total);
-  // The index rules out pages it knows unchanged; the rest are skimmed by
-  // their skeletons. Either way only pages that may hold the text are read
-  // and laid out.
+  // The index names the pages that may hold the text; those unchanged
+  // since it read them are matched first, so the likeliest hits show at
+  // once. Every other page is then ruled out by the index when it knows
+  // the page unchanged, or else skimmed by its skeleton. Either way only
+  // pages that may hold the text are read and laid out.
+  std::optional<TSearchIndex> index;
   std::optional<TSearchIndex::TAnswer> answer;
   if (!params_.IndexFile.empty()) {
-    TSearchIndex index(params_.IndexFile);
-    if (index.Open(false)) answer = index.Query(params_.Text);
+    index.emplace(params_.IndexFile);
+    if (index->Open(false)) answer = index->Query(params_.Text);
   }
   bool usedIndex = false;
-  TSkeletonCache::TQuery query(params_.Text);
+  int looked = 0;
   const auto keepGoing = [this] { return KeepGoing(); };
+  auto lookedAt = [&] {
+    ++looked;
+    if ((looked & 15) == 0 || looked == total) emit Progress(looked, total);
+  };
+  auto match = [&](int i) {
+    const std::string& file = files[size_t(i)];
+    const std::optional<TPageMatches> m = MatchPage(file, params_.Text, params_.MatchCase, params_.Snippets, keepGoing);
+    if (!m || m->Hits <= 0) return;
+    TPageResult r;
+    r.File = file;
+    r.Path = RelativePath(file, params_.Root);
+    r.Title = FromCodePage(m->Title, m->TitleCodePage).simplified();
+    r.Hits = m->Hits;
+    r.Order = i;
+    for (const TPageHit& h : m->First)
+      r.Snippets.push_back({FromCodePage(h.Before, h.CodePage), FromCodePage(h.Match, h.CodePage),
+                            FromCodePage(h.After, h.CodePage)});
+    {
+      std::lock_guard<std::mutex> lock(foundMutex_);
+      found_.push_back(std::move(r));
+    }
+    emit PagesFound();
+  };
+  std::vector<bool> done(size_t(total), false);
+  if (answer && !answer->Candidates.Empty()) {
+    for (int i = 0; i < total; ++i) {
+      if (!KeepGoing()) {
+        emit Finished(true, usedIndex);
+        return;
+      }
+      const std::string& file = files[size_t(i)];
+      const TFileStamp* stamp = answer->Candidates.Find(file);
+      if (!stamp || !(TSearchIndex::StampOf(file) == *stamp)) continue;
+      usedIndex = true;
+      done[size_t(i)] = true;
+      match(i);
+      lookedAt();
+    }
+  }
+  std::optional<TStampTable> indexed;
+  if (answer) indexed = index->IndexedStamps();
+  index.reset();
+  TSkeletonCache::TQuery query(params_.Text);
   for (int i = 0; i < total; ++i) {
+    if (done[size_t(i)]) continue;
     if (!KeepGoing()) {
       emit Finished(true, usedIndex);
       return;
@@ -70,12 +117,13 @@ void TSearchRun::Work() {
     const std::string& file = files[size_t(i)];
     bool may = true;
     bool known = false;
-    if (answer) {
-      const auto it = answer->Indexed.find(file);
-      if (it != answer->Indexed.end() && TSearchIndex::StampOf(file) == it->second) {
+    if (indexed) {
+      // Known unchanged, and not named by the query: it cannot hold the text.
+      const TFileStamp* stamp = indexed->Find(file);
+      if (stamp && TSearchIndex::StampOf(file) == *stamp) {
         known = true;
         usedIndex = true;
-        may = answer->Candidates.count(file) > 0;
+        may = false;
       }
     }
     if (!known && skeletons_) {
@@ -83,26 +131,8 @@ void TSearchRun::Work() {
       if (!skimmed) continue;  // cancelled; noticed above
       may = *skimmed;
     }
-    if (may) {
-      const std::optional<TPageMatches> m = MatchPage(file, params_.Text, params_.MatchCase, params_.Snippets, keepGoing);
-      if (m && m->Hits > 0) {
-        TPageResult r;
-        r.File = file;
-        r.Path = RelativePath(file, params_.Root);
-        r.Title = FromCodePage(m->Title, m->TitleCodePage).simplified();
-        r.Hits = m->Hits;
-        r.Order = i;
-        for (const TPageHit& h : m->First)
-          r.Snippets.push_back({FromCodePage(h.Before, h.CodePage), FromCodePage(h.Match, h.CodePage),
-                                FromCodePage(h.After, h.CodePage)});
-        {
-          std::lock_guard<std::mutex> lock(foundMutex_);
-          found_.push_back(std::move(r));
-        }
-        emit PagesFound();
-      }
-    }
-    if ((i & 15) == 15 || i + 1 == total) emit Progress(i + 1, total);
+    if (may) match(i);
+    lookedAt();
   }
   emit Finished(false, usedIndex);
 }

@@ -50,7 +50,23 @@ void TDocViewer::DrawDocument(QPainter& painter, const QRect& r) {
   if (layoutBusy_) return;
   UpdateBorder();
   if (r.isEmpty()) return;
-  // A very large area (a huge window painted at once) goes through the
+  const TPalette* palette = ScreenPalette();
+  if (!palette || palette->Count <= 0) {
+    // A full-colour display needs no pass over the pixels: the document is
+    // painted straight into the window's own buffer, which Qt already keeps
+    // off the screen, instead of through a bitmap of the whole area (2 MB
+    // for an 800 x 600 view) and a copy of it.
+    painter.save();
+    painter.setClipRect(r, Qt::IntersectClip);
+    PaintBackground(painter, r);
+    TQtSurface surface(&painter, r.right() + 1, r.bottom() + 1);
+    const TRect clip{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    PaintDocument(*doc_, surface, clip, -hScroll_->value(), 0, layoutWidth_, MaxDocWidth);
+    painter.restore();
+    return;
+  }
+  // A simulated palette display maps every pixel painted to its nearest
+  // colour, so the area goes through an off-screen bitmap; a very large area (a huge window painted at once) goes through the
   // off-screen bitmap in bands, so that the bitmap stays a bounded size.
   constexpr int64_t MaxOffscreenPixels = int64_t(1) << 22;
   const int bandHeight = int(std::clamp<int64_t>(MaxOffscreenPixels / std::max(1, r.width()), 1, r.height()));

@@ -39,7 +39,52 @@ std::string MakePage(std::mt19937& rng, int n, size_t size) {
   return p + "</BODY></HTML>\r\n";
 }
 
+// A small page of about `size` bytes: a title with the common word, a
+// heading, paragraphs and now and then a short table.
+std::string MakeSmallPage(std::mt19937& rng, const std::vector<std::string>& words, int n, size_t size) {
+  auto word = [&] { return words[rng() % words.size()]; };
+  std::string p = "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1251\">"
+                  "<TITLE>" + Cp1251(CommonWordUtf8) + " " + std::to_string(n) + "</TITLE></HEAD><BODY>\r\n<H3>" +
+                  word() + " " + word() + "</H3>\r\n";
+  if (n % LargeRareEvery == LargeRareEvery / 2) p += "<P>" + Cp1251(RareWordUtf8) + "</P>\r\n";
+  while (p.size() < size) {
+    p += "<P>";
+    for (int i = 0; i < 30; ++i) p += (i % 7 == 0 ? "<I>" + word() + "</I>" : word()) + (i % 11 == 0 ? ",\r\n" : " ");
+    p += "</P>\r\n";
+    if (rng() % 4 == 0)
+      p += "<TABLE BORDER=1><TR><TD>" + word() + "</TD><TD>" + word() + "</TD></TR></TABLE>\r\n";
+  }
+  return p + "</BODY></HTML>\r\n";
+}
+
+size_t FolderBytes(const std::filesystem::path& root) {
+  size_t total = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    if (e.is_regular_file() && e.path().extension() == ".htm") total += e.file_size();
+  return total;
+}
+
 }  // namespace
+
+size_t MakeLargeCollection(const std::filesystem::path& root, int pages) {
+  const std::filesystem::path mark = root / ("generated-" + std::to_string(pages) + ".txt");
+  if (!std::filesystem::exists(mark)) {
+    std::filesystem::remove_all(root);
+    std::vector<std::string> words;
+    for (const char* w : kWords) words.push_back(Cp1251(w));
+    std::mt19937 rng(866);
+    for (int i = 0; i < pages; ++i) {
+      const std::filesystem::path dir = root / ("vol" + std::to_string(i / 10000)) /
+                                        ("part" + std::to_string(i / 1000 % 10)) /
+                                        ("ch" + std::to_string(i / 100 % 10));
+      if (i % 100 == 0) std::filesystem::create_directories(dir);
+      const size_t size = 1000 + rng() % 4000;
+      std::ofstream(dir / ("page" + std::to_string(i) + ".htm"), std::ios::binary) << MakeSmallPage(rng, words, i, size);
+    }
+    std::ofstream(mark) << pages << " pages\n";
+  }
+  return FolderBytes(root);
+}
 
 std::string Cp1251(const char* utf8) { return kniga::FromQString(QString::fromUtf8(utf8), 1251); }
 
@@ -55,10 +100,7 @@ size_t MakeSearchCollection(const std::filesystem::path& root, int pages, bool k
       std::ofstream(dir / ("page" + std::to_string(i) + ".htm"), std::ios::binary) << page;
     }
   }
-  size_t total = 0;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
-    if (e.is_regular_file()) total += e.file_size();
-  return total;
+  return FolderBytes(root);
 }
 
 double GrepMillis(const std::string& folder, const std::string& word) {

@@ -6,12 +6,6 @@
 // against the minimal QTextBrowser program on the same file, and what each
 // page adds to the program's empty-page peak (target: at most half of what
 // it adds to QTextBrowser's).
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTextBrowser>
@@ -30,6 +24,7 @@
 #include "base/CodePage.h"
 #include "base/FileLookup.h"
 #include "builder/HtmlBuilder.h"
+#include "bench/Process.h"
 #include "bench/Timing.h"
 
 namespace {
@@ -58,26 +53,10 @@ void TextBrowser(const std::string& page) {
   (void)browser.document()->documentLayout()->documentSize();
 }
 
-// Peak resident size in KB of a child process. posix_spawn does not copy
-// this process's pages into the child, so the child's peak is its own.
+// Peak resident size in KB of a child process; -1 when it failed.
 long PeakKb(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::fflush(stdout);
-  pid_t pid = -1;
-  const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) < 0) return -1;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return usage.ru_maxrss;
+  const kniga::bench::TProcessRun run = kniga::bench::RunProcess(args);
+  return run.Ok ? run.PeakKb : -1;
 }
 
 }  // namespace

@@ -64,6 +64,35 @@ TEST(Program, WithoutADisplayItSaysSoAndFails) {
   }
 }
 
+// `--startup-time` opens the window, reports when its first frame and the
+// first frame with the start page were painted, and the peak memory, then
+// quits by itself; a start that fails says why instead of waiting for a
+// click on its message box.
+TEST(Program, StartupTimeReportsTheFirstFramesAndQuits) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("kniga-startup-" + std::to_string(getpid()));
+  const std::string env = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=" + home.string() +
+                          " XDG_CACHE_HOME=" + home.string() + " XDG_DATA_HOME=" + home.string();
+  const Result r = RunKniga(env, "--startup-time --root " + std::string(KNIGA_SOURCE_DIR) + "/demo", 120);
+  ASSERT_EQ(r.status, 0) << r.output;
+  double first = -1, page = -1, memory = -1;
+  size_t at = r.output.find("first frame painted:");
+  ASSERT_NE(at, std::string::npos) << r.output;
+  std::sscanf(r.output.c_str() + at, "first frame painted: %lf ms", &first);
+  at = r.output.find("start page painted:");
+  ASSERT_NE(at, std::string::npos) << r.output;
+  std::sscanf(r.output.c_str() + at, "start page painted: %lf ms", &page);
+  at = r.output.find("peak memory:");
+  ASSERT_NE(at, std::string::npos) << r.output;
+  std::sscanf(r.output.c_str() + at, "peak memory: %lf MB", &memory);
+  EXPECT_GT(first, 0);
+  EXPECT_GE(page, first);
+  EXPECT_GT(memory, 1);
+
+  const Result failed = RunKniga(env, "--startup-time --root /nonexistent", 120);
+  EXPECT_EQ(failed.status, 1) << failed.output;
+  std::filesystem::remove_all(home);
+}
+
 // The headless modes read a page inside a book file as from its folder:
 // the same layout, style sheet and picture included, whatever the case of
 // the names; a book that is none is refused with its reason.

@@ -42,7 +42,7 @@ if command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null; then
       check "the package holds $f" grep -q "\./$f\$" "$TMP/contents"
     done
     check "the package depends on Qt and the fonts" \
-      bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6 && dpkg-deb -f '$deb' Depends | grep -q fonts-liberation"
+      bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6 && dpkg-deb -f '$deb' Depends | grep -q fonts-liberation && dpkg-deb -f '$deb' Depends | grep -q libzip4 && dpkg-deb -f '$deb' Depends | grep -q libsqlite3-0"
   fi
 else
   echo "dpkg-dev missing: the package is not checked"

@@ -53,6 +53,11 @@ struct TIndexed {
     if (!index.Open(false)) return std::nullopt;
     return index.Query(text);
   }
+  TStampTable Stamps() {
+    TSearchIndex index(db);
+    if (!index.Open(false)) return {};
+    return index.IndexedStamps().value_or(TStampTable{});
+  }
   // The index keeps every page that the view finds the text in.
   void ExpectNoPageLost(const std::string& text) {
     const auto answer = Ask(text);
@@ -60,7 +65,7 @@ struct TIndexed {
     for (const std::string& f : files) {
       const auto m = MatchPage(f, text, false, 0);
       if (m && m->Hits > 0) {
-        EXPECT_TRUE(answer->Candidates.count(f)) << text << " in " << f;
+        EXPECT_TRUE(answer->Candidates.Holds(f)) << text << " in " << f;
       }
     }
   }
@@ -75,17 +80,17 @@ TEST(SearchIndex, KeepsEveryPageThatHoldsTheText) {
   // It does rule pages out, and frame sets always pass.
   const auto answer = x.Ask(Cp("кошка"));
   ASSERT_TRUE(answer);
-  EXPECT_FALSE(answer->Candidates.count(x.c.Path("b/none.htm")));
-  EXPECT_FALSE(answer->Candidates.count(x.c.Path("a/syntax.htm")));
-  EXPECT_TRUE(answer->Candidates.count(x.c.Path("b/koi.htm")));
-  EXPECT_TRUE(answer->Candidates.count(x.c.Path("b/frames.htm")));
-  EXPECT_EQ(answer->Indexed.size(), x.files.size());
+  EXPECT_FALSE(answer->Candidates.Holds(x.c.Path("b/none.htm")));
+  EXPECT_FALSE(answer->Candidates.Holds(x.c.Path("a/syntax.htm")));
+  EXPECT_TRUE(answer->Candidates.Holds(x.c.Path("b/koi.htm")));
+  EXPECT_TRUE(answer->Candidates.Holds(x.c.Path("b/frames.htm")));
+  EXPECT_EQ(x.Stamps().Size(), x.files.size());
   // Syntax is plain text: a query that would be an FTS5 expression finds
   // only the page that holds those characters.
   const auto syntax = x.Ask(Cp("\"*():NEAR OR -"));
   ASSERT_TRUE(syntax);
-  EXPECT_TRUE(syntax->Candidates.count(x.c.Path("a/syntax.htm")));
-  EXPECT_FALSE(syntax->Candidates.count(x.c.Path("a/cat.htm")));
+  EXPECT_TRUE(syntax->Candidates.Holds(x.c.Path("a/syntax.htm")));
+  EXPECT_FALSE(syntax->Candidates.Holds(x.c.Path("a/cat.htm")));
   // One or two characters are too few for trigrams: the caller reads the
   // pages. Ten thousand are looked up by their start.
   EXPECT_FALSE(x.Ask(Cp("к")));
@@ -93,7 +98,7 @@ TEST(SearchIndex, KeepsEveryPageThatHoldsTheText) {
   EXPECT_FALSE(x.Ask("   "));
   const auto longText = x.Ask(std::string(10000, 'x'));
   ASSERT_TRUE(longText);
-  EXPECT_FALSE(longText->Candidates.count(x.c.Path("a/cat.htm")));
+  EXPECT_FALSE(longText->Candidates.Holds(x.c.Path("a/cat.htm")));
   x.ExpectNoPageLost(Cp("кошка") + std::string(9995, ' '));
 }
 
@@ -106,7 +111,7 @@ TEST(SearchIndex, FollowsChangedAddedAndRemovedPages) {
   ASSERT_TRUE(answer);
   const auto stamp = TSearchIndex::StampOf(x.c.Path("b/none.htm"));
   ASSERT_TRUE(stamp);
-  EXPECT_FALSE(answer->Indexed.at(x.c.Path("b/none.htm")) == *stamp);
+  EXPECT_FALSE(*x.Stamps().Find(x.c.Path("b/none.htm")) == *stamp);
   // After an update it is, with its new text; removed pages go, new ones
   // come.
   std::filesystem::remove(x.c.Path("a/cat.htm"));
@@ -115,13 +120,22 @@ TEST(SearchIndex, FollowsChangedAddedAndRemovedPages) {
   ASSERT_TRUE(x.Build());
   answer = x.Ask(Cp("кошка"));
   ASSERT_TRUE(answer);
-  EXPECT_TRUE(answer->Indexed.at(x.c.Path("b/none.htm")) == *stamp);
-  EXPECT_TRUE(answer->Candidates.count(x.c.Path("b/none.htm")));
-  EXPECT_TRUE(answer->Candidates.count(x.c.Path("c/new.htm")));
-  EXPECT_FALSE(answer->Indexed.count(x.c.Path("a/cat.htm")));
+  EXPECT_TRUE(*x.Stamps().Find(x.c.Path("b/none.htm")) == *stamp);
+  EXPECT_TRUE(answer->Candidates.Holds(x.c.Path("b/none.htm")));
+  EXPECT_TRUE(answer->Candidates.Holds(x.c.Path("c/new.htm")));
+  EXPECT_FALSE(x.Stamps().Holds(x.c.Path("a/cat.htm")));
+  // A page that lost the text is no longer named: what its old version
+  // left in the index belongs to no page now.
+  x.c.Write("b/koi.htm", Cp("<P>Только собака.</P>"));
+  ASSERT_TRUE(x.Build());
+  answer = x.Ask(Cp("кошка"));
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->Candidates.Holds(x.c.Path("b/koi.htm")));
+  EXPECT_TRUE(answer->Candidates.Holds(x.c.Path("c/new.htm")));
+  EXPECT_TRUE(x.Stamps().Holds(x.c.Path("b/koi.htm")));
 
-  // A page that changes while it is read is left for the searches to read
-  // themselves.
+  // A page that changes while it is indexed is left for the searches to
+  // read themselves: the index never vouches for it as it is now.
   std::string big = "<P>";
   for (int i = 0; i < 6000; ++i) big += Cp("кошка <B>собака</B> ");
   x.c.Write("c/big.htm", big);
@@ -134,10 +148,63 @@ TEST(SearchIndex, FollowsChangedAddedAndRemovedPages) {
     std::ofstream(x.c.Path("c/big.htm"), std::ios::app) << "<P>more";
     return true;
   }));
-  answer = index.Query(Cp("кошка"));
-  ASSERT_TRUE(answer);
-  EXPECT_FALSE(answer->Indexed.count(x.c.Path("c/big.htm")));
-  EXPECT_TRUE(answer->Indexed.count(x.c.Path("c/new.htm")));
+  const auto stamps = index.IndexedStamps();
+  ASSERT_TRUE(stamps);
+  const auto bigNow = TSearchIndex::StampOf(x.c.Path("c/big.htm"));
+  ASSERT_TRUE(bigNow);
+  const TFileStamp* bigKept = stamps->Find(x.c.Path("c/big.htm"));
+  EXPECT_TRUE(!bigKept || !(*bigKept == *bigNow));
+  EXPECT_TRUE(stamps->Holds(x.c.Path("c/new.htm")));
+}
+
+TEST(SearchIndex, StampTableFindsExactlyThePathsAdded) {
+  TStampTable table;
+  EXPECT_FALSE(table.Find("a.htm"));
+  const std::vector<std::string> paths = {"/c/a.htm", "/c/a.htm2", "/c/a.ht", "/c/b/a.htm", "", "/c/\xE0.htm"};
+  for (size_t i = 0; i < paths.size(); ++i) table.Add(paths[i], {int64_t(i), int64_t(i) * 10});
+  table.Seal();
+  EXPECT_EQ(table.Size(), paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const TFileStamp* stamp = table.Find(paths[i]);
+    ASSERT_TRUE(stamp) << paths[i];
+    EXPECT_EQ(stamp->Size, int64_t(i)) << paths[i];
+  }
+  for (const char* absent : {"/c/a.htm ", "/C/a.htm", "/c/", "/c/b/a.ht"}) EXPECT_FALSE(table.Holds(absent)) << absent;
+}
+
+TEST(SearchIndex, NamesManyCandidatesAsExactlyAsFew) {
+  // Thousands of candidates are read from the file table in one walk, a
+  // few one by one; both name the same pages with their stamps.
+  EnsureApp();
+  TCollection c;
+  std::vector<std::string> cats;
+  for (int i = 0; i < 4500; ++i) {
+    const std::string name = "p" + std::to_string(i / 100) + "/" + std::to_string(i) + ".htm";
+    const bool cat = i % 7 != 3;
+    c.Write(name, Cp(cat ? "<P>кошка</P>" : "<P>собака</P>"));
+    if (cat) cats.push_back(c.Path(name));
+  }
+  c.Write("p9/rare.htm", Cp("<P>кашалот</P>"));
+  std::vector<std::string> files;
+  CollectPageFiles(c.Root().string(), files);
+  const std::string db = c.Path(".cache/index.sqlite");
+  TSearchIndex index(db);
+  ASSERT_TRUE(index.Open(true) && index.Update(files));
+  const auto many = index.Query(Cp("кошка"));
+  ASSERT_TRUE(many);
+  EXPECT_EQ(many->Candidates.Size(), cats.size());
+  for (const std::string& f : cats) {
+    const TFileStamp* stamp = many->Candidates.Find(f);
+    ASSERT_TRUE(stamp) << f;
+    EXPECT_TRUE(*stamp == *TSearchIndex::StampOf(f)) << f;
+  }
+  const auto few = index.Query(Cp("кашалот"));
+  ASSERT_TRUE(few);
+  ASSERT_EQ(few->Candidates.Size(), 1u);
+  const TFileStamp* rare = few->Candidates.Find(c.Path("p9/rare.htm"));
+  ASSERT_TRUE(rare);
+  EXPECT_TRUE(*rare == *TSearchIndex::StampOf(c.Path("p9/rare.htm")));
+  EXPECT_TRUE(index.Query(Cp("носорог"))->Candidates.Empty());
 }
 
 TEST(SearchIndex, DamagedDatabasesAreMadeAnew) {
@@ -170,7 +237,7 @@ TEST(SearchIndex, DamagedDatabasesAreMadeAnew) {
     // The builder makes it anew, and it answers again.
     ASSERT_TRUE(x.Build()) << d.what;
     x.ExpectNoPageLost(Cp("кошка"));
-    EXPECT_TRUE(x.Ask(Cp("кошка"))->Candidates.count(x.c.Path("a/cat.htm"))) << d.what;
+    EXPECT_TRUE(x.Ask(Cp("кошка"))->Candidates.Holds(x.c.Path("a/cat.htm"))) << d.what;
   }
 }
 
