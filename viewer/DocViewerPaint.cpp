@@ -51,7 +51,8 @@ void TDocViewer::DrawDocument(QPainter& painter, const QRect& r) {
   UpdateBorder();
   if (r.isEmpty()) return;
   const TPalette* palette = ScreenPalette();
-  if (!palette || palette->Count <= 0) {
+  const bool mapped = palette && palette->Count > 0;
+  if (!mapped && zoom_.IsNormal()) {
     // A full-colour display needs no pass over the pixels: the document is
     // painted straight into the window's own buffer, which Qt already keeps
     // off the screen, instead of through a bitmap of the whole area (2 MB
@@ -63,11 +64,14 @@ void TDocViewer::DrawDocument(QPainter& painter, const QRect& r) {
     const TRect clip{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
     PaintDocument(*doc_, surface, clip, -hScroll_->value(), 0, layoutWidth_, MaxDocWidth);
     painter.restore();
+    PaintFocusRing(painter);
     return;
   }
   // A simulated palette display maps every pixel painted to its nearest
-  // colour, so the area goes through an off-screen bitmap; a very large area (a huge window painted at once) goes through the
-  // off-screen bitmap in bands, so that the bitmap stays a bounded size.
+  // colour, and a zoomed page is drawn enlarged from the page's pixels, so
+  // the area goes through an off-screen bitmap; a very large area (a huge
+  // window painted at once) goes through it in bands, so that the bitmap
+  // stays a bounded size.
   constexpr int64_t MaxOffscreenPixels = int64_t(1) << 22;
   const int bandHeight = int(std::clamp<int64_t>(MaxOffscreenPixels / std::max(1, r.width()), 1, r.height()));
   for (int top = r.top(); top <= r.bottom(); top += bandHeight) {
@@ -84,7 +88,7 @@ void TDocViewer::DrawDocument(QPainter& painter, const QRect& r) {
       const TRect clip{band.left(), band.top(), band.right() + 1, band.bottom() + 1};
       PaintDocument(*doc_, surface, clip, -hScroll_->value(), 0, layoutWidth_, MaxDocWidth);
     }
-    MapToScreenPalette(offscreen);
+    if (mapped) MapToScreenPalette(offscreen);
     painter.drawImage(band.topLeft(), offscreen);
   }
   PaintFocusRing(painter);
