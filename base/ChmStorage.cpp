@@ -1,5 +1,7 @@
 #include "base/ChmStorage.h"
 
+#include <csignal>
+
 #include <chm_lib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -221,6 +223,9 @@ bool ChmOpensSafely(const std::string& file) {
   const pid_t pid = ::fork();
   if (pid < 0) return true;  // no probe possible; open as before
   if (pid == 0) {
+    // The child dies of the fault itself: a handler it inherited (a crash
+    // reporter, a sanitizer's) would report the parent's program as failed.
+    for (int sig : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT}) ::signal(sig, SIG_DFL);
     if (chmFile* h = chm_open(file.c_str())) chm_close(h);
     ::_exit(0);
   }
