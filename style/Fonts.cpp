@@ -23,17 +23,16 @@ ThtFontInfo ThtFontInfo::Realisable() const {
 }
 
 FontRef TMyFont::Font(TFontSystem& fonts) const {
-  // Most calls find the font made last time (a face keeps the description
-  // it was made for); comparing in place spares copying the name for that.
+  // Most calls, one for each element a page opens, find the font made last
+  // time; its description is kept beside it, where comparing it costs no
+  // trip to the face.
   const double size = RealisableSize(Desc.Size);
-  if (font_) {
-    const TFontDesc& made = font_->Desc();
-    if (made.Size == size && made.Style == Desc.Style && made.Charset == Desc.Charset && made.Name == Desc.Name)
-      return font_;
-  }
-  TFontDesc desc = Desc;
-  desc.Size = size;
-  font_ = fonts.CreateFont(desc);
+  if (font_ && made_.Size == size && made_.Style == Desc.Style && made_.Charset == Desc.Charset &&
+      made_.Name == Desc.Name)
+    return font_;
+  made_ = Desc;
+  made_.Size = size;
+  font_ = fonts.CreateFont(made_);
   return font_;
 }
 

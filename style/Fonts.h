@@ -42,6 +42,7 @@ class TMyFont : public ThtFontInfo {
 
  private:
   mutable FontRef font_;
+  mutable TFontDesc made_;  // what font_ was made from
 };
 
 // The link fonts: 0 normal, 1 visited, 2 hover, 3 visited and hovered.
