@@ -235,6 +235,51 @@ bool ChmOpensSafely(const std::string& file) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// An entry of the uncompressed part, at most `size` bytes; chmlib reads
+// those straight from the file, bounded by it.
+std::string ReadPlain(chmFile* h, const char* name, size_t size) {
+  chmUnitInfo ui{};
+  if (chm_resolve_object(h, name, &ui) != CHM_RESOLVE_SUCCESS || ui.space != CHM_UNCOMPRESSED) return {};
+  std::string data(std::min<size_t>(size, size_t(ui.length)), '\0');
+  const LONGINT64 n = chm_retrieve_object(h, &ui, reinterpret_cast<unsigned char*>(data.data()), 0, LONGINT64(data.size()));
+  data.resize(n > 0 ? size_t(n) : 0);
+  return data;
+}
+
+uint64_t LittleEndian(const std::string& s, size_t at, size_t bytes) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < bytes; ++i) v |= uint64_t(uint8_t(s[at + i])) << (8 * i);
+  return v;
+}
+
+// chmlib sizes its buffers and divides by the numbers of the compressed
+// part's reset table and control data as it reads them, unchecked: a
+// block length of a few bytes makes it copy past a buffer, a window count
+// of nought divide by it (both found by fuzzing). Every compiled help file
+// has 32 KB blocks and an LZX window of 32 KB to 2 MB that the reset
+// interval divides into; a file without a compressed part needs none.
+bool CompressionSound(chmFile* h) {
+  constexpr const char* kResetTable =
+      "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
+  chmUnitInfo ui{};
+  if (chm_resolve_object(h, "::DataSpace/Storage/MSCompressed/Content", &ui) != CHM_RESOLVE_SUCCESS) return true;
+  const std::string reset = ReadPlain(h, kResetTable, 40);
+  const std::string control = ReadPlain(h, "::DataSpace/Storage/MSCompressed/ControlData", 28);
+  if (reset.size() < 40 || control.size() < 24 || control.compare(4, 4, "LZXC") != 0) return false;
+  if (LittleEndian(reset, 32, 8) != 0x8000) return false;
+  const uint64_t version = LittleEndian(control, 8, 4);
+  uint64_t interval = LittleEndian(control, 12, 4), window = LittleEndian(control, 16, 4);
+  const uint64_t perReset = LittleEndian(control, 20, 4);
+  if (version == 2) {
+    interval *= 0x8000;
+    window *= 0x8000;
+  }
+  const bool windowSound = window >= 0x8000 && window <= 0x200000 && (window & (window - 1)) == 0;
+  if (!windowSound || interval == 0 || interval % (window / 2) != 0 || perReset == 0) return false;
+  const uint64_t blocksPerReset = interval / (window / 2) * perReset;
+  return blocksPerReset >= 1 && blocksPerReset <= 0x10000;
+}
+
 }  // namespace
 
 std::unique_ptr<TChmStorage> TChmStorage::Open(const std::string& file, std::string* error) {
@@ -258,6 +303,10 @@ std::unique_ptr<TChmStorage> TChmStorage::Open(const std::string& file, std::str
     return nullptr;
   }
   std::unique_ptr<TChmStorage> chm(new TChmStorage(file, int64_t(st.st_mtime), handle));
+  if (!CompressionSound(handle)) {
+    if (error) *error = "the compiled help file's compressed part is damaged";
+    return nullptr;
+  }
   TListing listing;
   chm_enumerate(handle, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, CollectUnit, &listing);
   std::set<std::string> listed;
