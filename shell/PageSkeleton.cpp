@@ -43,8 +43,17 @@ const TFold& FoldFor(int codePage) {
 }
 
 void AppendFolded(std::string& out, std::string_view text, const TFold& fold) {
-  for (char c : text)
-    if (const uint8_t k = fold.to[uint8_t(c)]) out += char(k);
+  // Written in place and cut to what was kept: a page's text goes through
+  // here once for every code page it may be in.
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  char* at = out.data() + start;
+  for (char c : text) {
+    const uint8_t k = fold.to[uint8_t(c)];
+    *at = char(k);
+    at += k != 0;
+  }
+  out.resize(size_t(at - out.data()));
 }
 
 }  // namespace

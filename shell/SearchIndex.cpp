@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,7 +72,7 @@ const TSqliteApi& Sql() {
 
 // Raised to the schema's number when the tables or what they hold change:
 // an older database is then made anew.
-constexpr int SchemaVersion = 5;
+constexpr int SchemaVersion = 6;
 
 // A skeleton's row in the text table is its file's id shifted past the
 // slot of its code page: the file is known from the row without a lookup.
@@ -84,43 +85,77 @@ constexpr int MaxSlots = 1 << SlotBits;
 constexpr size_t MaxPointLookups = 4096;
 
 // A skeleton's trigrams: every three bytes in a row, as one number each,
-// each once.
+// each once. Seen ones are kept in an open-addressed table sized to the
+// text, which stays in the processor's cache (a bit for each of the 2^24
+// trigrams did not: a miss for nearly every trigram of a page).
 std::vector<uint32_t> Trigrams(const std::string& bytes) {
   std::vector<uint32_t> out;
   if (bytes.size() < 3) return out;
-  // One bit for each of the 2^24 trigrams, kept clear between calls.
-  thread_local std::vector<uint64_t> seen(size_t(1) << 18);
+  if (bytes.size() > (size_t(1) << 18)) {
+    // A long text: a bit for each possible trigram, which is smaller than
+    // a table as long as the text.
+    std::vector<uint64_t> seen(size_t(1) << 18);
+    for (size_t i = 0; i + 3 <= bytes.size(); ++i) {
+      const uint32_t t =
+          uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
+      uint64_t& word = seen[t >> 6];
+      const uint64_t bit = uint64_t(1) << (t & 63);
+      if (word & bit) continue;
+      word |= bit;
+      out.push_back(t);
+    }
+    return out;
+  }
+  constexpr uint32_t Free = ~uint32_t(0);
+  size_t size = 64;
+  while (size < bytes.size() * 2) size *= 2;
+  thread_local std::vector<uint32_t> table;
+  table.assign(size, Free);
+  const size_t mask = size - 1;
+  out.reserve(std::min<size_t>(bytes.size(), 4096));
   for (size_t i = 0; i + 3 <= bytes.size(); ++i) {
     const uint32_t t =
         uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
-    uint64_t& word = seen[t >> 6];
-    const uint64_t bit = uint64_t(1) << (t & 63);
-    if (word & bit) continue;
-    word |= bit;
+    size_t slot = size_t((uint64_t(t) * 0x9E3779B97F4A7C15u) >> 32) & mask;
+    while (table[slot] != Free && table[slot] != t) slot = (slot + 1) & mask;
+    if (table[slot] == t) continue;
+    table[slot] = t;
     out.push_back(t);
   }
-  for (uint32_t t : out) seen[t >> 6] = 0;
   return out;
 }
 
+// A trigram as a word of five characters, five bits each from the digits
+// and the first lower-case letters: what the table's ASCII tokenizer
+// keeps whole and does not fold. Shorter words than six hexadecimal
+// digits are less for the tokenizer and the term table to handle.
+constexpr int WordChars = 5;
+
+char* PutWord(char* out, uint32_t trigram) {
+  static const char digits[] = "0123456789abcdefghijklmnopqrstuv";
+  for (int i = WordChars - 1; i >= 0; --i) {
+    out[i] = digits[trigram & 31];
+    trigram >>= 5;
+  }
+  return out + WordChars;
+}
+
 void AppendWord(std::string& out, uint32_t trigram) {
-  static const char digits[] = "0123456789abcdef";
-  for (int shift = 20; shift >= 0; shift -= 4) out += digits[(trigram >> shift) & 15];
+  char word[WordChars];
+  PutWord(word, trigram);
+  out.append(word, WordChars);
 }
 
 // What the index stores of a page: which trigrams of its skeleton occur,
 // not where or how often (a lookup asks only whether they all do). Each
-// trigram is a word of six hexadecimal digits, so the table's tokenizer
-// only splits at the blanks, and the bytes keep the skeleton's folding in
-// whatever code page it was made.
+// trigram is one word (PutWord), so the table's tokenizer only splits at
+// the blanks, and the bytes keep the skeleton's folding in whatever code
+// page it was made.
 std::string TrigramWords(const std::string& skeleton) {
-  std::string out;
   const std::vector<uint32_t> trigrams = Trigrams(skeleton);
-  out.reserve(trigrams.size() * 7);
-  for (uint32_t t : trigrams) {
-    AppendWord(out, t);
-    out += ' ';
-  }
+  std::string out(trigrams.size() * (WordChars + 1), ' ');
+  char* at = out.data();
+  for (uint32_t t : trigrams) at = PutWord(at, t) + 1;
   return out;
 }
 
@@ -196,13 +231,24 @@ std::optional<TFileRead> ReadPageFile(const std::string& file) {
   return TFileRead{std::move(*bytes), *before, after && *after == *before};
 }
 
+// The processors this process may run on.
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 // Reads pages into skeletons on threads of its own while the caller
-// writes the ones read so far: reading is most of the work.
+// writes the ones read so far: reading is most of the work. With one
+// processor to run on, the caller reads them itself: threads would only
+// take turns on it and pay for every hand-over.
 class TPageReader {
  public:
   TPageReader(const std::vector<std::string>& files, const std::function<bool()>& keepGoing)
       : files_(files), keepGoing_(keepGoing) {
-    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+    const int processors = UsableProcessors();
+    const int threads = processors > 1 ? std::min(processors, 2) : 0;
     running_ = threads;
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
   }
@@ -216,6 +262,15 @@ class TPageReader {
   }
   // The next page read; nothing when all are read or reading stopped.
   std::optional<TReadPage> Next() {
+    if (threads_.empty()) {
+      for (;;) {
+        TRead read = ReadNext();
+        if (read.Page || read.End) {
+          if (read.End && stopping_) stopped_ = true;
+          return std::move(read.Page);
+        }
+      }
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return !ready_.empty() || running_ == 0; });
     if (ready_.empty()) return std::nullopt;
@@ -238,23 +293,35 @@ class TPageReader {
     }
     return true;
   }
+  // The next file's page; neither a page nor the end for a file that
+  // cannot be read.
+  struct TRead {
+    std::optional<TReadPage> Page;
+    bool End = false;
+  };
+  TRead ReadNext() {
+    const size_t i = next_.fetch_add(1);
+    if (i >= files_.size() || !KeepGoing()) return {std::nullopt, true};
+    const std::string& file = files_[i];
+    std::optional<TFileRead> read = ReadPageFile(file);
+    if (!read) return {};
+    std::optional<TPageSkeleton> skeleton =
+        PageSkeleton(read->Bytes, [this] { return KeepGoing(); }, CollectionCodePage(file));
+    if (!skeleton) return {std::nullopt, true};
+    TReadPage page{file, read->Before, skeleton->Unsure, {}};
+    for (const auto& [cp, text] : skeleton->Parts) page.Words.emplace_back(cp, TrigramWords(text));
+    if (!read->Same) page.Stamp.Size = -1;
+    return {std::move(page), false};
+  }
   void Work() {
     for (;;) {
-      const size_t i = next_.fetch_add(1);
-      if (i >= files_.size() || !KeepGoing()) break;
-      const std::string& file = files_[i];
-      std::optional<TFileRead> read = ReadPageFile(file);
-      if (!read) continue;
-      std::optional<TPageSkeleton> skeleton =
-          PageSkeleton(read->Bytes, [this] { return KeepGoing(); }, CollectionCodePage(file));
-      if (!skeleton) break;
-      TReadPage page{file, read->Before, skeleton->Unsure, {}};
-      for (const auto& [cp, text] : skeleton->Parts) page.Words.emplace_back(cp, TrigramWords(text));
-      if (!read->Same) page.Stamp.Size = -1;
+      TRead read = ReadNext();
+      if (read.End) break;
+      if (!read.Page) continue;
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [this] { return ready_.size() < 64 || stop_; });
       if (stop_) break;
-      ready_.push_back(std::move(page));
+      ready_.push_back(std::move(*read.Page));
       changed_.notify_all();
     }
     std::lock_guard<std::mutex> lock(mutex_);
@@ -410,7 +477,8 @@ bool TSearchIndex::CreateSchema() {
       // Trigram words (see TrigramWords). Without content: the
       // pages themselves are the content; without positions: a page
       // either holds a trigram or not.
-      "CREATE VIRTUAL TABLE IF NOT EXISTS body USING fts5(text, content='', detail=none,"
+      // No sizes of the rows either: nothing ranks the pages.
+      "CREATE VIRTUAL TABLE IF NOT EXISTS body USING fts5(text, content='', detail=none, columnsize=0,"
       " tokenize='ascii');"
       // Segments are merged only when many pile up (crisismerge),
       // not a little at every insert: a fifth less work to build,
@@ -573,12 +641,15 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
     };
 
     // The pages to read: new ones and those whose size or time changed.
+    // A page the index does not know is read without asking its size and
+    // time first: reading it tells them (and passes over what is no page
+    // file), and a first build would otherwise ask for every page twice.
     std::vector<std::string> toRead;
     for (const std::string& file : files) {
-      const std::optional<TStamp> stamp = StampOf(file);
-      if (!stamp) continue;
       auto found = known.find(file);
       if (found != known.end()) {
+        const std::optional<TStamp> stamp = StampOf(file);
+        if (!stamp) continue;
         found->second.Seen = true;
         if (found->second.Stamp == *stamp) continue;
       }

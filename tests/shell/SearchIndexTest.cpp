@@ -6,6 +6,9 @@
 
 #include <QTest>
 
+#include <sched.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -37,6 +40,10 @@ struct TIndexed {
                            "</HEAD><BODY><P>" + Cp("ΓΑΤΑ", 1253) + Cp(" и КОШКА") + "</BODY></HTML>");
     c.Write("b/frames.htm", Cp("<FRAMESET><FRAME SRC=\"../a/cat.htm\"></FRAMESET>"));
     c.Write("b/none.htm", Cp("<P>Собака.</P>"));
+    // Long enough for the trigrams to be gathered another way.
+    std::string longPage = "<P>";
+    for (int i = 0; longPage.size() < 400000; ++i) longPage += Cp("Пёс номер ") + std::to_string(i) + " ";
+    c.Write("b/long.htm", longPage + Cp("<P>и одна кошка"));
     db = c.Path(".cache/index.sqlite");
     Refresh();
   }
@@ -71,7 +78,30 @@ struct TIndexed {
   }
 };
 
-TEST(SearchIndex, KeepsEveryPageThatHoldsTheText) {
+// The pages are read on threads of their own, or by the writer itself
+// when the process may run on one processor only.
+class SearchIndexReading : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all_, &all_), 0);
+    if (!GetParam()) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &all_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+  }
+  void TearDown() override { ::sched_setaffinity(0, sizeof all_, &all_); }
+  cpu_set_t all_{};
+};
+
+INSTANTIATE_TEST_SUITE_P(Processors, SearchIndexReading, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "OneProcessor" : "All"; });
+
+TEST_P(SearchIndexReading, KeepsEveryPageThatHoldsTheText) {
   TIndexed x;
   ASSERT_TRUE(x.Build());
   for (const char* t : {"кошка", "КОШКА", "Ёлка", "ёлка", "strasse", "STRAßE", "кот", "\"*():NEAR OR -",
@@ -83,7 +113,12 @@ TEST(SearchIndex, KeepsEveryPageThatHoldsTheText) {
   EXPECT_FALSE(answer->Candidates.Holds(x.c.Path("b/none.htm")));
   EXPECT_FALSE(answer->Candidates.Holds(x.c.Path("a/syntax.htm")));
   EXPECT_TRUE(answer->Candidates.Holds(x.c.Path("b/koi.htm")));
+  EXPECT_TRUE(answer->Candidates.Holds(x.c.Path("b/long.htm")));
   EXPECT_TRUE(answer->Candidates.Holds(x.c.Path("b/frames.htm")));
+  const auto dog = x.Ask(Cp("пёс номер 999"));
+  ASSERT_TRUE(dog);
+  EXPECT_TRUE(dog->Candidates.Holds(x.c.Path("b/long.htm")));
+  EXPECT_FALSE(dog->Candidates.Holds(x.c.Path("a/cat.htm")));
   EXPECT_EQ(x.Stamps().Size(), x.files.size());
   // Syntax is plain text: a query that would be an FTS5 expression finds
   // only the page that holds those characters.
@@ -102,7 +137,7 @@ TEST(SearchIndex, KeepsEveryPageThatHoldsTheText) {
   x.ExpectNoPageLost(Cp("кошка") + std::string(9995, ' '));
 }
 
-TEST(SearchIndex, FollowsChangedAddedAndRemovedPages) {
+TEST_P(SearchIndexReading, FollowsChangedAddedAndRemovedPages) {
   TIndexed x;
   ASSERT_TRUE(x.Build());
   // A page that changed since it was indexed is not vouched for.
@@ -155,6 +190,15 @@ TEST(SearchIndex, FollowsChangedAddedAndRemovedPages) {
   const TFileStamp* bigKept = stamps->Find(x.c.Path("c/big.htm"));
   EXPECT_TRUE(!bigKept || !(*bigKept == *bigNow));
   EXPECT_TRUE(stamps->Holds(x.c.Path("c/new.htm")));
+
+  // A reader who stops the build stops it: the update says so, and what
+  // was written before stays sound.
+  for (int i = 0; i < 40; ++i) x.c.Write("d/p" + std::to_string(i) + ".htm", Cp("<P>Кошка номер ") + std::to_string(i));
+  x.Refresh();
+  std::atomic<int> asked{0};
+  EXPECT_FALSE(index.Update(x.files, [&] { return ++asked < 5; }));
+  EXPECT_TRUE(index.Update(x.files));
+  EXPECT_TRUE(index.Query(Cp("кошка номер 39"))->Candidates.Holds(x.c.Path("d/p39.htm")));
 }
 
 TEST(SearchIndex, StampTableFindsExactlyThePathsAdded) {
