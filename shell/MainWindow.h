@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/PrintModule.h"
 #include "shell/ShellState.h"
 
 class QLabel;
@@ -136,6 +137,9 @@ class TForm1 : public QWidget {
   // --- Paper copies (MainWindowPrint.cpp).
   // The print dialog for the page shown (the active frame of a frame set).
   void PrintPage();
+  // What Ctrl+P asks the print module to do: the page shown, on the
+  // paper of the user's country, backgrounds as the menu says.
+  TPrintRequest PrintRequest();
   // Asks where to save the page shown as PDF, then writes it there.
   void SavePagePdf();
   // Writes the page shown to a PDF file; answers what went wrong, empty

@@ -8,12 +8,11 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStandardPaths>
 
 #include "shell/MainWindow.h"
 #include "shell/PageView.h"
+#include "shell/PrintModule.h"
 #include "viewer/PagePrinter.h"
 
 namespace kniga {
@@ -29,19 +28,28 @@ QPageSize LocalPaper() {
 
 }  // namespace
 
-void TForm1::PrintPage() {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setPageLayout(TPagePrinter::DefaultLayout(LocalPaper()));
-  printer.setDocName(wb->PageTitle());
-  QPrintDialog dialog(&printer, this);
-  dialog.setWindowTitle(tr("Печать страницы"));
-  if (dialog.exec() != QDialog::Accepted) return;
+TPrintRequest TForm1::PrintRequest() {
+  TPrintRequest request;
+  request.Parent = this;
+  request.DialogTitle = tr("Печать страницы");
+  request.DocName = wb->PageTitle();
+  request.Layout = TPagePrinter::DefaultLayout(LocalPaper());
   TPrintOptions options;
   options.Backgrounds = BackgroundsAction->isChecked();
-  TPagePrinter job(printer, options);
-  bool ok = wb->PrintPage(job);
-  ok = job.Finish() && ok;
-  if (!ok) QMessageBox::warning(this, windowTitle(), tr("Страница не напечатана: %1").arg(job.Error()));
+  request.Print = [this, options](QPagedPaintDevice& device, QString& error) {
+    TPagePrinter job(device, options);
+    bool ok = wb->PrintPage(job);
+    ok = job.Finish() && ok;
+    error = job.Error();
+    return ok;
+  };
+  return request;
+}
+
+void TForm1::PrintPage() {
+  const TPrintResult result = RunPrintModule(PrintRequest());
+  if (result.Outcome == TPrintOutcome::Failed)
+    QMessageBox::warning(this, windowTitle(), tr("Страница не напечатана: %1").arg(result.Error));
 }
 
 void TForm1::SavePagePdf() {

@@ -22,5 +22,17 @@ for page in demo/*/*.htm tests/data/pages/*.htm tests/data/tables/*.htm tests/da
   done
   pages=$((pages + 1))
 done
+# What a reader's start runs: pages drawn into a picture and the window
+# opened on the demo. Code the counted runs never reach is laid out apart
+# from the rest, so these keep a start's code together, and fewer of the
+# program's pages are read in at every start.
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+for page in demo/*/*.htm tests/data/pages/*.htm; do
+  "$TREE/kniga" --render "$page" --size 800x600 --output "$out/page.png" >/dev/null 2>&1 || true
+done
+for run in 1 2 3; do
+  XDG_CONFIG_HOME="$out" XDG_CACHE_HOME="$out" XDG_DATA_HOME="$out" "$TREE/kniga" --startup-time --root demo >/dev/null 2>&1 || true
+done
 [ -d "$COUNTERS" ] || { echo "profile.sh: the counted run wrote no counters" >&2; exit 1; }
 echo "Profile taken on $pages pages."

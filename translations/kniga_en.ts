@@ -53,6 +53,17 @@
     </message>
 </context>
 <context>
+    <name>PrintModule</name>
+    <message>
+        <source>%1 не подходит к этой версии программы</source>
+        <translation>%1 does not match this version of the program</translation>
+    </message>
+    <message>
+        <source>модуль печати kniga-print.so не найден</source>
+        <translation>the print module kniga-print.so was not found</translation>
+    </message>
+</context>
+<context>
     <name>kniga::TBookmarksWindow</name>
     <message>
         <source>Закладки</source>

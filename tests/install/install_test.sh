@@ -21,6 +21,11 @@ for f in bin/kniga share/applications/kniga.desktop share/metainfo/ru.kniga.read
          share/kniga/demo/name.ini; do
   check "$f is installed" test -f "$PREFIX/$f"
 done
+module=$(ls "$PREFIX"/lib/kniga/kniga-print.so "$PREFIX"/lib/*/kniga/kniga-print.so 2>/dev/null | head -n1)
+check "the print module is installed in the library folder" test -n "$module"
+# Printing loads its library at the first print, not at every start.
+check "the program does not link the print support library" \
+  bash -c "! readelf -d '$PREFIX/bin/kniga' | grep -q PrintSupport"
 check "the desktop entry is valid" desktop-file-validate "$PREFIX/share/applications/kniga.desktop"
 check "the AppStream description is valid" \
   appstreamcli validate --no-net "$PREFIX/share/metainfo/ru.kniga.reader.metainfo.xml"
@@ -41,6 +46,9 @@ if command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null; then
              usr/share/metainfo/ru.kniga.reader.metainfo.xml usr/share/kniga/demo/name.ini; do
       check "the package holds $f" grep -q "\./$f\$" "$TMP/contents"
     done
+    check "the package holds the print module" grep -q "/kniga/kniga-print\.so\$" "$TMP/contents"
+    check "the package depends on the print support library the module needs" \
+      bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6printsupport6"
     check "the package depends on Qt and the fonts" \
       bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6 && dpkg-deb -f '$deb' Depends | grep -q fonts-liberation && dpkg-deb -f '$deb' Depends | grep -q libzip4 && dpkg-deb -f '$deb' Depends | grep -q libsqlite3-0"
   fi

@@ -5,10 +5,13 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "shell/MainWindow.h"
 #include "shell/PageView.h"
 #include "shell/PlasmaForm.h"
+#include "shell/PrintModule.h"
 #include "shell/ViewBox.h"
 #include "viewer/DocViewer.h"
 
@@ -413,6 +417,43 @@ TEST_F(MainWindowTest, KeysOfTheWindow) {
   f.wb->Widget()->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(QApplication::focusWidget(), f.ToolBar1->Edit2);
+}
+
+// Printing goes through the print module, loaded at the first print:
+// Ctrl+P shows the system's print dialog, and cancelling it prints and
+// says nothing; the same request printed to a file holds the page.
+TEST_F(MainWindowTest, PrintingLoadsItsModuleAndPrintsThePageShown) {
+  TForm1& f = Start();
+  f.show();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 30000));
+  f.buttonsclick(f.but[1]);
+
+  QStringList modals;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    modals << modal->metaObject()->className();
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+  closer.start(20);
+  f.wb->Widget()->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+  closer.stop();
+  EXPECT_EQ(modals.join(", ").toStdString(), "QPrintDialog");
+
+  const std::string pdf = c_.Path("printed.pdf");
+  TPrintRequest request = f.PrintRequest();
+  request.OutputPdf = QString::fromStdString(pdf);
+  const TPrintResult printed = RunPrintModule(request);
+  EXPECT_EQ(printed.Outcome, TPrintOutcome::Printed) << printed.Error.toStdString();
+  QProcess text;
+  text.start("pdftotext", {QString::fromStdString(pdf), "-"});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+  EXPECT_TRUE(words.contains("Section two")) << words.toStdString();
+  EXPECT_TRUE(words.contains("Start page of two")) << words.toStdString();
 }
 
 TEST_F(MainWindowTest, EveryCopyPathCopiesTheWholeSelection) {
