@@ -16,6 +16,7 @@
 #include "shell/ShellState.h"
 
 class QLabel;
+class QTimer;
 class QSplitter;
 class QToolButton;
 class QLineEdit;
@@ -153,6 +154,9 @@ class TForm1 : public QWidget {
   void ZoomIn();
   void ZoomOut();
   void ZoomReset();
+  // The zoom level, shown for a moment over the top of the page after it
+  // changes (and when a collection reopens zoomed); null until first shown.
+  QLabel* ZoomBadge() const { return zoomBadge_; }
 
   bool FullWindowMode() const { return fullMode_; }
   const TShellState& State() const { return state_; }
@@ -207,6 +211,8 @@ class TForm1 : public QWidget {
 
  private:
   QString pdfFolder_;  // where the last PDF went
+  QLabel* zoomBadge_ = nullptr;
+  QTimer* zoomBadgeTimer_ = nullptr;
   void BuildComponents();
   void RunStartup();
   void RunLooseStartup();
@@ -222,6 +228,8 @@ class TForm1 : public QWidget {
   void FindHit(bool backward);
   bool HandleZoomKey(const QKeyEvent* key);
   void ZoomWheel(int notches);
+  void SetZoom(int percent);
+  void ShowZoomLevel();
   void FocusSearchField();
   void KeepPageFocus(const std::function<void()>& step);
   void RestoreFramePages();

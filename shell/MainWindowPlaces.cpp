@@ -11,6 +11,7 @@
 #include "base/FileLookup.h"
 #include "shell/BookmarkStore.h"
 #include "shell/BookmarksWindow.h"
+#include "base/Zoom.h"
 #include "shell/MainWindow.h"
 #include "shell/PageView.h"
 #include "shell/PlaceStore.h"
@@ -46,6 +47,8 @@ void TForm1::RestoreLastPlace(bool restorePage) {
   }
   if (place->FullWindow && !loose_ && !fullMode_) max_butClick();
   wb->SetZoom(place->Zoom);
+  // A reader who left the book zoomed sees that it still is.
+  if (wb->Zoom() != TZoom::Normal) ShowZoomLevel();
   if (!restorePage || place->Page.empty()) return;
   // A page that is gone leaves the first section's.
   const std::string page = state_.AppFolder + "/" + place->Page;

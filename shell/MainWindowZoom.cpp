@@ -2,6 +2,8 @@
 // view lays its pages out again, and the place left keeps it per
 // collection (MainWindowPlaces.cpp).
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
 
 #include "base/Zoom.h"
 #include "shell/MainWindow.h"
@@ -9,11 +11,39 @@
 
 namespace kniga {
 
-void TForm1::ZoomIn() { wb->SetZoom(TZoom::StepIn(wb->Zoom())); }
+void TForm1::ZoomIn() { SetZoom(TZoom::StepIn(wb->Zoom())); }
 
-void TForm1::ZoomOut() { wb->SetZoom(TZoom::StepOut(wb->Zoom())); }
+void TForm1::ZoomOut() { SetZoom(TZoom::StepOut(wb->Zoom())); }
 
-void TForm1::ZoomReset() { wb->SetZoom(TZoom::Normal); }
+void TForm1::ZoomReset() { SetZoom(TZoom::Normal); }
+
+void TForm1::SetZoom(int percent) {
+  wb->SetZoom(percent);
+  ShowZoomLevel();
+}
+
+void TForm1::ShowZoomLevel() {
+  // The skinned window has no status bar: the level shows over the page,
+  // as a browser shows it, and goes by itself.
+  if (!zoomBadge_) {
+    zoomBadge_ = new QLabel(this);
+    zoomBadge_->setObjectName("ZoomBadge");
+    zoomBadge_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    zoomBadge_->setStyleSheet(
+        "QLabel { background: rgba(32, 32, 32, 200); color: white; border-radius: 6px; padding: 4px 12px; }");
+    zoomBadgeTimer_ = new QTimer(this);
+    zoomBadgeTimer_->setSingleShot(true);
+    connect(zoomBadgeTimer_, &QTimer::timeout, zoomBadge_, &QWidget::hide);
+  }
+  zoomBadge_->setText(tr("Масштаб %1 %").arg(wb->Zoom()));
+  zoomBadge_->adjustSize();
+  const QWidget* view = wb->Widget();
+  const QPoint top = view->mapTo(this, QPoint(0, 0));
+  zoomBadge_->move(top.x() + (view->width() - zoomBadge_->width()) / 2, top.y() + 12);
+  zoomBadge_->raise();
+  zoomBadge_->show();
+  zoomBadgeTimer_->start(1500);
+}
 
 void TForm1::ZoomWheel(int notches) {
   // A fast spin comes as several notches at once; each is a step.

@@ -239,6 +239,10 @@
         <source>файл не записан</source>
         <translation>the file was not written</translation>
     </message>
+    <message>
+        <source>Масштаб %1 %</source>
+        <translation>Zoom %1%</translation>
+    </message>
 </context>
 <context>
     <name>kniga::TForm2</name>

@@ -13,6 +13,7 @@ LINK=0000A0            # the demo's link colour
 LINKS="0000FF 800080"  # the default ones, unvisited and visited
 CLOSE="669 35"         # the skin's close button
 AWAY="640 470"         # a place in the view clear of links
+BADGE=50504D           # the zoom level's badge over the demo's ivory page
 
 e2e_start_x 1280x1024
 # The X server resets whenever its last client leaves; a client kept
@@ -35,8 +36,11 @@ e2e_key ctrl+equal
 e2e_key ctrl+equal
 e2e_mouse_to $AWAY
 xdotool keydown ctrl click 4 keyup ctrl
+# The zoom level shows over the page for a moment after each step; the
+# pictures compared below are taken once it has gone.
+settled() { e2e_region_changed "$followed" "$1" $VIEW && ! e2e_find_colour "$1" $VIEW "$BADGE"; }
 zoomed=$E2E_TMP/zoomed.png
-e2e_check "the page was zoomed" e2e_shot_when "$zoomed" e2e_region_changed "$followed" "$zoomed" $VIEW
+e2e_check "the page was zoomed" e2e_shot_when "$zoomed" settled "$zoomed"
 
 # The text grew: the first line of ink in the view is taller than before.
 ink_height() {  # file: rows of the first band of dark pixels in the view (a

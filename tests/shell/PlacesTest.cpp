@@ -111,6 +111,9 @@ TEST_F(PlacesTest, NewWindowReopensThePageScrollAndModeLeft) {
   TForm1& second = Start(c_);
   EXPECT_EQ(Shown(second, c_), "one/long.htm");
   EXPECT_EQ(second.wb->ScrollPosition(), 300);
+  // Reopened zoomed, the window says so.
+  ASSERT_NE(second.ZoomBadge(), nullptr);
+  EXPECT_TRUE(second.ZoomBadge()->text().contains("125"));
   EXPECT_TRUE(second.FullWindowMode());
 
   // A page named on the command line is opened instead; the mode still
@@ -180,6 +183,14 @@ TEST_F(PlacesTest, ZoomStepsWithTheKeysAndWheelAndComesBack) {
     Key(first, k.key, k.mods);
     EXPECT_EQ(first.wb->Zoom(), k.zoom) << k.key;
   }
+  // Each step shows the level over the page for a moment.
+  QLabel* badge = first.ZoomBadge();
+  ASSERT_NE(badge, nullptr);
+  EXPECT_TRUE(badge->isVisible());
+  EXPECT_TRUE(badge->text().contains("90")) << badge->text().toStdString();
+  const QRect view(first.wb->Widget()->mapTo(&first, QPoint(0, 0)), first.wb->Widget()->size());
+  EXPECT_TRUE(view.contains(badge->geometry())) << "the level shows over the page";
+  QTRY_VERIFY_WITH_TIMEOUT(!badge->isVisible(), 30000);
   // The viewer of the page shown (the frame viewer keeps those of pages
   // left in its history too).
   auto viewerOf = [](TForm1& f) {
@@ -204,6 +215,9 @@ TEST_F(PlacesTest, ZoomStepsWithTheKeysAndWheelAndComesBack) {
   ASSERT_NE(viewerOf(second), nullptr);
   EXPECT_EQ(viewerOf(second)->Zoom(), 125);
   EXPECT_EQ(second.wb->ScrollPosition(), 300);
+  // Reopened zoomed, the window says so.
+  ASSERT_NE(second.ZoomBadge(), nullptr);
+  EXPECT_TRUE(second.ZoomBadge()->text().contains("125"));
   TForm1& named = Start(c_, "three/other.htm");
   EXPECT_EQ(named.wb->Zoom(), 125);
 }
