@@ -81,6 +81,21 @@ bool TFramePageView::LoadFramePage(const std::string& frame, const std::string& 
   return true;
 }
 
+TPageView::TFrameScrolls TFramePageView::FrameScrolls() const {
+  TFrameScrolls scrolls;
+  if (const TFrameSet* set = viewer_->CurrentSet())
+    for (const auto& [name, frame] : set->FrameNames)
+      if (frame->Viewer) scrolls.emplace_back(name, frame->Viewer->ScrollTop());
+  return scrolls;
+}
+
+void TFramePageView::SetFrameScroll(const std::string& frame, int y) {
+  TFrameSet* set = viewer_->CurrentSet();
+  if (!set) return;
+  const auto it = set->FrameNames.find(frame);
+  if (it != set->FrameNames.end() && it->second->Viewer) it->second->Viewer->SetScrollTop(y);
+}
+
 QString TFramePageView::PageTitle() const {
   const std::string& title = viewer_->DocumentTitle();
   TDocViewer* v = viewer_->ActiveViewer();

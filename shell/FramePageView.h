@@ -35,6 +35,8 @@ class TFramePageView : public TPageView {
   void SetZoom(int percent) override;
   TFramePages FramePages() const override;
   bool LoadFramePage(const std::string& frame, const std::string& file) override;
+  TFrameScrolls FrameScrolls() const override;
+  void SetFrameScroll(const std::string& frame, int y) override;
   void SelectAllInPage() override;
   void CopyFromPage() override;
   bool FindInPage(const std::string& text, bool matchCase) override;

@@ -382,8 +382,12 @@ void TForm1::OpenStartPage() {
   if (startPage_.isEmpty()) return;
   wb->OpenFile(startPage_.toStdString());
   if (!startFrames_.empty()) RestoreFramePages();
-  if (startScroll_ > 0) wb->SetScrollPosition(startScroll_);
+  // Every frame goes back to where it was read; a place kept before
+  // frames had their own scroll has only the active frame's.
+  for (const auto& [frame, y] : startFrameScrolls_) wb->SetFrameScroll(frame, y);
+  if (startScroll_ > 0 && startFrameScrolls_.empty()) wb->SetScrollPosition(startScroll_);
   startScroll_ = 0;
+  startFrameScrolls_.clear();
 }
 
 }  // namespace kniga

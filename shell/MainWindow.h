@@ -251,6 +251,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<TBookFiles> bookFiles_;  // files of a book copied out for the desktop
   int startScroll_ = 0;  // for the start page, from the place left
   std::vector<std::pair<std::string, std::string>> startFrames_;  // its frames' pages
+  std::vector<std::pair<std::string, int>> startFrameScrolls_;     // and how far down
   TIndexBuilder* indexBuilder_ = nullptr;
 };
 

@@ -56,6 +56,7 @@ void TForm1::RestoreLastPlace(bool restorePage) {
   startPage_ = QString::fromStdString(page);
   startScroll_ = place->Scroll;
   startFrames_ = place->Frames;
+  startFrameScrolls_ = place->FrameScrolls;
 }
 
 void TForm1::RestoreFramePages() {
@@ -88,6 +89,8 @@ bool TForm1::SaveLastPlace() {
     const std::string relative = RelativeToCollection(page, state_.AppFolder);
     if (!relative.empty()) place.Frames.emplace_back(name, relative);
   }
+  for (const auto& [name, y] : wb->FrameScrolls())
+    if (y > 0) place.FrameScrolls.emplace_back(name, y);
   place.FullWindow = fullMode_;
   place.Zoom = wb->Zoom();
   // In the full-window mode the skinned window's place is the one it

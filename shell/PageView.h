@@ -54,6 +54,11 @@ class TPageView {
   // Loads a page into a named frame of the set shown, as a followed link
   // does; false when the set has no such frame.
   virtual bool LoadFramePage(const std::string&, const std::string&) { return false; }
+  // How far each named frame of the set shown is scrolled down, and a
+  // scroll of one of them; nothing for a plain page.
+  using TFrameScrolls = std::vector<std::pair<std::string, int>>;
+  virtual TFrameScrolls FrameScrolls() const { return {}; }
+  virtual void SetFrameScroll(const std::string&, int) {}
   // The page zoom in percent, for every page and frame shown from now on.
   virtual int Zoom() const { return 100; }
   virtual void SetZoom(int) {}

@@ -45,6 +45,13 @@ std::optional<TLastPlace> TPlaceStore::Load() const {
       place.Frames.emplace_back(name.toStdString(), page);
   }
   s.endGroup();
+  s.beginGroup("frameScrolls");
+  for (const QString& name : s.childKeys()) {
+    const int y = s.value(name).toInt(&ok);
+    if (ok && y > 0 && name.size() <= 200 && place.FrameScrolls.size() < 128)
+      place.FrameScrolls.emplace_back(name.toStdString(), y);
+  }
+  s.endGroup();
   place.FullWindow = s.value("fullWindow").toString() == "true";
   const int zoom = s.value("zoom").toInt(&ok);
   if (ok && TZoom::Valid(zoom)) place.Zoom = zoom;
@@ -69,6 +76,9 @@ bool TPlaceStore::Save(const TLastPlace& place) const {
   s.beginGroup("frames");
   for (const auto& [name, page] : place.Frames)
     s.setValue(QString::fromStdString(name), QString::fromStdString(page));
+  s.endGroup();
+  s.beginGroup("frameScrolls");
+  for (const auto& [name, y] : place.FrameScrolls) s.setValue(QString::fromStdString(name), y);
   s.endGroup();
   s.sync();
   return s.status() == QSettings::NoError;

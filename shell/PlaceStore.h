@@ -19,6 +19,8 @@ struct TLastPlace {
   std::string Page;  // relative to the collection; empty: none
   // For a frame set, its named frames and their pages (relative too).
   std::vector<std::pair<std::string, std::string>> Frames;
+  // How far those frames were scrolled down (the ones that were).
+  std::vector<std::pair<std::string, int>> FrameScrolls;
   int Scroll = 0;
   bool FullWindow = false;
   QRect Geometry;  // empty: none

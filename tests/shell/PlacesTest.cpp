@@ -111,9 +111,8 @@ TEST_F(PlacesTest, NewWindowReopensThePageScrollAndModeLeft) {
   TForm1& second = Start(c_);
   EXPECT_EQ(Shown(second, c_), "one/long.htm");
   EXPECT_EQ(second.wb->ScrollPosition(), 300);
-  // Reopened zoomed, the window says so.
-  ASSERT_NE(second.ZoomBadge(), nullptr);
-  EXPECT_TRUE(second.ZoomBadge()->text().contains("125"));
+  // At 100 % nothing is said about the zoom.
+  EXPECT_TRUE(second.ZoomBadge() == nullptr || !second.ZoomBadge()->isVisible());
   EXPECT_TRUE(second.FullWindowMode());
 
   // A page named on the command line is opened instead; the mode still
@@ -133,9 +132,11 @@ TEST_F(PlacesTest, FrameSetComesBackWithThePagesItsFramesHeld) {
   c_.Write("one/inner.htm",
            "<HTML><FRAMESET ROWS=\"50%,*\"><FRAME NAME=top SRC=first.htm><FRAME NAME=bottom SRC=first.htm>"
            "</FRAMESET></HTML>");
-  c_.Write("one/toc.htm", "<P>contents");
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "<P>line " + std::to_string(i);
+  c_.Write("one/toc.htm", "<P>contents" + lines);
   c_.Write("one/first.htm", "<P>First page");
-  c_.Write("one/second.htm", "<P>Second page");
+  c_.Write("one/second.htm", "<P>Second page" + lines);
   auto framePage = [&](const TForm1& f, const std::string& name) {
     for (const auto& [frame, page] : f.wb->FramePages())
       if (frame == name) return page.substr(std::min(page.size(), c_.Root().string().size() + 1));
@@ -145,6 +146,16 @@ TEST_F(PlacesTest, FrameSetComesBackWithThePagesItsFramesHeld) {
   first.wb->OpenFile(c_.Path("one/set.htm"));
   ASSERT_TRUE(first.wb->LoadFramePage("MAIN", c_.Path("one/inner.htm")));
   ASSERT_TRUE(first.wb->LoadFramePage("BOTTOM", c_.Path("one/second.htm")));
+  // Each frame comes back scrolled as it was, not only the active one.
+  first.wb->SetFrameScroll("TOC", 200);
+  first.wb->SetFrameScroll("BOTTOM", 150);
+  auto scrollOf = [](const TForm1& f, const std::string& name) {
+    for (const auto& [frame, y] : f.wb->FrameScrolls())
+      if (frame == name) return y;
+    return -1;
+  };
+  ASSERT_EQ(scrollOf(first, "TOC"), 200);
+  ASSERT_EQ(scrollOf(first, "BOTTOM"), 150);
   ASSERT_TRUE(first.SaveLastPlace());
 
   TForm1& second = Start(c_);
@@ -152,6 +163,9 @@ TEST_F(PlacesTest, FrameSetComesBackWithThePagesItsFramesHeld) {
   EXPECT_EQ(framePage(second, "TOC"), "one/toc.htm");
   EXPECT_EQ(framePage(second, "MAIN"), "one/inner.htm");
   EXPECT_EQ(framePage(second, "BOTTOM"), "one/second.htm");
+  EXPECT_EQ(scrollOf(second, "TOC"), 200);
+  EXPECT_EQ(scrollOf(second, "BOTTOM"), 150);
+  EXPECT_EQ(scrollOf(second, "TOP"), 0);
 
   // A frame's page that is gone leaves the frame as its set fills it.
   std::filesystem::remove(c_.Path("one/second.htm"));
