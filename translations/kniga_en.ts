@@ -2,6 +2,123 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="ru_RU">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Использовать DIR (папку, книгу .chm или .zip) как собрание вместо папки программы; страницы режимов без окна ищутся в нём.</source>
+        <translation>Use DIR (a folder, a .chm or a .zip book) as the collection instead of the program&apos;s folder; pages of the headless modes are found in it.</translation>
+    </message>
+    <message>
+        <source>Однобайтовая кодовая страница системы (по умолчанию 1251).</source>
+        <translation>The system single-byte code page (default 1251).</translation>
+    </message>
+    <message>
+        <source>Имитировать дисплей с N битами на точку (4, 8 или 24).</source>
+        <translation>Simulate a display of N bits per pixel (4, 8 or 24).</translation>
+    </message>
+    <message>
+        <source>Разместить FILE в окне просмотра и записать видимое в PNG (нужны --size и --output).</source>
+        <translation>Lay FILE out in a viewer and write what it shows as PNG (needs --size and --output).</translation>
+    </message>
+    <message>
+        <source>Размер окна просмотра для --render, WxH.</source>
+        <translation>Viewer size for --render, as WxH.</translation>
+    </message>
+    <message>
+        <source>Прокрутка по вертикали для --render.</source>
+        <translation>Vertical scroll position for --render.</translation>
+    </message>
+    <message>
+        <source>Разместить FILE по ширине --width и вывести раскладку текстом.</source>
+        <translation>Lay FILE out for --width and print the layout as text.</translation>
+    </message>
+    <message>
+        <source>Ширина раскладки для --dump.</source>
+        <translation>Layout width for --dump.</translation>
+    </message>
+    <message>
+        <source>Напечатать FILE в документ PDF (нужен --output).</source>
+        <translation>Print FILE to a PDF document (needs --output).</translation>
+    </message>
+    <message>
+        <source>Бумага для --pdf: A3, A4 (по умолчанию), A5, B5, Letter или Legal.</source>
+        <translation>Paper for --pdf: A3, A4 (default), A5, B5, Letter or Legal.</translation>
+    </message>
+    <message>
+        <source>Печатать с --pdf цвета и рисунки фона (без него они не печатаются).</source>
+        <translation>Print background colours and pictures with --pdf (left out by default).</translation>
+    </message>
+    <message>
+        <source>Масштаб страницы для --render и --dump, от 50 до 300 процентов (по умолчанию 100).</source>
+        <translation>Page zoom for --render and --dump, 50 to 300 percent (default 100).</translation>
+    </message>
+    <message>
+        <source>Открыть окно, вывести время от запуска программы до первого кадра со стартовой страницей и наибольший расход памяти, затем выйти.</source>
+        <translation>Open the window, print the time from the program&apos;s start to the first frame painted with the start page and the peak memory, then quit.</translation>
+    </message>
+    <message>
+        <source>Язык интерфейса, ru или en (по умолчанию русский при русской локали, иначе английский).</source>
+        <translation>The interface language, ru or en (default: Russian under a Russian locale, else English).</translation>
+    </message>
+    <message>
+        <source>Файл, который пишет --render (PNG) или --pdf (PDF).</source>
+        <translation>The file --render (PNG) or --pdf (PDF) writes.</translation>
+    </message>
+    <message>
+        <source>Книга: программа для чтения собраний HTML-страниц.
+
+Без ключа режима открывает окно программы на собрании. Режимы без окна
+(--render, --dump, --pdf) не требуют дисплея.</source>
+        <translation>Kniga: a reader for collections of HTML pages.
+
+Without a mode option it opens the reader&apos;s window on the collection. The headless modes
+(--render, --dump, --pdf) need no display.</translation>
+    </message>
+    <message>
+        <source>Папка собрания или её name.ini (как --root), файл книги (.chm, .zip); или страница, открываемая при запуске, PAGE.htm[#anchor]: с --root она ищется в DIR; одна, без --root, делает собранием свою папку (отдельная страница без разделов, если name.ini там нет); страница внутри книги, BOOK.chm/PAGE.htm, открывает книгу на ней.</source>
+        <translation>The collection&apos;s folder or its name.ini (as --root), a book file (.chm, .zip); or a page to open at start, PAGE.htm[#anchor]: with --root, found in DIR; alone, its folder is the collection (a loose page without sections when no name.ini is there); a page inside a book, BOOK.chm/PAGE.htm, opens the book there.</translation>
+    </message>
+    <message>
+        <source>[собрание | BOOK | PAGE[#anchor]]</source>
+        <translation>[collection | BOOK | PAGE[#anchor]]</translation>
+    </message>
+    <message>
+        <source>для --codepage нужен номер кодовой страницы</source>
+        <translation>--codepage needs a code-page number</translation>
+    </message>
+    <message>
+        <source>--display-colors принимает 4, 8 или 24</source>
+        <translation>--display-colors takes 4, 8 or 24</translation>
+    </message>
+    <message>
+        <source>--lang принимает ru или en</source>
+        <translation>--lang takes ru or en</translation>
+    </message>
+    <message>
+        <source>--zoom принимает процент от 50 до 300</source>
+        <translation>--zoom takes a percentage from 50 to 300</translation>
+    </message>
+    <message>
+        <source>--render, --dump и --pdf нельзя сочетать</source>
+        <translation>--render, --dump and --pdf cannot be combined</translation>
+    </message>
+    <message>
+        <source>для --render нужны --size WxH и --output OUT.png</source>
+        <translation>--render needs --size WxH and --output OUT.png</translation>
+    </message>
+    <message>
+        <source>для --dump нужен --width W</source>
+        <translation>--dump needs --width W</translation>
+    </message>
+    <message>
+        <source>для --pdf нужен --output OUT.pdf</source>
+        <translation>--pdf needs --output OUT.pdf</translation>
+    </message>
+    <message>
+        <source>--page-size принимает A3, A4, A5, B5, Letter или Legal</source>
+        <translation>--page-size takes A3, A4, A5, B5, Letter or Legal</translation>
+    </message>
+</context>
+<context>
     <name>Kniga</name>
     <message>
         <source>Идет поиск</source>

@@ -56,6 +56,30 @@ TEST(Program, HelpAndVersionNeedNoDisplay) {
   EXPECT_NE(version.output.find("kniga"), std::string::npos);
 }
 
+// The help and the mistakes of the command line speak the user's language,
+// or the one --lang names.
+TEST(Program, CommandLineSpeaksTheUsersLanguage) {
+  struct Case {
+    const char* env;
+    const char* args;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"LANGUAGE=ru", "--help", 0, "Папка собрания"},
+      {"LANGUAGE=en", "--help", 0, "The collection's folder"},
+      {"LANGUAGE=ru", "--lang en --help", 0, "The collection's folder"},
+      {"LANGUAGE=en", "--help --lang=ru", 0, "Папка собрания"},
+      {"LANGUAGE=ru", "--zoom 5", 2, "--zoom принимает процент от 50 до 300"},
+      {"LANGUAGE=en", "--zoom 5", 2, "--zoom takes a percentage from 50 to 300"},
+      {"LANGUAGE=ru", "--lang xx", 2, "--lang принимает ru или en"},
+  };
+  for (const Case& c : cases) {
+    const Result r = RunKniga(c.env, c.args);
+    EXPECT_EQ(r.status, c.status) << c.env << " " << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << c.env << " " << c.args << "\n" << r.output;
+  }
+}
+
 TEST(Program, WithoutADisplayItSaysSoAndFails) {
   for (const char* env : {"", "DISPLAY=:987"}) {
     Result r = RunKniga(env, "--root /nonexistent");
