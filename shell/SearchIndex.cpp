@@ -80,6 +80,12 @@ constexpr int SchemaVersion = 6;
 // candidate).
 constexpr int SlotBits = 6;
 constexpr int MaxSlots = 1 << SlotBits;
+// How a connection that builds the index writes. Readers see each commit
+// (WAL). Nothing waits for the disk: the index is a cache of the pages, a
+// database that a system crash left damaged is found so (a failing check
+// or query) and made anew, and waiting for the disk at every checkpoint
+// was a tenth of a build.
+constexpr const char* WritingPragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;";
 // Up to this many candidates are read from the file table one by one;
 // more, and the table is read once in order.
 constexpr size_t MaxPointLookups = 4096;
@@ -488,6 +494,10 @@ bool TSearchIndex::CreateSchema() {
       // as a segment: a build writes fewer, larger segments and merges
       // less.
       "INSERT INTO body(body, rank) VALUES('hashsize', 16777216);"
+      // And when they pile up, twice as many are let gather before they
+      // are merged: a build merges less (a tenth of its time on a hundred
+      // thousand pages), a lookup reads a few more segments.
+      "INSERT INTO body(body, rank) VALUES('crisismerge', 32);"
       "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER);"
       "INSERT OR IGNORE INTO meta VALUES('orphans', 0);"
       "PRAGMA user_version = " +
@@ -506,7 +516,7 @@ bool TSearchIndex::Reset() {
     return false;
   }
   Sql().busy_timeout(db_, 2000);
-  Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+  Exec(WritingPragmas);
   if (!CreateSchema()) {
     Close();
     return false;
@@ -555,7 +565,7 @@ bool TSearchIndex::Open(bool create, bool check) {
     return Reset();
   }
   if (create) {
-    Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    Exec(WritingPragmas);
     if (!CreateSchema()) return Reset();
   }
   return true;
