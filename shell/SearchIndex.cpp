@@ -23,6 +23,7 @@
 #include <thread>
 #include <unordered_map>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -36,7 +37,7 @@ namespace {
 // never search, and loading it with the program cost every start a
 // quarter of a megabyte. Without it the search goes on without an index.
 #define KNIGA_SQLITE_FUNCTIONS(X)                                                                                \
-  X(bind_int64) X(bind_text) X(busy_timeout) X(clear_bindings) X(close_v2) X(column_bytes) X(column_int64)       \
+  X(bind_blob) X(bind_int64) X(bind_text) X(busy_timeout) X(clear_bindings) X(close_v2) X(column_blob) X(column_bytes) X(column_int64)       \
   X(column_text) X(errcode) X(exec) X(finalize) X(free) X(last_insert_rowid) X(open_v2) X(prepare_v2) X(reset)   \
   X(step)
 
@@ -72,7 +73,7 @@ const TSqliteApi& Sql() {
 
 // Raised to the schema's number when the tables or what they hold change:
 // an older database is then made anew.
-constexpr int SchemaVersion = 6;
+constexpr int SchemaVersion = 7;
 
 // A skeleton's row in the text table is its file's id shifted past the
 // slot of its code page: the file is known from the row without a lookup.
@@ -374,6 +375,10 @@ class TStmt {
     const auto* p = reinterpret_cast<const char*>(Sql().column_text(s_, col));
     return p ? std::string_view(p, size_t(Sql().column_bytes(s_, col))) : std::string_view();
   }
+  std::string_view Blob(int col) const {
+    const auto* p = static_cast<const char*>(Sql().column_blob(s_, col));
+    return p ? std::string_view(p, size_t(Sql().column_bytes(s_, col))) : std::string_view();
+  }
   std::string Text(int col) const {
     const auto* p = reinterpret_cast<const char*>(Sql().column_text(s_, col));
     return p ? std::string(p, size_t(Sql().column_bytes(s_, col))) : std::string();
@@ -393,6 +398,71 @@ void RemoveDatabaseFiles(const std::string& file) {
 }
 
 }  // namespace
+
+bool TFileTable::Add(int64_t id, std::string_view path, TFileStamp stamp) {
+  if (Paths.size() + path.size() > UINT32_MAX) return false;
+  Rows.push_back({id, uint32_t(Paths.size()), uint32_t(path.size()), stamp});
+  Paths.append(path);
+  return true;
+}
+
+namespace {
+
+// The blob: a mark, the number of rows, then per row its id, size, time
+// and path length (eight bytes each, this machine's order: the database
+// is a cache of this machine's), then all the paths.
+constexpr char BlobMark[8] = {'K', 'F', 'T', 'A', 'B', 'L', 'E', '1'};
+
+void PutInt(std::string& out, int64_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+
+bool GetInt(std::string_view& in, int64_t& v) {
+  if (in.size() < sizeof v) return false;
+  std::memcpy(&v, in.data(), sizeof v);
+  in.remove_prefix(sizeof v);
+  return true;
+}
+
+}  // namespace
+
+std::string TFileTable::Blob() const {
+  std::string out;
+  out.reserve(sizeof BlobMark + 8 + Rows.size() * 32 + Paths.size());
+  out.append(BlobMark, sizeof BlobMark);
+  PutInt(out, int64_t(Rows.size()));
+  for (const TRow& r : Rows) {
+    PutInt(out, r.Id);
+    PutInt(out, r.Stamp.Size);
+    PutInt(out, r.Stamp.MTime);
+    PutInt(out, r.Length);
+  }
+  out.append(Paths);
+  return out;
+}
+
+std::shared_ptr<TFileTable> TFileTable::FromBlob(std::string_view in, int64_t generation) {
+  if (in.size() < sizeof BlobMark || std::memcmp(in.data(), BlobMark, sizeof BlobMark) != 0) return nullptr;
+  in.remove_prefix(sizeof BlobMark);
+  int64_t count = 0;
+  if (!GetInt(in, count) || count < 0 || uint64_t(count) > in.size() / 32) return nullptr;
+  auto table = std::make_shared<TFileTable>();
+  table->Generation = generation;
+  table->Rows.reserve(size_t(count));
+  uint64_t pathBytes = 0;
+  int64_t lastId = INT64_MIN;
+  for (int64_t i = 0; i < count; ++i) {
+    int64_t id, size, mtime, length;
+    if (!GetInt(in, id) || !GetInt(in, size) || !GetInt(in, mtime) || !GetInt(in, length)) return nullptr;
+    if (id <= lastId || length < 0 || uint64_t(length) > UINT32_MAX || pathBytes + uint64_t(length) > UINT32_MAX)
+      return nullptr;
+    table->Rows.push_back({id, uint32_t(pathBytes), uint32_t(length), {size, mtime}});
+    pathBytes += uint64_t(length);
+    lastId = id;
+  }
+  // The paths take exactly the rest.
+  if (in.size() != pathBytes) return nullptr;
+  table->Paths.assign(in);
+  return table;
+}
 
 void TStampTable::Reserve(size_t pages, size_t pathBytes) {
   entries_.reserve(pages);
@@ -499,7 +569,14 @@ bool TSearchIndex::CreateSchema() {
       // thousand pages), a lookup reads a few more segments.
       "INSERT INTO body(body, rank) VALUES('crisismerge', 32);"
       "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER);"
+      // The file table as of the generation a build ended at, in one
+      // blob (TFileTable::Blob): the first query of a run reads it
+      // instead of every row of the file table.
+      "CREATE TABLE IF NOT EXISTS snapshot(generation INTEGER NOT NULL, rows BLOB NOT NULL);"
       "INSERT OR IGNORE INTO meta VALUES('orphans', 0);"
+      // Changed by every commit of a build; starts anywhere, so a database
+      // made anew does not take up an old one's numbers.
+      "INSERT OR IGNORE INTO meta VALUES('generation', random());"
       "PRAGMA user_version = " +
       std::to_string(SchemaVersion) + ";COMMIT;";
   return Exec(sql.c_str());
@@ -569,6 +646,103 @@ bool TSearchIndex::Open(bool create, bool check) {
     if (!CreateSchema()) return Reset();
   }
   return true;
+}
+
+bool TSearchIndex::NextGeneration() { return Exec("UPDATE meta SET value = value + 1 WHERE key='generation'"); }
+
+namespace {
+
+// The file tables this process read last, one per database: a query that
+// names most pages, and the stamps of every indexed page, are answered
+// from them while no build has committed since, instead of reading a
+// hundred thousand rows again (a search asks for both, and a reader
+// searches more than once).
+struct TFileTables {
+  std::mutex Mutex;
+  // By database file; a few collections at most in one run.
+  std::map<std::string, std::shared_ptr<const TFileTable>> ByDatabase;
+};
+
+TFileTables& FileTables() {
+  static TFileTables tables;
+  return tables;
+}
+
+}  // namespace
+
+void TSearchIndex::ForgetFileTables() {
+  TFileTables& tables = FileTables();
+  std::lock_guard<std::mutex> lock(tables.Mutex);
+  tables.ByDatabase.clear();
+}
+
+std::optional<int64_t> TSearchIndex::Generation() {
+  TStmt g(db_, "SELECT value FROM meta WHERE key='generation'");
+  if (g.Ok() && g.Step() == SQLITE_ROW) return g.Int(0);
+  return std::nullopt;
+}
+
+std::shared_ptr<TFileTable> TSearchIndex::ReadFileRows(int64_t generation) {
+  auto table = std::make_shared<TFileTable>();
+  table->Generation = generation;
+  TStmt all(db_, "SELECT id, path, size, mtime FROM files WHERE size >= 0 ORDER BY id");
+  int rc;
+  while ((rc = all.Step()) == SQLITE_ROW)
+    if (!table->Add(all.Int(0), all.View(1), {all.Int(2), all.Int(3)})) break;
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return nullptr;
+  return table;
+}
+
+bool TSearchIndex::WriteSnapshot() {
+  const std::optional<int64_t> generation = Generation();
+  if (!generation) return true;  // an index without generations keeps none
+  std::shared_ptr<TFileTable> table = ReadFileRows(*generation);
+  if (!table) return false;
+  TStmt drop(db_, "DELETE FROM snapshot");
+  TStmt put(db_, "INSERT INTO snapshot(generation, rows) VALUES(?1, ?2)");
+  if (!drop.Ok() || !put.Ok() || drop.Step() != SQLITE_DONE) return false;
+  const std::string blob = table->Blob();
+  put.Bind(1, *generation);
+  Sql().bind_blob(*put, 2, blob.data(), int(blob.size()), SQLITE_STATIC);
+  if (put.Step() != SQLITE_DONE) return false;
+  // This run's searches need not read it back.
+  TFileTables& tables = FileTables();
+  std::lock_guard<std::mutex> lock(tables.Mutex);
+  tables.ByDatabase[file_] = std::move(table);
+  return true;
+}
+
+std::shared_ptr<const TFileTable> TSearchIndex::FileTable() {
+  // One snapshot of the database for the generation and the rows.
+  if (!Exec("BEGIN")) return nullptr;
+  const std::optional<int64_t> generation = Generation();
+  TFileTables& tables = FileTables();
+  if (generation) {
+    std::lock_guard<std::mutex> lock(tables.Mutex);
+    const auto found = tables.ByDatabase.find(file_);
+    if (found != tables.ByDatabase.end() && found->second->Generation == *generation) {
+      Exec("COMMIT");
+      return found->second;
+    }
+  }
+  std::shared_ptr<TFileTable> table;
+  if (generation) {
+    // What the last build left, when no commit came after it.
+    TStmt kept(db_, "SELECT rows FROM snapshot WHERE generation = ?1");
+    if (kept.Ok()) {
+      kept.Bind(1, *generation);
+      if (kept.Step() == SQLITE_ROW) table = TFileTable::FromBlob(kept.Blob(0), *generation);
+    }
+  }
+  if (!table) table = ReadFileRows(generation.value_or(0));
+  Exec("COMMIT");
+  if (!table) return nullptr;
+  // Without a generation the table cannot be told current later: not kept.
+  if (generation) {
+    std::lock_guard<std::mutex> lock(tables.Mutex);
+    tables.ByDatabase[file_] = table;
+  }
+  return table;
 }
 
 int64_t TSearchIndex::IndexedFiles() {
@@ -665,7 +839,7 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
       }
       toRead.push_back(file);
     }
-    bool failed = false, stopped = false;
+    bool failed = false, stopped = false, wrote = false;
     auto lastCommit = std::chrono::steady_clock::now();
     if (!Exec("BEGIN")) failed = true;
     TPageReader reader(toRead, keepGoing);
@@ -676,6 +850,7 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
       auto found = known.find(file);
       if (found != known.end()) {
         failed = !forget(found->second);
+        wrote = true;
         known.erase(found);
       }
       // A page's parts by slot; parts of one code page are one text.
@@ -701,6 +876,7 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
       insertFile.Bind(4, unsure ? 1 : 0);
       insertFile.Bind(5, int64_t(mask));
       failed = insertFile.Step() != SQLITE_DONE || failed;
+      wrote = true;
       insertFile.Reset();
       const int64_t id = Sql().last_insert_rowid(db_);
       known[file] = {id, read->Stamp, int64_t(mask), true};
@@ -713,7 +889,7 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
       }
       const auto now = std::chrono::steady_clock::now();
       if (now - lastCommit > std::chrono::milliseconds(500)) {
-        failed = failed || !Exec("COMMIT") || !Exec("BEGIN");
+        failed = failed || (wrote && !NextGeneration()) || !Exec("COMMIT") || !Exec("BEGIN");
         lastCommit = now;
       }
     }
@@ -723,6 +899,7 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
       for (const auto& [path, k] : known) {
         if (k.Seen || failed) continue;
         failed = !forget(k);
+        wrote = true;
       }
     }
     if (failed) {
@@ -731,6 +908,14 @@ bool TSearchIndex::Update(const std::vector<std::string>& files, const std::func
       if (!damaged || !Reset()) return false;
       continue;
     }
+    // A build that changed the index leaves its file table for the
+    // next run's searches.
+    // (Without it they read the file table itself.)
+    if (wrote && !NextGeneration()) {
+      Exec("ROLLBACK");
+      return false;
+    }
+    if (wrote) WriteSnapshot();
     if (!Exec("COMMIT")) return false;
     return !stopped;
   }
@@ -802,14 +987,14 @@ std::optional<TSearchIndex::TAnswer> TSearchIndex::Query(const std::string& text
     }
   } else {
     // Both in id order: one walk side by side.
-    TStmt all(db_, "SELECT id, path, size, mtime FROM files WHERE size >= 0 ORDER BY id");
+    const std::shared_ptr<const TFileTable> table = FileTable();
+    if (!table) return std::nullopt;
     auto next = ids.begin();
-    while (next != ids.end() && (rc = all.Step()) == SQLITE_ROW) {
-      const int64_t id = all.Int(0);
-      while (next != ids.end() && *next < id) ++next;
-      if (next != ids.end() && *next == id) answer.Candidates.Add(all.View(1), TStamp{all.Int(2), all.Int(3)});
+    for (const TFileTable::TRow& row : table->Rows) {
+      while (next != ids.end() && *next < row.Id) ++next;
+      if (next == ids.end()) break;
+      if (*next == row.Id) answer.Candidates.Add(table->Path(row), row.Stamp);
     }
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return std::nullopt;
   }
   answer.Candidates.Seal();
   return answer;
@@ -817,15 +1002,11 @@ std::optional<TSearchIndex::TAnswer> TSearchIndex::Query(const std::string& text
 
 std::optional<TStampTable> TSearchIndex::IndexedStamps() {
   if (!db_) return std::nullopt;
+  const std::shared_ptr<const TFileTable> table = FileTable();
+  if (!table) return std::nullopt;
   TStampTable stamps;
-  {
-    TStmt count(db_, "SELECT count(*), sum(length(path)) FROM files WHERE size >= 0");
-    if (count.Ok() && count.Step() == SQLITE_ROW) stamps.Reserve(size_t(count.Int(0)), size_t(count.Int(1)));
-  }
-  TStmt all(db_, "SELECT path, size, mtime FROM files WHERE size >= 0");
-  int rc;
-  while ((rc = all.Step()) == SQLITE_ROW) stamps.Add(all.View(0), TStamp{all.Int(1), all.Int(2)});
-  if (rc != SQLITE_DONE) return std::nullopt;
+  stamps.Reserve(table->Rows.size(), table->Paths.size());
+  for (const TFileTable::TRow& row : table->Rows) stamps.Add(table->Path(row), row.Stamp);
   stamps.Seal();
   return stamps;
 }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,29 @@ class TStampTable {
   std::vector<TEntry> entries_;
   std::vector<uint32_t> slots_;  // entry number + 1, 0 for none; a power of two
   std::string paths_;
+};
+
+// The indexed page files in id order with their stamps: what a query
+// that names most pages, and the stamps of every page, are read from.
+struct TFileTable {
+  struct TRow {
+    int64_t Id;
+    uint32_t Offset, Length;  // the path's, in Paths
+    TFileStamp Stamp;
+  };
+  int64_t Generation = 0;  // of the database it was read from
+  std::vector<TRow> Rows;
+  std::string Paths;
+
+  std::string_view Path(const TRow& r) const { return std::string_view(Paths).substr(r.Offset, r.Length); }
+  // A row after the last (ids rising); false, and nothing added, past
+  // 4 GB of paths (the caller then reads those pages itself, as ones the
+  // index does not know).
+  bool Add(int64_t id, std::string_view path, TFileStamp stamp);
+  // The table as one blob, as the database keeps it between runs; and
+  // back, nothing when the blob is damaged in any way.
+  std::string Blob() const;
+  static std::shared_ptr<TFileTable> FromBlob(std::string_view blob, int64_t generation);
 };
 
 class TSearchIndex {
@@ -113,6 +137,9 @@ class TSearchIndex {
 
   // For tests and the benchmark.
   int64_t IndexedFiles();
+  // Drops this process's copies of file tables, as a new run starts
+  // without them.
+  static void ForgetFileTables();
 
  private:
   bool CreateSchema();
@@ -120,6 +147,15 @@ class TSearchIndex {
   void Close();
   bool Exec(const char* sql);
   bool IndexFile(const std::string& file, int64_t id, bool& changed);
+  // Marks a commit of a build, so readers know their file tables old.
+  bool NextGeneration();
+  // The indexed files in id order, from this process's copy while it is
+  // current; null when the database fails.
+  std::shared_ptr<const TFileTable> FileTable();
+  std::optional<int64_t> Generation();
+  std::shared_ptr<TFileTable> ReadFileRows(int64_t generation);
+  // Keeps the file table as it is now, for the next run.
+  bool WriteSnapshot();
 
   std::string file_;
   sqlite3* db_ = nullptr;

@@ -56,10 +56,16 @@ long PeakKb() {
   return u.ru_maxrss;
 }
 
-// Opening the index and asking it, as a search does; the median of 7.
-double QueryMillis(const std::string& db, const std::string& word, size_t& candidates) {
+struct TQueryTimes {
+  double First = 0, Again = 0;
+};
+
+// Opening the index and asking it, as a search does: the first time in
+// the process (the file table read from what the build kept), then the
+// median of 7 more (the process's copy reused while no build commits).
+TQueryTimes QueryMillis(const std::string& db, const std::string& word, size_t& candidates) {
   std::vector<double> times;
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < 8; ++i) {
     times.push_back(Millis([&] {
       kniga::TSearchIndex index(db);
       if (!index.Open(false)) return;
@@ -67,7 +73,9 @@ double QueryMillis(const std::string& db, const std::string& word, size_t& candi
       candidates = answer ? answer->Candidates.Size() : size_t(-1);
     }));
   }
-  return Median(times);
+  const double first = times.front();
+  times.erase(times.begin());
+  return {first, Median(times)};
 }
 
 struct TWindowTimes {
@@ -143,9 +151,15 @@ int main(int argc, char** argv) {
   const size_t dbBytes = DatabaseBytes(db);
 
   size_t rareCandidates = 0, commonCandidates = 0, absentCandidates = 0;
-  const double rareQuery = QueryMillis(db, rare, rareCandidates);
-  const double commonQuery = QueryMillis(db, common, commonCandidates);
-  const double absentQuery = QueryMillis(db, absent, absentCandidates);
+  // Queried as the next run of the program would: without this process's
+  // copy of the file table, which the build left.
+  kniga::TSearchIndex::ForgetFileTables();
+  // The absent word first (its first query loads the database library),
+  // then the common word: the first query in the process to name most
+  // pages reads the file table.
+  const TQueryTimes absentQuery = QueryMillis(db, absent, absentCandidates);
+  const TQueryTimes commonQuery = QueryMillis(db, common, commonCandidates);
+  const TQueryTimes rareQuery = QueryMillis(db, rare, rareCandidates);
 
   const TWindowTimes rareWindow = WindowSearch(root.string(), db, kniga::bench::RareWordUtf8, false);
   const TWindowTimes commonWindow = WindowSearch(root.string(), db, kniga::bench::CommonWordUtf8, true);
@@ -177,12 +191,12 @@ int main(int argc, char** argv) {
   std::printf("  processor time:         %8.1f ms  (all threads; for information)\n", buildCpu);
   std::printf("database:                 %8.1f MB  (%.2fx the collection)\n", dbBytes / 1e6,
               double(dbBytes) / double(total));
-  std::printf("query, rare word:         %8.2f ms  (target under 50 ms)  %zu candidates\n", rareQuery,
-              rareCandidates);
-  std::printf("query, common word:       %8.2f ms  (target under 50 ms)  %zu candidates\n", commonQuery,
-              commonCandidates);
-  std::printf("query, absent word:       %8.2f ms  (target under 50 ms)  %zu candidates\n", absentQuery,
-              absentCandidates);
+  std::printf("query, rare word:         %8.2f ms  (target under 50 ms; again %.2f)  %zu candidates\n",
+              rareQuery.First, rareQuery.Again, rareCandidates);
+  std::printf("query, common word:       %8.2f ms  (target under 50 ms; again %.2f)  %zu candidates\n",
+              commonQuery.First, commonQuery.Again, commonCandidates);
+  std::printf("query, absent word:       %8.2f ms  (target under 50 ms; again %.2f)  %zu candidates\n",
+              absentQuery.First, absentQuery.Again, absentCandidates);
   std::printf("results window, rare:     %8.1f ms to the first page (target under 300), %.1f ms to all %d "
               "(target under 1,000)\n",
               rareWindow.First, rareWindow.All, rareWindow.Pages);

@@ -234,6 +234,9 @@ TEST(SearchIndex, NamesManyCandidatesAsExactlyAsFew) {
   const std::string db = c.Path(".cache/index.sqlite");
   TSearchIndex index(db);
   ASSERT_TRUE(index.Open(true) && index.Update(files));
+  // As the next run finds it: the file table comes from what the build
+  // kept, not from this process.
+  TSearchIndex::ForgetFileTables();
   const auto many = index.Query(Cp("кошка"));
   ASSERT_TRUE(many);
   EXPECT_EQ(many->Candidates.Size(), cats.size());
@@ -249,6 +252,56 @@ TEST(SearchIndex, NamesManyCandidatesAsExactlyAsFew) {
   ASSERT_TRUE(rare);
   EXPECT_TRUE(*rare == *TSearchIndex::StampOf(c.Path("p9/rare.htm")));
   EXPECT_TRUE(index.Query(Cp("носорог"))->Candidates.Empty());
+
+  // A page added later is named too, by this run and the next.
+  c.Write("p9/late.htm", Cp("<P>поздняя кошка</P>"));
+  files.push_back(c.Path("p9/late.htm"));
+  ASSERT_TRUE(index.Update(files));
+  for (int run = 0; run < 2; ++run) {
+    if (run == 1) TSearchIndex::ForgetFileTables();
+    const auto later = index.Query(Cp("кошка"));
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->Candidates.Size(), cats.size() + 1) << run;
+    EXPECT_TRUE(later->Candidates.Holds(c.Path("p9/late.htm"))) << run;
+    EXPECT_EQ(index.IndexedStamps()->Size(), files.size()) << run;
+  }
+}
+
+// The file table kept between runs reads back as it was written, and a
+// damaged one reads as nothing (the rows are then read one by one).
+TEST(SearchIndex, KeptFileTableReadsBackOrNotAtAll) {
+  TFileTable table;
+  ASSERT_TRUE(table.Add(3, "/a/b.htm", {120, 7}));
+  ASSERT_TRUE(table.Add(9, "", {0, 0}));
+  ASSERT_TRUE(table.Add(70, "/c/д.htm", {-1, 1700000000000000000}));
+  const std::string blob = table.Blob();
+  const auto back = TFileTable::FromBlob(blob, 5);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Generation, 5);
+  ASSERT_EQ(back->Rows.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(back->Rows[i].Id, table.Rows[i].Id);
+    EXPECT_EQ(back->Path(back->Rows[i]), table.Path(table.Rows[i]));
+    EXPECT_TRUE(back->Rows[i].Stamp == table.Rows[i].Stamp);
+  }
+  auto changed = [&](size_t at, char byte) {
+    std::string b = blob;
+    b[at] = byte;
+    return b;
+  };
+  const size_t firstRow = 16, secondId = firstRow + 32;
+  const std::string damaged[] = {
+      "",
+      blob.substr(0, blob.size() - 1),
+      blob + "x",
+      blob.substr(0, 20),
+      changed(0, 'X'),                      // not our mark
+      changed(8, char(200)),                // more rows than the blob holds
+      changed(secondId, 1),                 // ids not rising
+      changed(firstRow + 24, char(0xFF)),   // a path longer than the rest
+      std::string(4096, '\xFF'),
+  };
+  for (const std::string& d : damaged) EXPECT_FALSE(TFileTable::FromBlob(d, 1)) << d.size();
 }
 
 TEST(SearchIndex, DamagedDatabasesAreMadeAnew) {
