@@ -191,10 +191,10 @@ TSearchResults::TSearchResults(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TSearchResults::~TSearchResults() {
-  if (run_) {
-    run_->Cancel();
-    run_->Join();
-    delete run_.data();
+  if (TSearchRun* run = run_.data()) {
+    run->Cancel();
+    run->Join();
+    delete run;
   }
 }
 
