@@ -575,8 +575,10 @@ bool TSearchIndex::CreateSchema() {
       "CREATE TABLE IF NOT EXISTS snapshot(generation INTEGER NOT NULL, rows BLOB NOT NULL);"
       "INSERT OR IGNORE INTO meta VALUES('orphans', 0);"
       // Changed by every commit of a build; starts anywhere, so a database
-      // made anew does not take up an old one's numbers.
-      "INSERT OR IGNORE INTO meta VALUES('generation', random());"
+      // made anew does not take up an old one's numbers (and at most
+      // half way to the integers' end, which no number of commits
+      // reaches).
+      "INSERT OR IGNORE INTO meta VALUES('generation', random() / 2);"
       "PRAGMA user_version = " +
       std::to_string(SchemaVersion) + ";COMMIT;";
   return Exec(sql.c_str());
