@@ -1,12 +1,22 @@
 #include "base/Surface.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace kniga {
 
 namespace {
 char LowerAsciiChar(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 }  // namespace
+
+void TFontFace::MeasureNow() const {
+  // One lock for every face: it is taken only by the first measure of each.
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (measured_.load(std::memory_order_relaxed)) return;
+  Measure(advances_, metrics_);
+  measured_.store(true, std::memory_order_release);
+}
 
 const std::string* TFontSystem::InstalledFamily(std::string_view name) {
   const std::vector<std::string>& families = InstalledFamilies();

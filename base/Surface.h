@@ -114,41 +114,69 @@ class TFontFace {
  public:
   virtual ~TFontFace() = default;
   const TFontDesc& Desc() const { return desc_; }
-  const TFontMetrics& Metrics() const { return metrics_; }
-  int Advance(uint8_t byte) const { return advances_[byte]; }
-  const int* Advances() const { return advances_; }
-  // The largest advance of any byte, worked out on first use (the faces
-  // fill their advances in their constructors).
+  const TFontMetrics& Metrics() const {
+    Measured();
+    return metrics_;
+  }
+  // The em's height in pixels (the cell less its internal leading). Known
+  // without measuring: styles size their ems by every font they resolve,
+  // and most of those never draw a character.
+  int EmHeight() const { return metrics_.Height - metrics_.InternalLeading; }
+  int Advance(uint8_t byte) const { return Measured()[byte]; }
+  const int* Advances() const { return Measured(); }
+  // The largest advance of any byte, worked out on first use.
   int WidestAdvance() const {
     int w = widest_.load(std::memory_order_relaxed);
     if (w < 0) {
-      w = *std::max_element(advances_, advances_ + 256);
+      const int* advances = Measured();
+      w = *std::max_element(advances, advances + 256);
       widest_.store(w, std::memory_order_relaxed);
     }
     return w;
   }
   // Width of the first n bytes of s (n may be 0).
   int TextWidth(const char* s, size_t n) const {
+    const int* advances = Measured();
     // Four sums, so that the loads do not wait on one another's additions.
     int w0 = 0, w1 = 0, w2 = 0, w3 = 0;
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-      w0 += advances_[static_cast<uint8_t>(s[i])];
-      w1 += advances_[static_cast<uint8_t>(s[i + 1])];
-      w2 += advances_[static_cast<uint8_t>(s[i + 2])];
-      w3 += advances_[static_cast<uint8_t>(s[i + 3])];
+      w0 += advances[static_cast<uint8_t>(s[i])];
+      w1 += advances[static_cast<uint8_t>(s[i + 1])];
+      w2 += advances[static_cast<uint8_t>(s[i + 2])];
+      w3 += advances[static_cast<uint8_t>(s[i + 3])];
     }
-    for (; i < n; ++i) w0 += advances_[static_cast<uint8_t>(s[i])];
+    for (; i < n; ++i) w0 += advances[static_cast<uint8_t>(s[i])];
     return w0 + w1 + w2 + w3;
   }
   int TextWidth(std::string_view s) const { return TextWidth(s.data(), s.size()); }
 
  protected:
+  // A face whose advances cost the platform real work (a platform font
+  // loads each glyph to give its advance) calls this in its constructor
+  // and fills them in Measure() when first asked for its metrics or an
+  // advance: a page, or a style, that never measures text with it (an
+  // empty page, the fonts a cascade resolves and no text uses) never pays.
+  void MeasureOnFirstUse() { measured_.store(false, std::memory_order_relaxed); }
+  // Fills advances (all 256, zeroed) and whatever of metrics depends on
+  // them (never the height or the internal leading: EmHeight() reads those
+  // unmeasured); called once, under a lock.
+  virtual void Measure(int* /*advances*/, TFontMetrics& /*metrics*/) const {}
+
   TFontDesc desc_;
-  TFontMetrics metrics_;
-  int advances_[256] = {};
+  // Set in the constructor, or by Measure() for a face measured on first use.
+  mutable TFontMetrics metrics_;
+  mutable int advances_[256] = {};
 
  private:
+  const int* Measured() const {
+    if (!measured_.load(std::memory_order_acquire)) [[unlikely]]
+      MeasureNow();
+    return advances_;
+  }
+  void MeasureNow() const;
+
+  mutable std::atomic<bool> measured_{true};
   mutable std::atomic<int> widest_{-1};
 };
 

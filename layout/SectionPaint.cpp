@@ -276,12 +276,12 @@ void LinePainter::PaintText(const LineRec& l, int y, int p, int n, bool lastRun,
     const TFontMetrics& m = face->Metrics();
     const int64_t reach = std::max<int64_t>({m.MaxCharWidth, m.Height, 1}) * 2;
     const char* b = sec_.Buff.data() + p;
+    const int* advances = face->Advances();
     int64_t pen = int64_t(xx) - v / 2;
-    while (from < n && pen + face->Advance(uint8_t(b[from])) + reach < clip_.Left)
-      pen += face->Advance(uint8_t(b[from++]));
+    while (from < n && pen + advances[uint8_t(b[from])] + reach < clip_.Left) pen += advances[uint8_t(b[from++])];
     skipped = int(pen - (int64_t(xx) - v / 2));
     to = from;
-    while (to < n && pen <= int64_t(clip_.Right) + reach) pen += face->Advance(uint8_t(b[to++]));
+    while (to < n && pen <= int64_t(clip_.Right) + reach) pen += advances[uint8_t(b[to++])];
   }
   scratch_.assign(sec_.Buff, size_t(p + from), size_t(to - from));
   for (char& c : scratch_)

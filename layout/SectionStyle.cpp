@@ -21,9 +21,8 @@ TSection::TSection(TSectionList* doc, TCellBasic* cell, const TUrlTarget* link, 
   const bool hasLinkFonts = isLink && LinkFontsOf(props, linkFonts);
   StartRun(RunFontOf(props), hasLinkFonts ? &linkFonts : nullptr, isLink ? link : nullptr);
 
-  const TFontObj& run = *Fonts.Items().front();
-  const TFontMetrics& m = run.Face->Metrics();
-  LineHt = props.GetLineHeight(m.Height - m.InternalLeading);
+  const int em = Fonts.Items().front()->Face->EmHeight();
+  LineHt = props.GetLineHeight(em);
 
   if (attrs) {
     if (const TAttribute* a = attrs->Find(syClear)) {
@@ -44,7 +43,6 @@ TSection::TSection(TSectionList* doc, TCellBasic* cell, const TUrlTarget* link, 
       TextIndentPct = true;
       TextIndent = int(std::clamp(measure.Number, -100.0, 100.0) * 10);
     } else {
-      const int em = m.Height - m.InternalLeading;
       TextIndent = std::clamp(LengthConv(props.Metrics(), *indent, false, 0, 0, em / 2, em), -5000, 5000);
     }
   }

@@ -133,11 +133,9 @@ TQtFontFace::TQtFontFace(const TFontDesc& desc, const QString& family, int pixel
     GlyphsFor(raw_[1], chars, shown, glyphs[1]);
   }
 
-  bool uses[2] = {false, false};
   for (int b = 0; b < 256; ++b) {
     fontIndex_[b] = -1;
     glyph_[b] = 0;
-    advances_[b] = 0;
     if (!shown[b]) continue;
     int index = 0;
     quint32 glyph = glyphs[0][b];
@@ -152,10 +150,29 @@ TQtFontFace::TQtFontFace(const TFontDesc& desc, const QString& family, int pixel
     }
     fontIndex_[b] = index;
     glyph_[b] = glyph;
-    uses[index] = true;
   }
+  // The advances load every glyph: about as much work as all the rest.
+  MeasureOnFirstUse();
+
+  // The raw font's own metrics, rounded as QFontMetrics rounds them (a
+  // QFontMetrics would resolve the font a second time).
+  const QRawFont& raw = raw_[0].isValid() ? raw_[0] : raw_[1];
+  metrics_.Ascent = std::max(0, qRound(raw.ascent()));
+  metrics_.Descent = std::max(0, qRound(raw.descent()));
+  metrics_.Height = metrics_.Ascent + metrics_.Descent;
+  // Windows counts the cell above the em square as internal leading.
+  metrics_.InternalLeading = std::max(0, metrics_.Height - pixelSize);
+  metrics_.ExternalLeading = std::max(0, qRound(raw.leading()));
+  metrics_.Overhang = 0;
+  metrics_.MaxCharWidth = qRound(raw.maxCharWidth());  // and at least the widest advance, once measured
+  metrics_.AveCharWidth = std::max(1, qRound(raw.averageCharWidth()));
+  lineThickness_ = std::max(1, qRound(raw.lineThickness()));
+  underlineOffset_ = std::clamp(qRound(raw.underlinePosition()), 1, std::max(1, metrics_.Descent));
+  strikeOutOffset_ = -std::max(1, (metrics_.Ascent + 1) / 3);
+}
+
+void TQtFontFace::Measure(int* advances, TFontMetrics& metrics) const {
   for (int index = 0; index < 2; ++index) {
-    if (!uses[index]) continue;
     quint32 list[256];
     int bytes[256];
     int n = 0;
@@ -168,32 +185,17 @@ TQtFontFace::TQtFontFace(const TFontDesc& desc, const QString& family, int pixel
     // Design metrics: the advance must not depend on hinting settings, or
     // the same page would break lines differently from one machine to the
     // next.
-    if (!raw_[index].advancesForGlyphIndexes(list, adv, n, QRawFont::UseDesignMetrics)) continue;
-    for (int i = 0; i < n; ++i) advances_[bytes[i]] = std::max(0, int(std::lround(adv[i].x())));
+    if (n == 0 || !raw_[index].advancesForGlyphIndexes(list, adv, n, QRawFont::UseDesignMetrics)) continue;
+    for (int i = 0; i < n; ++i) advances[bytes[i]] = std::max(0, int(std::lround(adv[i].x())));
   }
-
-  // The raw font's own metrics, rounded as QFontMetrics rounds them (a
-  // QFontMetrics would resolve the font a second time).
-  const QRawFont& raw = raw_[0].isValid() ? raw_[0] : raw_[1];
-  metrics_.Ascent = std::max(0, qRound(raw.ascent()));
-  metrics_.Descent = std::max(0, qRound(raw.descent()));
-  metrics_.Height = metrics_.Ascent + metrics_.Descent;
-  // Windows counts the cell above the em square as internal leading.
-  metrics_.InternalLeading = std::max(0, metrics_.Height - pixelSize);
-  metrics_.ExternalLeading = std::max(0, qRound(raw.leading()));
-  metrics_.Overhang = 0;
-  metrics_.MaxCharWidth = std::max(qRound(raw.maxCharWidth()), *std::max_element(advances_, advances_ + 256));
-  metrics_.AveCharWidth = std::max(1, qRound(raw.averageCharWidth()));
-  lineThickness_ = std::max(1, qRound(raw.lineThickness()));
-  underlineOffset_ = std::clamp(qRound(raw.underlinePosition()), 1, std::max(1, metrics_.Descent));
-  strikeOutOffset_ = -std::max(1, (metrics_.Ascent + 1) / 3);
+  metrics.MaxCharWidth = std::max(metrics.MaxCharWidth, *std::max_element(advances, advances + 256));
 }
 
 int TQtFontFace::InkOverrun(uint8_t byte) const {
   const int index = fontIndex_[byte];
   if (index < 0) return 0;
   const QRectF box = raw_[index].boundingRect(glyph_[byte]);
-  return std::max(0, int(std::ceil(box.right())) - advances_[byte]);
+  return std::max(0, int(std::ceil(box.right())) - Advance(byte));
 }
 
 // ---------------------------------------------------------------------------

@@ -39,6 +39,9 @@ class TQtFontFace : public TFontFace {
   // it stays inside.
   int InkOverrun(uint8_t byte) const;
 
+ protected:
+  void Measure(int* advances, TFontMetrics& metrics) const override;
+
  private:
   QFont font_;
   int pixelSize_;

@@ -217,8 +217,9 @@ void TQtSurface::TextOut(int x, int y, const char* s, size_t n, bool opaque, con
   // Glyphs that start this far outside the visible area cannot reach into
   // it; long preformatted lines are mostly outside.
   const int64_t reach = std::max<int64_t>({m.MaxCharWidth, m.Height, 1}) * 2;
+  const int* advances = face.Advances();
   int64_t total = 0;  // summed wide: a huge run must not wrap around
-  for (size_t i = 0; i < n; ++i) total += face.Advance(uint8_t(s[i]));
+  for (size_t i = 0; i < n; ++i) total += advances[uint8_t(s[i])];
   const int width = int(std::min<int64_t>(total, 2 * int64_t(kCoordLimit)));
 
   QPainter& p = Painter();
@@ -235,7 +236,7 @@ void TQtSurface::TextOut(int x, int y, const char* s, size_t n, bool opaque, con
     int64_t pen = x;
     for (size_t i = 0; i < n; ++i) {
       const uint8_t b = uint8_t(s[i]);
-      const int adv = face.Advance(b);
+      const int adv = advances[b];
       if (pen > area.Right + reach) break;  // int64 arithmetic throughout
       const int index = qf->FontIndexOf(b);
       if (index >= 0 && pen + adv + reach >= area.Left) {

@@ -58,7 +58,7 @@ void TPropStack::Start(TStyleList& styles) {
   if (const TProperties* def = styles.DefaultProps()) base->CopyValuesFrom(*def);
   base->PropTag = "default";
   const FontRef face = base->GetFont().Font(fonts_);
-  if (face) base->EmSize = face->Metrics().Height - face->Metrics().InternalLeading;
+  if (face) base->EmSize = face->EmHeight();
   base->ExSize = base->EmSize / 2;
   entries_.push_back(std::move(base));
 }

@@ -160,7 +160,7 @@ void TProperties::Inherit(const TProperties& parent) {
   EmSize = parent.EmSize;
   if (Fonts) {
     const FontRef& face = parentFont.Font(*Fonts);
-    if (face) EmSize = face->Metrics().Height - face->Metrics().InternalLeading;
+    if (face) EmSize = face->EmHeight();
   }
   ExSize = EmSize / 2;
 }
