@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include <chm_lib.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -215,6 +216,43 @@ int TChmStorage::CodePageOfLanguage(uint32_t lcid) {
 
 namespace {
 
+// chmlib is loaded at the first compiled help file opened, not with the
+// program: most collections are folders, and every start would load it and
+// the threads library it brings for nothing.
+struct TChmApi {
+  decltype(&::chm_open) Open = nullptr;
+  decltype(&::chm_close) Close = nullptr;
+  decltype(&::chm_resolve_object) Resolve = nullptr;
+  decltype(&::chm_retrieve_object) Retrieve = nullptr;
+  decltype(&::chm_enumerate) Enumerate = nullptr;
+  std::string Error;  // why the library is missing; empty when loaded
+};
+
+template <typename F>
+bool Bind(void* library, const char* name, F& f) {
+  f = reinterpret_cast<F>(::dlsym(library, name));
+  return f != nullptr;
+}
+
+const TChmApi& ChmApi() {
+  static const TChmApi api = [] {
+    TChmApi a;
+    void* library = ::dlopen(KNIGA_CHMLIB_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = ::dlerror();
+      a.Error = std::string("compiled help files cannot be read: ") + (why ? why : KNIGA_CHMLIB_SONAME " is missing");
+      return a;
+    }
+    // The library stays loaded for the rest of the run.
+    const bool all = Bind(library, "chm_open", a.Open) && Bind(library, "chm_close", a.Close) &&
+                     Bind(library, "chm_resolve_object", a.Resolve) &&
+                     Bind(library, "chm_retrieve_object", a.Retrieve) && Bind(library, "chm_enumerate", a.Enumerate);
+    if (!all) a.Error = "compiled help files cannot be read: " KNIGA_CHMLIB_SONAME " lacks a function";
+    return a;
+  }();
+  return api;
+}
+
 // chmlib divides by numbers from the file's own header without checking
 // them, so a crafted book stops the whole process inside chm_open (found by
 // fuzzing). The file is opened once in a child process first, and refused
@@ -226,7 +264,7 @@ bool ChmOpensSafely(const std::string& file) {
     // The child dies of the fault itself: a handler it inherited (a crash
     // reporter, a sanitizer's) would report the parent's program as failed.
     for (int sig : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT}) ::signal(sig, SIG_DFL);
-    if (chmFile* h = chm_open(file.c_str())) chm_close(h);
+    if (chmFile* h = ChmApi().Open(file.c_str())) ChmApi().Close(h);
     ::_exit(0);
   }
   int status = 0;
@@ -239,9 +277,9 @@ bool ChmOpensSafely(const std::string& file) {
 // those straight from the file, bounded by it.
 std::string ReadPlain(chmFile* h, const char* name, size_t size) {
   chmUnitInfo ui{};
-  if (chm_resolve_object(h, name, &ui) != CHM_RESOLVE_SUCCESS || ui.space != CHM_UNCOMPRESSED) return {};
+  if (ChmApi().Resolve(h, name, &ui) != CHM_RESOLVE_SUCCESS || ui.space != CHM_UNCOMPRESSED) return {};
   std::string data(std::min<size_t>(size, size_t(ui.length)), '\0');
-  const LONGINT64 n = chm_retrieve_object(h, &ui, reinterpret_cast<unsigned char*>(data.data()), 0, LONGINT64(data.size()));
+  const LONGINT64 n = ChmApi().Retrieve(h, &ui, reinterpret_cast<unsigned char*>(data.data()), 0, LONGINT64(data.size()));
   data.resize(n > 0 ? size_t(n) : 0);
   return data;
 }
@@ -262,7 +300,7 @@ bool CompressionSound(chmFile* h) {
   constexpr const char* kResetTable =
       "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
   chmUnitInfo ui{};
-  if (chm_resolve_object(h, "::DataSpace/Storage/MSCompressed/Content", &ui) != CHM_RESOLVE_SUCCESS) return true;
+  if (ChmApi().Resolve(h, "::DataSpace/Storage/MSCompressed/Content", &ui) != CHM_RESOLVE_SUCCESS) return true;
   const std::string reset = ReadPlain(h, kResetTable, 40);
   const std::string control = ReadPlain(h, "::DataSpace/Storage/MSCompressed/ControlData", 28);
   if (reset.size() < 40 || control.size() < 24 || control.compare(4, 4, "LZXC") != 0) return false;
@@ -288,6 +326,11 @@ std::unique_ptr<TChmStorage> TChmStorage::Open(const std::string& file, std::str
     if (error) *error = "cannot open the file";
     return nullptr;
   }
+  const TChmApi& api = ChmApi();
+  if (!api.Error.empty()) {
+    if (error) *error = api.Error;
+    return nullptr;
+  }
   const TDirectory directory = ReadDirectory(file);
   if (!directory.Sound) {
     if (error) *error = "the compiled help file's directory is damaged (it leads round in a circle)";
@@ -297,7 +340,7 @@ std::unique_ptr<TChmStorage> TChmStorage::Open(const std::string& file, std::str
     if (error) *error = "the compiled help file's header is damaged";
     return nullptr;
   }
-  chmFile* handle = chm_open(file.c_str());
+  chmFile* handle = api.Open(file.c_str());
   if (!handle) {
     if (error) *error = "not a compiled help file, or a damaged one";
     return nullptr;
@@ -308,13 +351,13 @@ std::unique_ptr<TChmStorage> TChmStorage::Open(const std::string& file, std::str
     return nullptr;
   }
   TListing listing;
-  chm_enumerate(handle, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, CollectUnit, &listing);
+  api.Enumerate(handle, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, CollectUnit, &listing);
   std::set<std::string> listed;
   for (const auto& unit : listing.Units) listed.insert(unit.first);
   for (const std::string& name : directory.Names) {
     if (listed.count(name) || listing.Units.size() >= kMaxEntries) continue;
     chmUnitInfo ui{};
-    if (chm_resolve_object(handle, name.c_str(), &ui) != CHM_RESOLVE_SUCCESS) continue;
+    if (api.Resolve(handle, name.c_str(), &ui) != CHM_RESOLVE_SUCCESS) continue;
     CollectUnit(handle, &ui, &listing);
     listed.insert(name);
   }
@@ -339,7 +382,7 @@ std::unique_ptr<TChmStorage> TChmStorage::Open(const std::string& file, std::str
 TChmStorage::TChmStorage(std::string path, int64_t time, chmFile* handle)
     : TContainerStorage(std::move(path), time), handle_(handle) {}
 
-TChmStorage::~TChmStorage() { chm_close(handle_); }
+TChmStorage::~TChmStorage() { ChmApi().Close(handle_); }
 
 std::optional<std::string> TChmStorage::ReadEntry(const TEntry& entry, uint64_t bytes) const {
   chmUnitInfo ui{};
@@ -349,7 +392,7 @@ std::optional<std::string> TChmStorage::ReadEntry(const TEntry& entry, uint64_t 
   std::string data(size_t(bytes), '\0');
   uint64_t got = 0;
   while (got < bytes) {
-    const LONGINT64 n = chm_retrieve_object(handle_, &ui, reinterpret_cast<unsigned char*>(data.data()) + got,
+    const LONGINT64 n = ChmApi().Retrieve(handle_, &ui, reinterpret_cast<unsigned char*>(data.data()) + got,
                                             got, LONGINT64(bytes - got));
     if (n <= 0) break;
     got += uint64_t(n);
@@ -363,7 +406,7 @@ std::optional<std::string> TChmStorage::ReadEntry(const TEntry& entry, uint64_t 
 std::optional<std::string> TChmStorage::ReadSpecial(const char* name, uint64_t maxBytes) const {
   chmUnitInfo ui{};
   std::lock_guard<std::mutex> hold(lock_);
-  if (chm_resolve_object(handle_, name, &ui) != CHM_RESOLVE_SUCCESS || ui.length > maxBytes) return std::nullopt;
+  if (ChmApi().Resolve(handle_, name, &ui) != CHM_RESOLVE_SUCCESS || ui.length > maxBytes) return std::nullopt;
   TEntry e;
   e.Size = ui.length;
   e.Key = ui.start;

@@ -26,6 +26,9 @@ check "the print module is installed in the library folder" test -n "$module"
 # Printing loads its library at the first print, not at every start.
 check "the program does not link the print support library" \
   bash -c "! readelf -d '$PREFIX/bin/kniga' | grep -q PrintSupport"
+# Nor the book and index libraries: they are opened at the first book or index.
+check "the program does not link libzip, chmlib or SQLite" \
+  bash -c "! readelf -d '$PREFIX/bin/kniga' | grep -E -q 'NEEDED.*(libzip|libchm|libsqlite)'"
 check "the desktop entry is valid" desktop-file-validate "$PREFIX/share/applications/kniga.desktop"
 check "the AppStream description is valid" \
   appstreamcli validate --no-net "$PREFIX/share/metainfo/ru.kniga.reader.metainfo.xml"
@@ -50,7 +53,7 @@ if command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null; then
     check "the package depends on the print support library the module needs" \
       bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6printsupport6"
     check "the package depends on Qt and the fonts" \
-      bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6 && dpkg-deb -f '$deb' Depends | grep -q fonts-liberation && dpkg-deb -f '$deb' Depends | grep -q libzip4 && dpkg-deb -f '$deb' Depends | grep -q libsqlite3-0"
+      bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6 && dpkg-deb -f '$deb' Depends | grep -q fonts-liberation && dpkg-deb -f '$deb' Depends | grep -q libzip4 && dpkg-deb -f '$deb' Depends | grep -q libsqlite3-0 && dpkg-deb -f '$deb' Depends | grep -q libchm1"
   fi
 else
   echo "dpkg-dev missing: the package is not checked"
