@@ -28,6 +28,18 @@
 
 namespace {
 
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kTearDownAtExit = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool kTearDownAtExit = true;
+#else
+constexpr bool kTearDownAtExit = false;
+#endif
+#else
+constexpr bool kTearDownAtExit = false;
+#endif
+
 // A local X display ":N" is reachable when its socket accepts a connection.
 // Qt aborts the process when it cannot reach the display, so we look first.
 bool LocalXDisplayReachable(const std::string& display) {
@@ -126,13 +138,22 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kniga: %s\n", message.toLocal8Bit().constData());
     };
     kniga::InitEngineImages(colorBits == 24 ? kniga::ScreenColorBits() : colorBits);
+    int status = 2;
     switch (cl.Mode) {
-      case kniga::TRunMode::Render: return kniga::RenderFrames(file, cl.Output, cl.Headless);
-      case kniga::TRunMode::Dump: return kniga::DumpFrames(file, cl.Headless);
-      case kniga::TRunMode::Pdf: return kniga::PdfFrames(file, cl.Output, cl.Headless);
+      case kniga::TRunMode::Render: status = kniga::RenderFrames(file, cl.Output, cl.Headless); break;
+      case kniga::TRunMode::Dump: status = kniga::DumpFrames(file, cl.Headless); break;
+      case kniga::TRunMode::Pdf: status = kniga::PdfFrames(file, cl.Output, cl.Headless); break;
       case kniga::TRunMode::Window: break;
     }
-    return 2;
+    // The run has written all it will (its file is closed; standard output
+    // is flushed here). Taking the application down, its platform, plugins
+    // and font configuration, would only cost time: the system takes the
+    // memory back. The checking builds do take it down, for the leak checker.
+    if (!kTearDownAtExit) {
+      std::fflush(nullptr);
+      std::_Exit(status);
+    }
+    return status;
   }
 
   QString root = ProgramFolder(argv[0]);
