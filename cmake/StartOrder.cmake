@@ -4,7 +4,11 @@
 # program at every start, since each page of code touched brings its
 # neighbours in with it. The linker gets its own default script with these
 # functions named first in the code's section, so nothing else about the
-# layout changes. A profiled build lays its code out by its profile instead.
+# layout changes. A profiled build is ordered too: its profile sets apart
+# the code that never ran, but leaves the start's functions spread among
+# all the code that reading pages runs. There a function may also be a
+# clone (name.constprop.0, name.lto_priv.0) or marked hot, hence the
+# patterns beside each plain name.
 #
 # Sets KNIGA_LINKER_PACKS_RELOCS, and KNIGA_USE_START_ORDER with the script
 # in KNIGA_START_ORDER_SCRIPT.
@@ -14,8 +18,7 @@ check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" KNIGA_LINKER_PACKS_RELOCS)
 option(KNIGA_START_ORDER "Put the functions a start runs together" ON)
 set(KNIGA_USE_START_ORDER OFF)
 set(KNIGA_START_ORDER_SCRIPT ${CMAKE_BINARY_DIR}/start-order.ld)
-if(KNIGA_START_ORDER AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KNIGA_PROFILE_GENERATE
-   AND NOT KNIGA_PROFILE_USE AND NOT KNIGA_USE_LTO)
+if(KNIGA_START_ORDER AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KNIGA_PROFILE_GENERATE)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/StartFunctions.txt)
   # The linker's script for a program linked as ours is: it prints it
   # between two lines of '=' when asked to be verbose.
@@ -35,7 +38,8 @@ if(KNIGA_START_ORDER AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KNIGA_PROF
     file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/StartFunctions.txt _functions REGEX "^[^#]")
     set(_named "")
     foreach(_fn ${_functions})
-      string(APPEND _named "    *(.text.${_fn} .text.startup.${_fn})\n")
+      string(APPEND _named "    *(.text.${_fn} .text.${_fn}.* .text.hot.${_fn} .text.hot.${_fn}.*"
+                           " .text.startup.${_fn} .text.startup.${_fn}.*)\n")
     endforeach()
     string(REPLACE "${_head}" "${_named}${_head}" _script "${_default}")
     # Written only when it changes, so that a configure step relinks nothing.

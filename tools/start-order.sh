@@ -2,12 +2,13 @@
 # Lists the functions of our own that a start runs, for cmake/StartFunctions.txt.
 #
 # The linker puts these functions side by side at the head of the program's
-# code (see KNIGA_START_ORDER in CMakeLists.txt). Scattered through the
-# program, the few hundred functions a start calls made the kernel map
-# nearly all of its code, since each page touched brings in its
-# neighbours; side by side they take a fraction of that. The runs are what a
-# reader's start does: pages drawn into a picture (the empty page and every
-# page of the demo) and the window opened on the demo collection.
+# code (cmake/StartOrder.cmake), in the plain and the release build alike.
+# Scattered through the program, the few hundred functions a start calls
+# made the kernel map nearly all of its code, since each page touched
+# brings in its neighbours; side by side they take a fraction of that.
+# The runs are what a reader's start does: pages drawn into a picture (the
+# empty page and every page of the demo) and the window opened on the demo
+# collection.
 #
 # Usage: tools/start-order.sh [BUILD_DIR]   (default: build; needs valgrind)
 # Functions renamed since the list was made are merely not placed: rerun
