@@ -43,7 +43,7 @@ TEST(FontFace, MeasuresAtTheFirstAdvanceOrMetricsAndOnlyThen) {
   };
   const TCase cases[] = {
       {"advance", [](const TFontFace& f) { return f.Advance('A'); }, 1 + 'A' % 7},
-      {"advances", [](const TFontFace& f) { return f.Advances()['B']; }, 1 + 'B' % 7},
+      {"advances", [](const TFontFace& f) { return f.Advances()[static_cast<unsigned char>('B')]; }, 1 + 'B' % 7},
       {"text width", [](const TFontFace& f) { return f.TextWidth("AB\x01"); }, 2 + 'A' % 7 + 'B' % 7},
       {"widest advance", [](const TFontFace& f) { return f.WidestAdvance(); }, 7},
       {"metrics", [](const TFontFace& f) { return f.Metrics().MaxCharWidth; }, 7},
