@@ -3,7 +3,6 @@
 #include <csignal>
 
 #include <chm_lib.h>
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <map>
 #include <set>
 
+#include "base/LateLibrary.h"
 #include "base/StringHelpers.h"
 
 namespace kniga {
@@ -228,26 +228,16 @@ struct TChmApi {
   std::string Error;  // why the library is missing; empty when loaded
 };
 
-template <typename F>
-bool Bind(void* library, const char* name, F& f) {
-  f = reinterpret_cast<F>(::dlsym(library, name));
-  return f != nullptr;
-}
-
 const TChmApi& ChmApi() {
   static const TChmApi api = [] {
     TChmApi a;
-    void* library = ::dlopen(KNIGA_CHMLIB_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-      const char* why = ::dlerror();
-      a.Error = std::string("compiled help files cannot be read: ") + (why ? why : KNIGA_CHMLIB_SONAME " is missing");
-      return a;
-    }
-    // The library stays loaded for the rest of the run.
-    const bool all = Bind(library, "chm_open", a.Open) && Bind(library, "chm_close", a.Close) &&
-                     Bind(library, "chm_resolve_object", a.Resolve) &&
-                     Bind(library, "chm_retrieve_object", a.Retrieve) && Bind(library, "chm_enumerate", a.Enumerate);
-    if (!all) a.Error = "compiled help files cannot be read: " KNIGA_CHMLIB_SONAME " lacks a function";
+    TLateLibrary library(KNIGA_CHMLIB_SONAME, "compiled help files cannot be read");
+    library.Bind("chm_open", a.Open);
+    library.Bind("chm_close", a.Close);
+    library.Bind("chm_resolve_object", a.Resolve);
+    library.Bind("chm_retrieve_object", a.Retrieve);
+    library.Bind("chm_enumerate", a.Enumerate);
+    a.Error = library.Error();
     return a;
   }();
   return api;

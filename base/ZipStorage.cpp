@@ -1,8 +1,9 @@
 #include "base/ZipStorage.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <zip.h>
+
+#include "base/LateLibrary.h"
 
 namespace kniga {
 namespace {
@@ -26,31 +27,22 @@ struct TZipApi {
   std::string Error;  // why the library is missing; empty when loaded
 };
 
-template <typename F>
-bool Resolve(void* library, const char* name, F& f) {
-  f = reinterpret_cast<F>(::dlsym(library, name));
-  return f != nullptr;
-}
-
 const TZipApi& ZipApi() {
   static const TZipApi api = [] {
     TZipApi a;
-    void* library = ::dlopen(KNIGA_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-      const char* why = ::dlerror();
-      a.Error = std::string("zip archives cannot be read: ") + (why ? why : KNIGA_LIBZIP_SONAME " is missing");
-      return a;
-    }
-    // The library stays loaded for the rest of the run.
-    const bool all = Resolve(library, "zip_open", a.Open) &&
-                     Resolve(library, "zip_error_init_with_code", a.ErrorInit) &&
-                     Resolve(library, "zip_error_strerror", a.ErrorText) &&
-                     Resolve(library, "zip_error_fini", a.ErrorFini) &&
-                     Resolve(library, "zip_get_num_entries", a.Count) &&
-                     Resolve(library, "zip_stat_init", a.StatInit) && Resolve(library, "zip_stat_index", a.Stat) &&
-                     Resolve(library, "zip_discard", a.Discard) && Resolve(library, "zip_fopen_index", a.FileOpen) &&
-                     Resolve(library, "zip_fread", a.Read) && Resolve(library, "zip_fclose", a.FileClose);
-    if (!all) a.Error = "zip archives cannot be read: " KNIGA_LIBZIP_SONAME " lacks a function";
+    TLateLibrary library(KNIGA_LIBZIP_SONAME, "zip archives cannot be read");
+    library.Bind("zip_open", a.Open);
+    library.Bind("zip_error_init_with_code", a.ErrorInit);
+    library.Bind("zip_error_strerror", a.ErrorText);
+    library.Bind("zip_error_fini", a.ErrorFini);
+    library.Bind("zip_get_num_entries", a.Count);
+    library.Bind("zip_stat_init", a.StatInit);
+    library.Bind("zip_stat_index", a.Stat);
+    library.Bind("zip_discard", a.Discard);
+    library.Bind("zip_fopen_index", a.FileOpen);
+    library.Bind("zip_fread", a.Read);
+    library.Bind("zip_fclose", a.FileClose);
+    a.Error = library.Error();
     return a;
   }();
   return api;

@@ -1,6 +1,5 @@
 #include "shell/SearchIndex.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sqlite3.h>
@@ -28,6 +27,7 @@
 #include <set>
 
 #include "base/FileLookup.h"
+#include "base/LateLibrary.h"
 #include "shell/PageSkeleton.h"
 
 namespace kniga {
@@ -51,21 +51,12 @@ struct TSqliteApi {
 const TSqliteApi& Sql() {
   static const TSqliteApi api = [] {
     TSqliteApi a;
-    void* library = ::dlopen(KNIGA_SQLITE_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-      const char* why = ::dlerror();
-      std::fprintf(stderr, "kniga: the search index is off: %s\n", why ? why : KNIGA_SQLITE_SONAME " is missing");
-      return a;
-    }
-    // The library stays loaded for the rest of the run.
-    bool all = true;
-#define KNIGA_SQLITE_RESOLVE(name)                                                             \
-  a.name = reinterpret_cast<decltype(a.name)>(::dlsym(library, "sqlite3_" #name));             \
-  all = all && a.name != nullptr;
+    TLateLibrary library(KNIGA_SQLITE_SONAME, "the search index is off");
+#define KNIGA_SQLITE_RESOLVE(name) library.Bind("sqlite3_" #name, a.name);
     KNIGA_SQLITE_FUNCTIONS(KNIGA_SQLITE_RESOLVE)
 #undef KNIGA_SQLITE_RESOLVE
-    a.Loaded = all;
-    if (!all) std::fprintf(stderr, "kniga: the search index is off: %s lacks a function\n", KNIGA_SQLITE_SONAME);
+    a.Loaded = library.Error().empty();
+    if (!a.Loaded) std::fprintf(stderr, "kniga: %s\n", library.Error().c_str());
     return a;
   }();
   return api;
